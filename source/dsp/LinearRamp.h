@@ -23,10 +23,17 @@ struct LinearRamp
         return target;
     }
 
+    // Re-aimed at every block, a ramp longer than the blocks approaches its target geometrically,
+    // and once a step no longer changes `current` in float it would stop short for good (about a
+    // sample of Haas delay at 40 ms). Such a lane takes its target at once; every other lane, and
+    // so the sound whenever nothing stalls, is exactly as before.
     void aim (int steps, Vec4 stepSize) noexcept
     {
+        const __m128 stalled = _mm_andnot_ps (_mm_cmpeq_ps (target.v, current.v),
+                                              _mm_cmpeq_ps ((current + stepSize).v, current.v));
+        current = _mm_or_ps (_mm_and_ps (stalled, target.v), _mm_andnot_ps (stalled, current.v));
+        step = _mm_andnot_ps (stalled, stepSize.v);
         remaining = steps;
-        step = stepSize;
     }
 
     void snap() noexcept
