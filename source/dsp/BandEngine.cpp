@@ -31,7 +31,7 @@ void BandEngine::setSampleRate (float rate) noexcept
     {
         workingSampleRate = rate;
         haasRampLength = static_cast<int> (0.1f * rate);
-        maxDelayScale = 0.04f * rate;
+        maxDelayScale = kMaxHaasDelaySeconds * rate;
     }
     crossover.setSampleRate (rate);
 }
@@ -102,18 +102,44 @@ void BandEngine::snapSmoothing() noexcept
         for (auto& r : kind)
             r.snap();
 
-    for (int k = 0; k < 4; ++k)
-        sideMinimum[k] = sideMaximum[k] = peakLeft[k] = peakRight[k] = Vec4();
-    meters.clear();
-
-    for (auto& channel : delayLines)
-        for (auto& line : channel)
-            line.clear();
+    clearMeterAccumulators();
+    clearDelayLines();
 }
 
 void BandEngine::clearFilters() noexcept
 {
     crossover.clear();
+}
+
+void BandEngine::clearSignal() noexcept
+{
+    clearFilters();
+    clearDelayLines();
+    clearMeterAccumulators();
+}
+
+int BandEngine::reachableDelaySlots() const noexcept
+{
+    // A Haas ramp peaks a hair above 1 (its 0.000001 offset and rounding), so the longest delay
+    // can exceed maxDelayScale by a fraction of a sample; 4 slots cover that and the older tap.
+    return std::min (HaasDelayLine::capacity, static_cast<int> (maxDelayScale) + 4);
+}
+
+void BandEngine::clearDelayLines() noexcept
+{
+    // Clearing only what a read can reach keeps a state load cheap on the audio thread, with the
+    // same output as clearing whole lines.
+    const int reach = reachableDelaySlots();
+    for (auto& channel : delayLines)
+        for (auto& line : channel)
+            line.clear (reach);
+}
+
+void BandEngine::clearMeterAccumulators() noexcept
+{
+    for (int k = 0; k < 4; ++k)
+        sideMinimum[k] = sideMaximum[k] = peakLeft[k] = peakRight[k] = Vec4();
+    meters.clear();
 }
 
 void BandEngine::processSample (float& left, float& right) noexcept

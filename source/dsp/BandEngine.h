@@ -17,6 +17,14 @@ public:
     static constexpr int kNumParameters = 65;   // 16 Haas, 16 Pan, 16 Width, 16 Gain, Bypass
     static constexpr int kBypassIndex = 64;
     static constexpr int kBandRampLength = 256;
+    static constexpr float kMaxHaasDelaySeconds = 0.04f;
+    // How long the output can go on after the input stops. After full-scale noise the crossover
+    // filters ring for about 50 ms before the output falls below -120 dBFS, about 95 ms with every
+    // band delayed by the full 40 ms (measured at 44.1 to 192 kHz); 0.12 s leaves a margin.
+    static constexpr double kTailSeconds = 0.12;
+    // The largest input sample the engine takes: +200 dBFS, far above any real signal and far below
+    // where the filters' states would overflow into infinities (and then NaN) for good.
+    static constexpr float kLargestInput = 1.0e10f;
 
     enum RampKind { haasLeftRamp, haasRightRamp, panLeftRamp, panRightRamp, widthRamp, gainRamp, numRampKinds };
 
@@ -32,6 +40,14 @@ public:
 
     // Clears the crossover filters' states.
     void clearFilters() noexcept;
+
+    // Clears everything the signal has left in the engine (filters, delay lines, meter
+    // accumulators) and keeps the ramps: the way back from a non-finite output.
+    void clearSignal() noexcept;
+
+    // Delay-line slots that a read can reach before they are written again after a clear: the
+    // longest delay at this rate, plus the older tap, plus the ramps' rounding.
+    int reachableDelaySlots() const noexcept;
 
     // Processes one stereo sample pair in place.
     void processSample (float& left, float& right) noexcept;
@@ -54,7 +70,10 @@ public:
 private:
     float workingSampleRate = 44100.0f;
     int haasRampLength = 4410;
-    float maxDelayScale = 0.04f * 44100.0f;
+    float maxDelayScale = kMaxHaasDelaySeconds * 44100.0f;
+
+    void clearDelayLines() noexcept;
+    void clearMeterAccumulators() noexcept;
 
     StereoCrossover crossover;   // both channels' filter banks
     LinearRamp ramps[numRampKinds][4];

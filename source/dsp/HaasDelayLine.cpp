@@ -28,9 +28,10 @@ void HaasDelayLine::updateTaps() noexcept
     oneMinusFraction = Vec4 (1.0f) - fraction;
 }
 
-void HaasDelayLine::clear() noexcept
+void HaasDelayLine::clear (int reachableSlots) noexcept
 {
-    std::memset (buffer.get(), 0, sizeof (Slot) * capacity);
+    const int slots = std::clamp (reachableSlots, 0, capacity);
+    std::memset (buffer.get() + (capacity - slots), 0, sizeof (Slot) * (size_t) slots);
     writeIndex = 0;
     delay = max (delay, Vec4 (1.0f));
     updateTaps();

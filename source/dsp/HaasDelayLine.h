@@ -21,8 +21,11 @@ public:
     // Reads the delayed value at the taps set by setDelay, then writes the new input.
     Vec4 process (Vec4 input) noexcept;
 
-    // Clears the buffer and restarts writing at slot 0, keeping the current delay (at least 1).
-    void clear() noexcept;
+    // Restarts writing at slot 0 with silence behind it, keeping the current delay (at least 1).
+    // Only the last `reachableSlots` slots can be read before they are written again (the longest
+    // delay plus the older tap), so only they are cleared; the output is the same as after
+    // clearing the whole buffer.
+    void clear (int reachableSlots = capacity) noexcept;
 
     Vec4 getDelay() const noexcept { return delay; }
 

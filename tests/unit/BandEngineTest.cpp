@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -297,4 +298,40 @@ TEST (BandEngine, MetersSeeOneSidedBandsAndClearOnSnap)
     engine.snapSmoothing();
     EXPECT_EQ (m.peakLeft[e].load(), 0.0f);
     EXPECT_EQ (m.sideMaximum[e].load(), 0.0f);
+}
+
+// Whatever non-finite value got into the engine, clearSignal leaves nothing of it: the next samples
+// are those of an engine that never saw it (same settings, clean filters and delay lines).
+TEST (BandEngine, ClearSignalLeavesNothingOfANonFiniteValue)
+{
+    auto params = defaults();
+    for (int b = 0; b < 16; ++b)
+        params[(size_t) b] = (b % 2 == 0) ? 0.9f : 0.2f;   // delays on both channels
+
+    BandEngine poisoned, fresh;
+    for (auto* e : { &poisoned, &fresh })
+    {
+        e->setSampleRate (48000.0f);
+        e->updateSmoothingTargets (params.data());
+        e->snapSmoothing();
+    }
+    const auto input = noise (6000, 8);
+    for (size_t n = 0; n < 3000; ++n)
+    {
+        float l = input.left[n], r = input.right[n];
+        poisoned.processSample (l, r);
+    }
+    float l = std::numeric_limits<float>::quiet_NaN(), r = std::numeric_limits<float>::infinity();
+    poisoned.processSample (l, r);
+    ASSERT_FALSE (std::isfinite (l));
+
+    poisoned.clearSignal();
+    for (size_t n = 3000; n < 6000; ++n)
+    {
+        float pl = input.left[n], pr = input.right[n], fl = pl, fr = pr;
+        poisoned.processSample (pl, pr);
+        fresh.processSample (fl, fr);
+        ASSERT_EQ (pl, fl) << n;
+        ASSERT_EQ (pr, fr) << n;
+    }
 }
