@@ -12,7 +12,6 @@
 
 #include "processor/PluginProcessor.h"
 
-#include <cmath>
 
 void Brume2AudioProcessor::writeState (juce::MemoryBlock& destination, StateScope scope)
 {
@@ -50,12 +49,8 @@ void Brume2AudioProcessor::readState (const void* data, int size, StateScope sco
 
     for (size_t i = 0; i < parameters.size() && ! in.isExhausted(); ++i)
     {
-        auto value = in.readFloat();
-        // A NaN would pass the parameter's own range limit and poison the filters; an infinity
-        // is limited like any other out-of-range value.
-        if (std::isnan (value))
-            value = kParameterSpecs[i].normalisedDefault();
-        parameters[i]->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, value));
+        // A NaN would pass the parameter's own range limit and poison the filters.
+        parameters[i]->setValueNotifyingHost (sanitisedParameterValue ((int) i, in.readFloat()));
     }
 
     if (! in.isExhausted())
@@ -90,6 +85,8 @@ void Brume2AudioProcessor::readState (const void* data, int size, StateScope sco
             presetStore.current.isValid = false;   // its name stays
     }
 
-    requestEngineReset();
+    // The audio thread resets the engine to these values before its next block's first sample
+    // (prepareToPlay does it when nothing processes yet).
+    engineResetRequests.fetch_add (1, std::memory_order_release);
     sendChangeMessage();
 }

@@ -4,6 +4,7 @@
 // editor and engine; the host identifier is the index followed by the display name.
 
 #include <array>
+#include <cmath>
 
 struct ParameterSpec
 {
@@ -21,3 +22,13 @@ constexpr int kNumPages = 4;            // Haas, Pan, Width, Gain: page p covers
 constexpr int kBypassParameterIndex = 64;
 
 extern const std::array<ParameterSpec, kNumParameters> kParameterSpecs;
+
+// What the engine and a stored state may take from a value: within 0 ... 1, and the parameter's
+// default for a NaN, which a host's text field ("nan") or a foreign state block can hand over and
+// which the parameters' own range limit lets through.
+inline float sanitisedParameterValue (int index, float value) noexcept
+{
+    if (std::isnan (value))
+        return kParameterSpecs[(size_t) index].normalisedDefault();
+    return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+}

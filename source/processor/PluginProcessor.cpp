@@ -3,7 +3,6 @@
 #include "editor/PluginEditor.h"
 
 #include <cmath>
-#include <thread>
 
 Brume2AudioProcessor::Brume2AudioProcessor (const PluginFolders::Roots& folderRoots)
     : juce::AudioProcessor (BusesProperties()
@@ -28,76 +27,47 @@ Brume2AudioProcessor::Brume2AudioProcessor (const PluginFolders::Roots& folderRo
         addParameter (parameter.release());
     }
 
-    // Start settled on the parameter values: without this the first 0.1 s of audio would glide
-    // every band's Haas delay down from 40 ms (the ramps' initial value).
-    resetEngineToParameters (parameterSnapshot);
-
     // A new instance starts from the installed "Init"; without it the table defaults stay.
     if (presetStore.selectByName ("Stereo Width", "Init"))
         if (auto file = presetStore.readPresetFile (presetStore.current.categoryIndex, presetStore.current.index))
             if (auto body = presetStore.parsePresetData (file->getData(), file->getSize()))
                 readState (body->getData(), (int) body->getSize(), StateScope::Preset);
+
+    // Start settled on the parameter values (the table defaults or "Init"): without this the first
+    // 0.1 s of audio would glide every band's Haas delay down from 40 ms, the ramps' initial value.
+    // Nothing processes yet, so the engine is ours.
+    resetEngineToParameters();
 }
 
 Brume2AudioProcessor::~Brume2AudioProcessor() = default;
 
 const juce::String Brume2AudioProcessor::getName() const { return "Brume 2"; }
 
-void Brume2AudioProcessor::resetEngineToParameters (ParameterValues& scratch) noexcept
+void Brume2AudioProcessor::takeParameterSnapshot() noexcept
 {
     for (size_t i = 0; i < parameters.size(); ++i)
-        scratch[i] = parameters[i]->getValue();
-    engine.updateSmoothingTargets (scratch.data());
+        parameterSnapshot[i] = sanitisedParameterValue ((int) i, parameters[i]->getValue());
+}
+
+void Brume2AudioProcessor::resetEngineToParameters() noexcept
+{
+    // Every request counted so far is served by this reset.
+    engineResetsDone = engineResetRequests.load (std::memory_order_acquire);
+    takeParameterSnapshot();
+    engine.updateSmoothingTargets (parameterSnapshot.data());
     engine.snapSmoothing();
-}
-
-// A state load may come on a host thread while the audio thread is inside processBlock, and the
-// engine has no lock of its own. So the engine has one owner at a time, claimed without waiting:
-// processBlock claims it for the block; a load claims it only for the reset. When a block is
-// running the load leaves the reset to the audio thread, which does it at the start of its next
-// block, before any sample. The audio thread never waits: in the rare block that starts while a
-// load is resetting (a fraction of a millisecond), it outputs silence. When nothing processes
-// (a new instance, tests) the reset happens at once, inside readState.
-bool Brume2AudioProcessor::tryToOwnEngine (int owner) noexcept
-{
-    int expected = engineFree;
-    return engineOwner.compare_exchange_strong (expected, owner, std::memory_order_acquire, std::memory_order_relaxed);
-}
-
-void Brume2AudioProcessor::releaseEngine() noexcept
-{
-    engineOwner.store (engineFree, std::memory_order_release);
-}
-
-void Brume2AudioProcessor::requestEngineReset() noexcept
-{
-    engineResetPending.store (true, std::memory_order_release);
-
-    // Loops only when another load requested a reset after this one took its snapshot.
-    while (engineResetPending.load (std::memory_order_acquire) && tryToOwnEngine (engineInLoad))
-    {
-        if (engineResetPending.exchange (false, std::memory_order_acq_rel))
-        {
-            ParameterValues scratch;
-            resetEngineToParameters (scratch);
-        }
-        releaseEngine();
-    }
 }
 
 void Brume2AudioProcessor::prepareToPlay (double sampleRate, int)
 {
-    // No block runs during preparation; only a state load may hold the engine, and only briefly.
-    while (! tryToOwnEngine (engineInLoad))
-        std::this_thread::yield();
-
+    // The host never processes during preparation, so the engine is ours here.
     const auto rate = static_cast<float> (std::max (44100.0, sampleRate));
     engine.setSampleRate (rate);
-    engineResetPending.store (false, std::memory_order_relaxed);
-    resetEngineToParameters (parameterSnapshot);
+    // Below 44100 Hz the engine runs as if at 44100 Hz, so its delays and ring-out last longer.
+    const double slowdown = sampleRate > 0.0 ? std::max (1.0, 44100.0 / sampleRate) : 1.0;
+    tailSeconds.store (BandEngine::kTailSeconds * slowdown, std::memory_order_relaxed);
+    resetEngineToParameters();
     engine.clearFilters();
-
-    releaseEngine();
 }
 
 void Brume2AudioProcessor::releaseResources() {}
@@ -111,47 +81,51 @@ void Brume2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     for (int ch = numInputs; ch < getTotalNumOutputChannels(); ++ch)
         buffer.clear (ch, 0, numSamples);
 
-    if (! tryToOwnEngine (engineInBlock))
-    {
-        buffer.clear();   // a state load is resetting the engine this very moment
-        return;
-    }
+    // A load since the last block: its values sound from this block's first sample, without a glide.
+    if (engineResetRequests.load (std::memory_order_acquire) != engineResetsDone)
+        resetEngineToParameters();
 
-    if (engineResetPending.exchange (false, std::memory_order_acq_rel))
-        resetEngineToParameters (parameterSnapshot);   // handed over by a load during the last block
-
-    for (size_t i = 0; i < parameters.size(); ++i)
-        parameterSnapshot[i] = parameters[i]->getValue();
+    takeParameterSnapshot();
     engine.updateSmoothingTargets (parameterSnapshot.data());
 
     if (buffer.getNumChannels() < 2 || numInputs < 1)
-    {
-        releaseEngine();
         return;
-    }
 
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getWritePointer (1);
     const bool stereoInput = numInputs >= 2;
 
+    // Stays 0 while every output sample is finite (x - x is NaN for an infinity or a NaN).
+    float nonFiniteProbe = 0.0f;
     for (int i = 0; i < numSamples; ++i)
     {
-        // A non-finite input would stay in the filters' state and silence the plug-in until the
-        // next prepareToPlay, so it is taken as silence.
+        // A non-finite or absurd input (1e35 overflows the filters) would stay in the filters'
+        // state and silence the plug-in until the next prepareToPlay, so it is taken as silence.
         float l = left[i];
         float r = stereoInput ? right[i] : l;
-        if (! std::isfinite (l)) l = 0.0f;
-        if (! std::isfinite (r)) r = 0.0f;
+        if (! (std::abs (l) <= BandEngine::kLargestInput)) l = 0.0f;
+        if (! (std::abs (r) <= BandEngine::kLargestInput)) r = 0.0f;
         engine.processSample (l, r);
         left[i] = l;
         right[i] = r;
+        nonFiniteProbe += (l - l) + (r - r);
+    }
+
+    // Should anything still turn the output non-finite, the host gets silence instead of NaN,
+    // and the next block starts from clean filters and delay lines.
+    if (nonFiniteProbe != 0.0f)
+    {
+        engine.clearSignal();
+        buffer.clear (0, 0, numSamples);
+        buffer.clear (1, 0, numSamples);
     }
 
     engine.publishMeters();
-    releaseEngine();
 }
 
-double Brume2AudioProcessor::getTailLengthSeconds() const { return 0.0; }
+// A band's channel can come out up to 40 ms late, and the crossover filters ring on after the
+// input stops; a host that stops rendering at the reported tail must not cut either.
+double Brume2AudioProcessor::getTailLengthSeconds() const { return tailSeconds.load (std::memory_order_relaxed); }
 bool Brume2AudioProcessor::acceptsMidi() const { return false; }
 bool Brume2AudioProcessor::producesMidi() const { return false; }
 bool Brume2AudioProcessor::isMidiEffect() const { return false; }
@@ -163,7 +137,9 @@ bool Brume2AudioProcessor::hasEditor() const { return true; }
 int Brume2AudioProcessor::getNumPrograms() { return 1; }
 int Brume2AudioProcessor::getCurrentProgram() { return 0; }
 void Brume2AudioProcessor::setCurrentProgram (int) {}
-const juce::String Brume2AudioProcessor::getProgramName (int) { return {}; }
+// The VST3 wrapper lists this single program, and hosts and conformance checks refuse a program
+// without a name.
+const juce::String Brume2AudioProcessor::getProgramName (int) { return "Default"; }
 void Brume2AudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void Brume2AudioProcessor::getStateInformation (juce::MemoryBlock& destData) { writeState (destData, StateScope::Host); }

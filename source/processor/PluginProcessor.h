@@ -11,6 +11,7 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <cstdint>
 
 class Brume2AudioProcessor : public juce::AudioProcessor,
                              public juce::ChangeBroadcaster
@@ -60,22 +61,21 @@ public:
     PresetStore presetStore;
 
 private:
-    using ParameterValues = std::array<float, kNumParameters>;
+    // Reads all 65 parameters into parameterSnapshot, a NaN taken as the parameter's default.
+    void takeParameterSnapshot() noexcept;
+    // Re-aims the engine at the parameter values and snaps it there. Only by the engine's owner:
+    // the audio thread while prepared, else the constructor and prepareToPlay.
+    void resetEngineToParameters() noexcept;
 
-    // Re-aims the engine at the parameter values and snaps it there. Only by the engine's owner.
-    void resetEngineToParameters (ParameterValues& scratch) noexcept;
-    // The reset that ends a state load: done here when no block is running, else by the next block.
-    void requestEngineReset() noexcept;
-    bool tryToOwnEngine (int owner) noexcept;
-    void releaseEngine() noexcept;
+    // A load never touches the engine: it counts a request here, and the audio thread performs the
+    // reset before the first sample of its next block. A load therefore never silences a block.
+    std::atomic<std::uint32_t> engineResetRequests { 0 };
+    std::uint32_t engineResetsDone = 0;   // the audio thread's (or prepareToPlay's) count
 
-    // Who touches the engine right now (see requestEngineReset).
-    enum EngineOwner : int { engineFree, engineInBlock, engineInLoad };
-    std::atomic<int> engineOwner { engineFree };
-    std::atomic<bool> engineResetPending { false };
+    std::atomic<double> tailSeconds { BandEngine::kTailSeconds };   // set by prepareToPlay, read by any thread
 
     std::array<juce::RangedAudioParameter*, kNumParameters> parameters {};   // owned by the AudioProcessor base
-    std::array<float, kNumParameters> parameterSnapshot {};                 // audio thread scratch
+    std::array<float, kNumParameters> parameterSnapshot {};                 // the engine owner's scratch
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Brume2AudioProcessor)
 };

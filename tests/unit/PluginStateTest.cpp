@@ -352,17 +352,42 @@ TEST_F (PluginState, ForeignValuesAreMadeSafe)
             ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
 }
 
-TEST_F (PluginState, LoadSnapsTheEngineWithoutAGlide)
+TEST_F (PluginState, LoadSoundsAtOnceWithoutAGlide)
 {
-    auto p = makeProcessor();
-    p->prepareToPlay (48000.0, 256);
-    auto block = stateOf (*p, StateScope::Preset);
-    putFloat (block, 4 * 32, 0.25f);   // width band 1 (vector 0, lane 0)
-    restore (*p, block, StateScope::Preset);
+    // One instance loads a new width while prepared (the reset waits for its next block); the other
+    // had that width before it was prepared. Their first block is the same: no glide.
+    auto loaded = makeProcessor();
+    auto settled = makeProcessor();
+    loaded->prepareToPlay (48000.0, 256);
+    auto block = stateOf (*loaded, StateScope::Preset);
+    putFloat (block, 4 * 32, 0.25f);   // width band 1
+    restore (*loaded, block, StateScope::Preset);
+    restore (*settled, block, StateScope::Preset);
+    settled->prepareToPlay (48000.0, 256);
 
-    // Nothing is processing, so the reset lands at once.
-    const auto& width = p->engine.getRamp (BandEngine::widthRamp, 0);
-    EXPECT_EQ (width.current.lane (0), 0.25f);
-    EXPECT_EQ (width.remaining, 0);
+    juce::AudioBuffer<float> a (2, 256), b (2, 256);
+    for (int i = 0; i < 256; ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            a.setSample (ch, i, std::sin ((float) i * (ch == 0 ? 0.013f : 0.021f)));
+    b.makeCopyOf (a);
+    juce::MidiBuffer midi;
+    loaded->processBlock (a, midi);
+    settled->processBlock (b, midi);
+    for (int i = 0; i < 256; ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "channel " << ch << " sample " << i;
+
+    // ...and it is not the sound of the old width.
+    auto untouched = makeProcessor();
+    untouched->prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> c (2, 256);
+    for (int i = 0; i < 256; ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            c.setSample (ch, i, std::sin ((float) i * (ch == 0 ? 0.013f : 0.021f)));
+    untouched->processBlock (c, midi);
+    bool differs = false;
+    for (int i = 0; i < 256 && ! differs; ++i)
+        differs = c.getSample (0, i) != a.getSample (0, i);
+    EXPECT_TRUE (differs);
 }
 } // namespace

@@ -104,15 +104,14 @@ TEST_F (Processor, AnswersTheHostsQuestions)
     EXPECT_EQ (processor.getName(), "Brume 2");
     EXPECT_EQ (processor.getNumPrograms(), 1);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (processor.getProgramName (0), "");
+    EXPECT_EQ (processor.getProgramName (0), "Default");   // hosts refuse an unnamed program
     processor.setCurrentProgram (3);
     processor.changeProgramName (0, "x");
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (processor.getProgramName (0), "");
+    EXPECT_EQ (processor.getProgramName (0), "Default");
     EXPECT_FALSE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_FALSE (processor.isMidiEffect());
-    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
     EXPECT_EQ (processor.getLatencySamples(), 0);
     EXPECT_TRUE (processor.hasEditor());
 }

@@ -1,100 +1,110 @@
-// A host may restore state on its own thread while the audio thread is inside processBlock.
-// Run under ThreadSanitizer (tests/ci/30-tsan.sh), any unsynchronised access to the engine is a
-// reported race; in any build the audio must stay finite and the last load must be what sounds.
+// A host may restore state, and a user click through presets, on another thread while the audio
+// thread plays. Here the audio thread is paced like a sound card's and a loader fires over a
+// thousand loads at it. No block may be silenced, and once the last load has settled the output is
+// exactly that of an instance that had the last state all along. Under ThreadSanitizer
+// (tests/ci/30-tsan.sh) any unsynchronised access to the engine is a reported race.
 
-#include "PresetTestFiles.h"
-#include "processor/PluginProcessor.h"
+#include "ProcessorRig.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
 namespace
 {
-juce::MemoryBlock presetWithWidth (Brume2AudioProcessor& p, float width, float haas)
+bool isSilent (const juce::AudioBuffer<float>& buffer)
 {
-    for (int b = 0; b < 16; ++b)
-    {
-        p.getParameterByIndex (b).setValueNotifyingHost (haas);
-        p.getParameterByIndex (32 + b).setValueNotifyingHost (width);
-    }
-    juce::MemoryBlock block;
-    p.writeState (block, StateScope::Host);
-    return block;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int n = 0; n < buffer.getNumSamples(); ++n)
+            if (buffer.getSample (ch, n) != 0.0f)
+                return false;
+    return true;
 }
 
-TEST (StateThreadSafety, RestoringWhileTheAudioThreadProcesses)
+bool allFinite (const juce::AudioBuffer<float>& buffer)
 {
-    PresetTestFolders temp;
-    Brume2AudioProcessor processor (temp.roots);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int n = 0; n < buffer.getNumSamples(); ++n)
+            if (! std::isfinite (buffer.getSample (ch, n)))
+                return false;
+    return true;
+}
+} // namespace
 
-    // Two states that differ in every band; made on a scratch instance so only loads touch `processor`.
-    Brume2AudioProcessor scratch (temp.roots);
-    const auto stateA = presetWithWidth (scratch, 0.2f, 0.9f);
-    const auto stateB = presetWithWidth (scratch, 0.8f, 0.1f);
+TEST (StateThreadSafety, LoadsDuringPlaybackNeverSilenceABlock)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr double kRate = 48000.0;
+    constexpr int kBlock = 256;
+    constexpr int kLoads = 1200;
+    const auto blockPeriod = std::chrono::microseconds ((int) (1.0e6 * kBlock / kRate));
 
-    processor.prepareToPlay (48000.0, 128);
+    // States that differ in every band, made on other instances: only loads touch `playing`.
+    std::vector<juce::MemoryBlock> states;
+    for (unsigned seed = 0; seed < 8; ++seed)
+        states.push_back (hostStateWith (randomBandSettings (seed)));
+
+    ProcessorRig playing;
+    playing.processor.prepareToPlay (kRate, kBlock);
 
     std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 };
-    std::atomic<bool> finite { true };
+    std::atomic<int> blocksDone { 0 };
+    int silentBlocks = 0, nonFiniteBlocks = 0;   // the audio thread's; read after join
 
     std::thread audio ([&] {
-        juce::AudioBuffer<float> buffer (2, 128);
-        juce::MidiBuffer midi;
-        float phase = 0.0f;
-        while (! stop.load())
+        juce::AudioBuffer<float> buffer (2, kBlock);
+        auto deadline = Clock::now();
+        for (int block = 0; ! stop.load(); ++block)
         {
-            for (int i = 0; i < 128; ++i, phase += 0.05f)
-            {
-                buffer.setSample (0, i, std::sin (phase));
-                buffer.setSample (1, i, std::sin (phase * 1.3f));
-            }
-            processor.processBlock (buffer, midi);
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < 128; ++i)
-                    if (! std::isfinite (buffer.getSample (ch, i)))
-                        finite = false;
-            ++blocks;
+            playing.processNoiseBlock (buffer, block);
+            if (isSilent (buffer))
+                ++silentBlocks;
+            if (! allFinite (buffer))
+                ++nonFiniteBlocks;
+            blocksDone.store (block + 1);
+            deadline += blockPeriod;   // paced like a sound card, whatever the load
+            std::this_thread::sleep_until (deadline);
         }
     });
 
-    // Wait for the audio thread to run (no timing assumed: just until it has done some blocks).
-    while (blocks.load() < 4)
-        std::this_thread::yield();
-
-    for (int load = 0; load < 200; ++load)
+    // Loads 0.5 to 10 ms apart, as fast clicking through presets or a host's restore would be.
+    std::mt19937 rng (99);
+    std::uniform_int_distribution<int> gap (500, 10000);
+    for (int load = 0; load < kLoads; ++load)
     {
-        const auto& state = (load % 2 == 0) ? stateA : stateB;
-        processor.setStateInformation (state.getData(), (int) state.getSize());
-        juce::MemoryBlock saved;
-        processor.getStateInformation (saved);
-        if (load % 16 == 0)
-        {
-            const int seen = blocks.load();
-            while (blocks.load() < seen + 2)   // let loads land at block starts too
-                std::this_thread::yield();
-        }
+        playing.load (states[(size_t) load % states.size()]);
+        std::this_thread::sleep_for (std::chrono::microseconds (gap (rng)));
     }
-    processor.setStateInformation (stateB.getData(), (int) stateB.getSize());   // the last load
+    const int lastState = (kLoads - 1) % (int) states.size();
 
-    const int seen = blocks.load();
-    while (blocks.load() < seen + 3)
+    const int seen = blocksDone.load();
+    while (blocksDone.load() < seen + 2)   // the last load has reached a block
         std::this_thread::yield();
     stop = true;
     audio.join();
 
-    EXPECT_TRUE (finite.load());
+    EXPECT_EQ (silentBlocks, 0);
+    EXPECT_EQ (nonFiniteBlocks, 0);
 
-    // Whether the last reset ran on this thread or was handed to a block, the engine now sits
-    // exactly at stateB's targets: width 0.8 in every band, no ramp left.
-    for (int v = 0; v < 4; ++v)
+    // Carry on from where the audio thread stopped, beside an instance that had the last state
+    // from the start and heard the same input: after the longest delay (1920 samples) they agree.
+    ProcessorRig reference;
+    reference.load (states[(size_t) lastState]);
+    reference.processor.prepareToPlay (kRate, kBlock);
+    juce::AudioBuffer<float> a (2, kBlock), b (2, kBlock);
+    const int next = blocksDone.load();
+    for (int block = 0; block < next; ++block)
+        reference.processNoiseBlock (b, block);
+    for (int block = next; block < next + 16; ++block)
     {
-        const auto& width = processor.engine.getRamp (BandEngine::widthRamp, v);
-        for (int lane = 0; lane < 4; ++lane)
-            EXPECT_EQ (width.current.lane (lane), 0.8f);
+        playing.processNoiseBlock (a, block);
+        reference.processNoiseBlock (b, block);
+        if (block >= next + 8)
+        {
+            ASSERT_EQ (firstDifference (a, b), -1) << "block " << block - next << " after the audio thread stopped";
+        }
     }
 }
-} // namespace
