@@ -47,6 +47,9 @@ juce_add_plugin(Brume2
     VST3_CATEGORIES Fx
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
+include(cmake/Brume2JuceFixes.cmake)
+brume2_mend_juce_vst3_wrapper(Brume2_VST3)
+
 file(GLOB_RECURSE BRUME2_SOURCES CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/source/*.cpp" "${PROJECT_SOURCE_DIR}/source/*.h")
 target_sources(Brume2 PRIVATE ${BRUME2_SOURCES})

@@ -1,99 +1,11 @@
 // What a DAW sees of the built bundle: description, parameters, layouts, audio and state.
 
-#include <gtest/gtest.h>
+#include "HostedPluginFixture.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
 
 #include <cmath>
-#include <memory>
-#include <random>
-
-namespace
-{
-constexpr int kOurParameters = 65;
-constexpr int kBypassIndex = 64;
-constexpr double kRate = 48000.0;
-constexpr int kBlock = 512;
-
-juce::String expectedParameterName (int index)
-{
-    if (index == kBypassIndex)
-        return "Bypass";
-    static const char* const groups[] = { "Haas", "Pan", "Width", "Gain" };
-    return juce::String (groups[index / 16]) + " Band " + juce::String (index % 16 + 1);
-}
-
-class HostedPlugin : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        formats = std::make_unique<juce::AudioPluginFormatManager>();
-        formats->addFormat (new juce::VST3PluginFormat());
-        juce::OwnedArray<juce::PluginDescription> found;
-        formats->getFormat (0)->findAllTypesForFile (found, BRUME2_TEST_BUNDLE);
-        if (found.size() == 1)
-            description = std::make_unique<juce::PluginDescription> (*found[0]);
-    }
-
-    static void TearDownTestSuite()
-    {
-        description.reset();
-        formats.reset();
-    }
-
-    void SetUp() override
-    {
-        ASSERT_NE (description, nullptr) << "no single VST3 class found in " << BRUME2_TEST_BUNDLE;
-    }
-
-    static std::unique_ptr<juce::AudioPluginInstance> createInstance()
-    {
-        juce::String error;
-        auto instance = formats->createPluginInstance (*description, kRate, kBlock, error);
-        EXPECT_NE (instance, nullptr) << error;
-        return instance;
-    }
-
-    static bool setLayout (juce::AudioPluginInstance& instance, juce::AudioChannelSet in, juce::AudioChannelSet out)
-    {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (in);
-        layout.outputBuses.add (out);
-        return instance.setBusesLayout (layout);
-    }
-
-    // Stereo white noise, independent channels, fixed seed.
-    static juce::AudioBuffer<float> whiteNoise (int numSamples)
-    {
-        juce::AudioBuffer<float> buffer (2, numSamples);
-        std::mt19937 generator (1234);
-        std::uniform_real_distribution<float> uniform (-0.5f, 0.5f);
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < numSamples; ++i)
-                buffer.setSample (ch, i, uniform (generator));
-        return buffer;
-    }
-
-    // Runs `signal` through the instance block by block, in place.
-    static void render (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& signal)
-    {
-        juce::MidiBuffer midi;
-        for (int start = 0; start < signal.getNumSamples(); start += kBlock)
-        {
-            const int n = std::min (kBlock, signal.getNumSamples() - start);
-            juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), 2, start, n);
-            instance.processBlock (block, midi);
-        }
-    }
-
-    static std::unique_ptr<juce::AudioPluginFormatManager> formats;
-    static std::unique_ptr<juce::PluginDescription> description;
-};
-
-std::unique_ptr<juce::AudioPluginFormatManager> HostedPlugin::formats;
-std::unique_ptr<juce::PluginDescription> HostedPlugin::description;
-} // namespace
 
 TEST_F (HostedPlugin, DescribesItselfAsZuvotoneBrume2Effect)
 {
@@ -112,7 +24,67 @@ TEST_F (HostedPlugin, DescribesItselfAsZuvotoneBrume2Effect)
     EXPECT_FALSE (instance->acceptsMidi());
     EXPECT_FALSE (instance->producesMidi());
     EXPECT_EQ (instance->getLatencySamples(), 0);
-    EXPECT_EQ (instance->getTailLengthSeconds(), 0.0);
+}
+
+// JUCE's wrapper publishes a program list holding our one program; a host reading it (and the
+// VST3 conformance suite) refuses a program without a name.
+TEST_F (HostedPlugin, PublishesItsOneProgramWithAName)
+{
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+    instance->getExtensions (visitor);
+    ASSERT_NE (visitor.component, nullptr);
+
+    Steinberg::Vst::IUnitInfo* units = nullptr;
+    ASSERT_EQ (visitor.component->queryInterface (Steinberg::Vst::IUnitInfo::iid, (void**) &units), Steinberg::kResultOk);
+    ASSERT_NE (units, nullptr);
+
+    ASSERT_EQ (units->getProgramListCount(), 1);
+    Steinberg::Vst::ProgramListInfo list {};
+    ASSERT_EQ (units->getProgramListInfo (0, list), Steinberg::kResultOk);
+    ASSERT_EQ (list.programCount, 1);
+    Steinberg::Vst::String128 name {};
+    ASSERT_EQ (units->getProgramName (list.id, 0, name), Steinberg::kResultOk);
+    EXPECT_EQ (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name))), "Default");
+    units->release();
+}
+
+TEST_F (HostedPlugin, ReportsATailThatCoversTheLongestDelayAndTheRingOut)
+{
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    ASSERT_TRUE (setLayout (*instance, juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo()));
+    // Every band delayed by the full 40 ms, on the left (Haas 1) and the right (Haas 0) alternately.
+    for (int band = 0; band < 16; ++band)
+        instance->getParameters()[band]->setValue (band % 2 == 0 ? 1.0f : 0.0f);
+    instance->prepareToPlay (kRate, kBlock);
+
+    const double tail = instance->getTailLengthSeconds();
+    EXPECT_GE (tail, 0.04);
+    EXPECT_LE (tail, 0.5);
+
+    // Half a second of noise, then silence: what comes out after the input stops must be below
+    // -120 dBFS once the reported tail has passed, and well above it 40 ms after the end.
+    const int inputLength = (int) kRate / 2;
+    auto signal = whiteNoise (inputLength + (int) kRate);
+    signal.clear (0, inputLength, (int) kRate);
+    signal.clear (1, inputLength, (int) kRate);
+    render (*instance, signal);
+    instance->releaseResources();
+
+    int lastAudible = inputLength;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = inputLength; i < signal.getNumSamples(); ++i)
+            if (std::abs (signal.getSample (ch, i)) > 1.0e-6f)
+                lastAudible = std::max (lastAudible, i);
+    EXPECT_GT (lastAudible - inputLength, (int) (0.04 * kRate)) << "the delayed bands should sound past 40 ms";
+    EXPECT_LE (lastAudible - inputLength, (int) (tail * kRate)) << "audio after the reported tail";
 }
 
 TEST_F (HostedPlugin, ListsOurParametersFirstInTableOrder)
