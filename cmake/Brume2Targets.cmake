@@ -53,6 +53,10 @@ brume2_mend_juce_vst3_wrapper(Brume2_VST3)
 file(GLOB_RECURSE BRUME2_SOURCES CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/source/*.cpp" "${PROJECT_SOURCE_DIR}/source/*.h")
 target_sources(Brume2 PRIVATE ${BRUME2_SOURCES})
+# The engine's AVX2 kernels: chosen at run time, so only their own files may use AVX2. No fused
+# multiply-add, so that they compute bit for bit what the SSE2 kernels compute.
+file(GLOB BRUME2_AVX2_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/source/dsp/*Avx2.cpp")
+set_source_files_properties(${BRUME2_AVX2_SOURCES} PROPERTIES COMPILE_OPTIONS "-mavx2;-mno-fma;-ffp-contract=off")
 target_include_directories(Brume2 PUBLIC "${PROJECT_SOURCE_DIR}/source")
 
 target_compile_definitions(Brume2

@@ -19,7 +19,8 @@ void raise (std::atomic<float>& shared, float value, bool isMinimum) noexcept
 
 BandEngine::BandEngine()
 {
-    crossover.reset (44100.0f);
+    useKernel (cpuHasAvx2() ? Kernel::avx2 : Kernel::sse2);
+    crossover.clear();
     workingSampleRate = 0.0f;   // forces the rate-dependent fields to be set below
     setSampleRate (44100.0f);
     meters.clear();
@@ -142,69 +143,131 @@ void BandEngine::clearMeterAccumulators() noexcept
     meters.clear();
 }
 
+bool BandEngine::useKernel (Kernel k) noexcept
+{
+    if (k == Kernel::avx2 && ! cpuHasAvx2())
+        return false;
+    kernel = k;
+    splitKernel = k == Kernel::avx2 ? BlockCrossover::avx2Kernel() : BlockCrossover::sse2Kernel();
+    return true;
+}
+
 void BandEngine::processSample (float& left, float& right) noexcept
 {
-    const float dryLeft = left, dryRight = right;
-    const Vec4 minDelay (1.0f), maxDelay (HaasDelayLine::capacityAsFloat - 1.0f), scale (maxDelayScale);
+    processBlock (&left, &right, 1);
+}
 
-    for (int k = 0; k < 4; ++k)
+void BandEngine::processBlock (float* left, float* right, int n) noexcept
+{
+    alignas (32) float bands[BlockCrossover::kMaxBlock * 4 * BlockCrossover::kLanes];
+    while (n > 0)
     {
-        const Vec4 a = ramps[haasLeftRamp][k].next();
-        const Vec4 c = ramps[haasRightRamp][k].next();
-        const Vec4 a2 = a * a, c2 = c * c;
-        delayLines[0][k].setDelay (min (max (scale * (a2 * a2), minDelay), maxDelay));
-        delayLines[1][k].setDelay (min (max (scale * (c2 * c2), minDelay), maxDelay));
+        const int m = std::min (n, BlockCrossover::kMaxBlock);
+        splitKernel (crossover, left, right, m, bands);
+        processBands (bands, left, right, m);
+        left += m;
+        right += m;
+        n -= m;
     }
+}
 
-    Vec4 bandsLeft[4], bandsRight[4];
-    crossover.split (left, right, bandsLeft, bandsRight);
+// Band vector by band vector over the chunk, so that each vector's ramps, delay lines and meters
+// stay in registers; the arithmetic per sample and lane is exactly that of the per-sample form.
+void BandEngine::processBands (const float* bands, float* left, float* right, int m) noexcept
+{
+    constexpr int kMax = BlockCrossover::kMaxBlock;
+    constexpr size_t kStride = 4 * BlockCrossover::kLanes;   // floats from one sample's bands to the next
+    alignas (16) Vec4 delays[2][kMax];
+    alignas (16) Vec4 delayed[2][kMax];
+    alignas (16) Vec4 outLeft[kMax][4], outRight[kMax][4];
 
+    const Vec4 minDelay (1.0f), maxDelay (HaasDelayLine::capacityAsFloat - 1.0f), scale (maxDelayScale);
+    auto delayFor = [&] (Vec4 a) noexcept { const Vec4 a2 = a * a; return min (max (scale * (a2 * a2), minDelay), maxDelay); };
     const Vec4 w (kWidthFactor);
-    Vec4 outLeft[4], outRight[4];
+
     for (int k = 0; k < 4; ++k)
     {
-        const Vec4 delayedLeft = delayLines[0][k].process (bandsLeft[k]);
-        const Vec4 delayedRight = delayLines[1][k].process (bandsRight[k]);
+        // Haas: one delay for the whole chunk while the ramps hold their targets.
+        LinearRamp haasLeft = ramps[haasLeftRamp][k], haasRight = ramps[haasRightRamp][k];
+        size_t delayStride = 0;
+        if (haasLeft.remaining > 0 || haasRight.remaining > 0)
+        {
+            for (int i = 0; i < m; ++i)
+            {
+                delays[0][i] = delayFor (haasLeft.next());
+                delays[1][i] = delayFor (haasRight.next());
+            }
+            delayStride = 1;
+        }
+        else
+        {
+            delays[0][0] = delayFor (haasLeft.next());
+            delays[1][0] = delayFor (haasRight.next());
+        }
+        ramps[haasLeftRamp][k] = haasLeft;
+        ramps[haasRightRamp][k] = haasRight;
 
-        const Vec4 l1 = delayedLeft * ramps[panLeftRamp][k].next();
-        const Vec4 r1 = delayedRight * ramps[panRightRamp][k].next();
+        delayLines[0][k].run (delays[0], delayStride, bands + 8 * k, kStride, delayed[0], m);
+        delayLines[1][k].run (delays[1], delayStride, bands + 8 * k + 4, kStride, delayed[1], m);
 
-        const Vec4 m = (l1 + r1) * w;
-        const Vec4 s = (l1 - r1) * w;
-        const Vec4 s2 = s * ramps[widthRamp][k].next();
-        const Vec4 l2 = (m + s2) * w;
-        const Vec4 r2 = (m - s2) * w;
+        LinearRamp panLeft = ramps[panLeftRamp][k], panRight = ramps[panRightRamp][k];
+        LinearRamp width = ramps[widthRamp][k], gain = ramps[gainRamp][k];
+        Vec4 sideMax = sideMaximum[k], sideMin = sideMinimum[k], peakL = peakLeft[k], peakR = peakRight[k];
+        for (int i = 0; i < m; ++i)
+        {
+            const Vec4 l1 = delayed[0][i] * panLeft.next();
+            const Vec4 r1 = delayed[1][i] * panRight.next();
 
-        const Vec4 g = ramps[gainRamp][k].next();
-        const Vec4 l3 = l2 * g;
-        const Vec4 r3 = r2 * g;
+            const Vec4 mid = (l1 + r1) * w;
+            const Vec4 side = (l1 - r1) * w;
+            const Vec4 side2 = side * width.next();
+            const Vec4 l2 = (mid + side2) * w;
+            const Vec4 r2 = (mid - side2) * w;
 
-        const Vec4 side = l3 - r3;
-        sideMaximum[k] = max (sideMaximum[k], side);
-        sideMinimum[k] = min (sideMinimum[k], side);
-        peakLeft[k] = max (peakLeft[k], abs (l3));
-        peakRight[k] = max (peakRight[k], abs (r3));
+            const Vec4 g = gain.next();
+            const Vec4 l3 = l2 * g;
+            const Vec4 r3 = r2 * g;
 
-        outLeft[k] = l3;
-        outRight[k] = r3;
+            const Vec4 difference = l3 - r3;
+            sideMax = max (sideMax, difference);
+            sideMin = min (sideMin, difference);
+            peakL = max (peakL, abs (l3));
+            peakR = max (peakR, abs (r3));
+
+            outLeft[i][k] = l3;
+            outRight[i][k] = r3;
+        }
+        ramps[panLeftRamp][k] = panLeft;
+        ramps[panRightRamp][k] = panRight;
+        ramps[widthRamp][k] = width;
+        ramps[gainRamp][k] = gain;
+        sideMaximum[k] = sideMax;
+        sideMinimum[k] = sideMin;
+        peakLeft[k] = peakL;
+        peakRight[k] = peakR;
     }
 
     // Sum of the sixteen bands in a fixed order: each vector as (lane 0 + lane 1) + (lane 2 + lane 3),
     // then ((vector 0 + vector 1) + vector 2) + vector 3. The transpose lets one add do four vectors.
-    auto sumBands = [] (Vec4 (&v)[4]) noexcept
+    auto sumBands = [] (const Vec4 (&bandVectors)[4]) noexcept
     {
-        _MM_TRANSPOSE4_PS (v[0].v, v[1].v, v[2].v, v[3].v);
-        const Vec4 perVector = (v[0] + v[1]) + (v[2] + v[3]);
+        __m128 v0 = bandVectors[0].v, v1 = bandVectors[1].v, v2 = bandVectors[2].v, v3 = bandVectors[3].v;
+        _MM_TRANSPOSE4_PS (v0, v1, v2, v3);
+        const Vec4 perVector = (Vec4 (v0) + Vec4 (v1)) + (Vec4 (v2) + Vec4 (v3));
         alignas (16) float t[4];
         perVector.store (t);
         return ((t[0] + t[1]) + t[2]) + t[3];
     };
-    const float wetLeft = sumBands (outLeft);
-    const float wetRight = sumBands (outRight);
-
-    const float b = bypass.next();
-    left = dryLeft * b + wetLeft * (1.0f - b);
-    right = dryRight * b + wetRight * (1.0f - b);
+    ScalarRamp bypassRamp = bypass;
+    for (int i = 0; i < m; ++i)
+    {
+        const float wetLeft = sumBands (outLeft[i]);
+        const float wetRight = sumBands (outRight[i]);
+        const float b = bypassRamp.next();
+        left[i] = left[i] * b + wetLeft * (1.0f - b);
+        right[i] = right[i] * b + wetRight * (1.0f - b);
+    }
+    bypass = bypassRamp;
 }
 
 void BandEngine::publishMeters() noexcept

@@ -5,6 +5,7 @@
 // normalised parameter values; the processor feeds it one sample pair at a time.
 
 #include "BandMeters.h"
+#include "BlockCrossover.h"
 #include "Crossover.h"
 #include "HaasDelayLine.h"
 #include "LinearRamp.h"
@@ -52,6 +53,15 @@ public:
     // Processes one stereo sample pair in place.
     void processSample (float& left, float& right) noexcept;
 
+    // Processes n stereo sample pairs in place: the same as n processSample calls, faster.
+    void processBlock (float* left, float* right, int n) noexcept;
+
+    // The crossover kernels: AVX2 where the CPU has it (chosen at construction), else SSE2. Both
+    // give the same output bit for bit; tests and benchmarks pick one. False if the CPU lacks it.
+    enum class Kernel { sse2, avx2 };
+    bool useKernel (Kernel) noexcept;
+    Kernel getKernel() const noexcept { return kernel; }
+
     // Raises the shared meters by what processSample has accumulated since the last call.
     // The processor calls it once at the end of every block.
     void publishMeters() noexcept;
@@ -75,7 +85,13 @@ private:
     void clearDelayLines() noexcept;
     void clearMeterAccumulators() noexcept;
 
-    StereoCrossover crossover;   // both channels' filter banks
+    BlockCrossover crossover;   // both channels' filter banks
+    BlockCrossover::Kernel splitKernel = nullptr;
+    Kernel kernel = Kernel::sse2;
+
+    // The per-band stage, the sum and the bypass for m sample pairs (the dry input in left and
+    // right) from their band vectors: sample i's left vector k at bands + 32i + 8k, right at + 4.
+    void processBands (const float* bands, float* left, float* right, int m) noexcept;
     LinearRamp ramps[numRampKinds][4];
     ScalarRamp bypass;
     HaasDelayLine delayLines[2][4];   // [channel][vector]

@@ -13,6 +13,14 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kSqrt2 = 2.0f * 0.70710677f;
 } // namespace
 
+SectionCoefficients sectionCoefficients (float frequency, float sampleRate) noexcept
+{
+    const float k = std::tan (kPi * frequency / sampleRate);
+    const float k2 = k * k;
+    const float d = 1.0f + kSqrt2 * k + k2;
+    return { 2.0f * (1.0f - k2) / d, -(1.0f - kSqrt2 * k + k2) / d, k2 / d, 1.0f / d };
+}
+
 void BiquadSection::computeCoefficients (bool highpass) noexcept
 {
     alignas (16) float f[4], fs[4], fb1[4], fb2[4], gain[4];
@@ -20,12 +28,10 @@ void BiquadSection::computeCoefficients (bool highpass) noexcept
     sampleRate.store (fs);
     for (int i = 0; i < 4; ++i)
     {
-        const float k = std::tan (kPi * f[i] / fs[i]);
-        const float k2 = k * k;
-        const float d = 1.0f + kSqrt2 * k + k2;
-        fb1[i] = 2.0f * (1.0f - k2) / d;
-        fb2[i] = -(1.0f - kSqrt2 * k + k2) / d;
-        gain[i] = highpass ? 1.0f / d : k2 / d;
+        const auto c = sectionCoefficients (f[i], fs[i]);
+        fb1[i] = c.feedback1;
+        fb2[i] = c.feedback2;
+        gain[i] = highpass ? c.gainHigh : c.gainLow;
     }
     feedback1 = Vec4::load (fb1);
     feedback2 = Vec4::load (fb2);

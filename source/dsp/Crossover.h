@@ -10,6 +10,14 @@ constexpr int kNumBands = 16;
 
 extern const std::array<float, 15> kCrossoverFrequencies;
 
+// The coefficients of a 2nd-order Butterworth section at one frequency: lowpass and highpass share
+// the recursive ones and differ in their output gain.
+struct SectionCoefficients
+{
+    float feedback1, feedback2, gainLow, gainHigh;
+};
+SectionCoefficients sectionCoefficients (float frequency, float sampleRate) noexcept;
+
 // One 2nd-order Butterworth section, direct form II, four lanes.
 struct BiquadSection
 {

@@ -37,3 +37,114 @@ void HaasDelayLine::clear (int reachableSlots) noexcept
     updateTaps();
     tapsFollow = false;
 }
+
+void HaasDelayLine::run (const Vec4* delays, size_t delayStride, const float* in, size_t inStride, Vec4* out, int n) noexcept
+{
+    Slot* const slots = buffer.get();
+    int write = writeIndex;
+    int p0 = readPosition[0], p1 = readPosition[1], p2 = readPosition[2], p3 = readPosition[3];
+    Vec4 previous = previousTap, last = lastTap, current = delay, f = fraction, oneMinusF = oneMinusFraction;
+    bool follow = tapsFollow;
+    auto wrapUp = [] (int p) noexcept { return p == capacity ? 0 : p; };
+    auto wrapDown = [] (int p) noexcept { return p < 0 ? p + capacity : p; };
+
+    int i = 0;
+    for (; i < n; ++i)
+    {
+        // With one delay for all, every sample after the first only moves the taps on (below).
+        if (delayStride == 0 && i == 1)
+            break;
+
+        const Vec4 d = delays[(size_t) i * delayStride];
+        if (follow && _mm_movemask_ps (_mm_cmpeq_ps (d.v, current.v)) == 0xF)
+        {
+            // An unchanged delay: the taps move on by one slot, the older tap is the last tap.
+            previous = last;
+            p0 = wrapUp (p0 + 1);
+            p1 = wrapUp (p1 + 1);
+            p2 = wrapUp (p2 + 1);
+            p3 = wrapUp (p3 + 1);
+        }
+        else
+        {
+            current = d;
+            alignas (16) int whole[4];
+            _mm_store_si128 (reinterpret_cast<__m128i*> (whole), _mm_cvttps_epi32 (d.v));
+            p0 = wrapDown (write - whole[0]);
+            p1 = wrapDown (write - whole[1]);
+            p2 = wrapDown (write - whole[2]);
+            p3 = wrapDown (write - whole[3]);
+            previous = Vec4 (slots[wrapDown (p0 - 1)].lane[0], slots[wrapDown (p1 - 1)].lane[1],
+                             slots[wrapDown (p2 - 1)].lane[2], slots[wrapDown (p3 - 1)].lane[3]);
+            f = d - truncate (d);
+            oneMinusF = Vec4 (1.0f) - f;
+            follow = true;
+        }
+
+        const Vec4 tap (slots[p0].lane[0], slots[p1].lane[1], slots[p2].lane[2], slots[p3].lane[3]);
+        out[i] = f * previous + oneMinusF * tap;
+        last = tap;
+        _mm_store_ps (slots[write].lane, _mm_loadu_ps (in + (size_t) i * inStride));
+        write = wrapUp (write + 1);
+    }
+
+    // The rest at one delay: the taps move on by one slot a sample and the older tap is the last
+    // tap, so in a stretch where neither the taps nor the write position wrap, slots are read and
+    // written in plain sequence.
+    while (i < n)
+    {
+        const int furthest = std::max (std::max (p0, p1), std::max (p2, p3)) + 1;   // this sample's taps move on first
+        const int stretch = std::min ({ n - i, capacity - furthest, capacity - write });
+        if (stretch <= 0)
+        {
+            // A wrap right now: one sample the long way.
+            previous = last;
+            p0 = wrapUp (p0 + 1);
+            p1 = wrapUp (p1 + 1);
+            p2 = wrapUp (p2 + 1);
+            p3 = wrapUp (p3 + 1);
+            const Vec4 tap (slots[p0].lane[0], slots[p1].lane[1], slots[p2].lane[2], slots[p3].lane[3]);
+            out[i] = f * previous + oneMinusF * tap;
+            last = tap;
+            _mm_store_ps (slots[write].lane, _mm_loadu_ps (in + (size_t) i * inStride));
+            write = wrapUp (write + 1);
+            ++i;
+            continue;
+        }
+
+        const float* const t0 = slots[p0 + 1].lane + 0;
+        const float* const t1 = slots[p1 + 1].lane + 1;
+        const float* const t2 = slots[p2 + 1].lane + 2;
+        const float* const t3 = slots[p3 + 1].lane + 3;
+        float* const destination = slots[write].lane;
+        const float* const source = in + (size_t) i * inStride;
+        Vec4* const output = out + i;
+        for (int j = 0; j < stretch; ++j)
+        {
+            previous = last;
+            const size_t at = (size_t) j * 4;
+            const Vec4 tap (t0[at], t1[at], t2[at], t3[at]);
+            output[j] = f * previous + oneMinusF * tap;
+            last = tap;
+            _mm_store_ps (destination + at, _mm_loadu_ps (source + (size_t) j * inStride));
+        }
+        p0 += stretch;
+        p1 += stretch;
+        p2 += stretch;
+        p3 += stretch;
+        write = wrapUp (write + stretch);
+        i += stretch;
+    }
+
+    writeIndex = write;
+    readPosition[0] = p0;
+    readPosition[1] = p1;
+    readPosition[2] = p2;
+    readPosition[3] = p3;
+    previousTap = previous;
+    lastTap = last;
+    delay = current;
+    fraction = f;
+    oneMinusFraction = oneMinusF;
+    tapsFollow = follow;
+}

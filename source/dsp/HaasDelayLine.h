@@ -4,6 +4,7 @@
 // The buffer is allocated once, at construction, and never again.
 
 #include "Vec4.h"
+#include <cstddef>
 #include <memory>
 
 class HaasDelayLine
@@ -20,6 +21,11 @@ public:
 
     // Reads the delayed value at the taps set by setDelay, then writes the new input.
     Vec4 process (Vec4 input) noexcept;
+
+    // Runs n samples: each takes its delay from delays[i * delayStride] (stride 0: one delay for
+    // all), reads the output into out[i], then writes the input at in + i * inStride. The same as
+    // setDelay and process for each sample, with the line's state held in registers meanwhile.
+    void run (const Vec4* delays, size_t delayStride, const float* in, size_t inStride, Vec4* out, int n) noexcept;
 
     // Restarts writing at slot 0 with silence behind it, keeping the current delay (at least 1).
     // Only the last `reachableSlots` slots can be read before they are written again (the longest

@@ -1,0 +1,78 @@
+#include "BlockCrossover.h"
+
+#include "Crossover.h"
+
+#include <cstring>
+
+namespace
+{
+enum class Tap { low, high, dual };
+
+// Lane l of a half computes the section of crossover frequency[l] with output `taps[l]`.
+void setSection (BlockCrossover::Section& s, const int (&frequencyIndex)[4], const Tap (&taps)[4], float rate) noexcept
+{
+    for (int half = 0; half < 2; ++half)
+        for (int l = 0; l < 4; ++l)
+        {
+            const int lane = 4 * half + l;
+            const auto c = sectionCoefficients (kCrossoverFrequencies[(size_t) frequencyIndex[l]], rate);
+            s.feedback1[lane] = c.feedback1;
+            s.feedback2[lane] = c.feedback2;
+            switch (taps[l])
+            {
+                case Tap::low:  s.gain[lane] = c.gainLow;  s.tapOrGainHigh[lane] = 2.0f;  break;
+                case Tap::high: s.gain[lane] = c.gainHigh; s.tapOrGainHigh[lane] = -2.0f; break;
+                case Tap::dual: s.gain[lane] = c.gainLow;  s.tapOrGainHigh[lane] = c.gainHigh; break;
+            }
+        }
+}
+} // namespace
+
+void BlockCrossover::setSampleRate (float rate) noexcept
+{
+    constexpr Tap L = Tap::low, H = Tap::high, D = Tap::dual;
+    auto& s = sections;
+
+    // Tier 1 cuts at crossovers 3, 7 and 11; its lanes carry paths (lowpass, highpass) of one signal.
+    const int c3[4] { 3, 3, 3, 3 }, c7[4] { 7, 7, 7, 7 }, c11[4] { 11, 11, 11, 11 };
+    const Tap lowHigh[4] { L, H, L, H };
+    setSection (s[t1First3], c3, lowHigh, rate);
+    setSection (s[t1Second3], c3, lowHigh, rate);
+    setSection (s[t1First7], c7, lowHigh, rate);
+    setSection (s[t1Second7], c7, lowHigh, rate);
+    for (int i : { t1First11A, t1First11B, t1Second11A, t1Second11B })
+        setSection (s[i], c11, lowHigh, rate);
+
+    // Tier 2 lane g cuts group g at crossovers 4g, 4g + 1 and 4g + 2.
+    const int f1[4] { 0, 4, 8, 12 }, f2[4] { 1, 5, 9, 13 }, f3[4] { 2, 6, 10, 14 };
+    const Tap low[4] { L, L, L, L }, high[4] { H, H, H, H }, dual[4] { D, D, D, D };
+    setSection (s[t2Dual1], f1, dual, rate);
+    setSection (s[t2Low1], f1, low, rate);
+    setSection (s[t2High1], f1, high, rate);
+    setSection (s[t2DualA2], f2, dual, rate);
+    setSection (s[t2DualU2], f2, dual, rate);
+    setSection (s[t2LowA2], f2, low, rate);
+    setSection (s[t2HighA2], f2, high, rate);
+    setSection (s[t2LowU2], f2, low, rate);
+    setSection (s[t2HighU2], f2, high, rate);
+    for (int i : { t2DualAp3, t2DualB3, t2DualV3 })
+        setSection (s[i], f3, dual, rate);
+    for (int i : { t2LowAp3, t2LowB3, t2LowV3 })
+        setSection (s[i], f3, low, rate);
+    for (int i : { t2HighAp3, t2HighB3, t2HighV3 })
+        setSection (s[i], f3, high, rate);
+}
+
+void BlockCrossover::clear() noexcept
+{
+    for (auto& s : sections)
+    {
+        std::memset (s.w1, 0, sizeof (s.w1));
+        std::memset (s.w2, 0, sizeof (s.w2));
+    }
+}
+
+bool cpuHasAvx2() noexcept
+{
+    return __builtin_cpu_supports ("avx2");
+}

@@ -1,0 +1,168 @@
+// The block crossover's kernel, written once over an eight-lane vector type V: [left 4 | right 4].
+// Included by BlockCrossoverSse2.cpp and BlockCrossoverAvx2.cpp inside an anonymous namespace, after
+// each defines V for its instruction set, so that the two compilations never share a symbol.
+//
+// V provides: load/store of 8 floats, +, -, *, V::broadcastHalves (l, r), and in-half lane moves
+// permute<a, b, c, d> (x) and shuffle<a, b, c, d> (x, y) (lanes a, b from x, c, d from y) applied
+// to both halves alike.
+
+// A section's coefficients and state, held in registers for the length of a block.
+struct SectionRegs
+{
+    V feedback1, feedback2, gain, tap, w1, w2;
+
+    explicit SectionRegs (const BlockCrossover::Section& s) noexcept
+        : feedback1 (V::load (s.feedback1)), feedback2 (V::load (s.feedback2)), gain (V::load (s.gain)),
+          tap (V::load (s.tapOrGainHigh)), w1 (V::load (s.w1)), w2 (V::load (s.w2)) {}
+
+    void save (BlockCrossover::Section& s) const noexcept
+    {
+        w1.store (s.w1);
+        w2.store (s.w2);
+    }
+
+    // Single output: gain * ((w + tap * w1) + w2).
+    V single (V x) noexcept
+    {
+        const V w = (x + feedback1 * w1) + feedback2 * w2;
+        const V y = gain * ((w + tap * w1) + w2);
+        w2 = w1;
+        w1 = w;
+        return y;
+    }
+
+    // Both outputs of one recursion: low = gain * ((w + 2 w1) + w2), high = gainHigh * ((w - 2 w1) + w2).
+    void dual (V x, V& low, V& high) noexcept
+    {
+        const V w = (x + feedback1 * w1) + feedback2 * w2;
+        const V twoW1 = w1 + w1;
+        low = gain * ((w + twoW1) + w2);
+        high = tap * ((w - twoW1) + w2);
+        w2 = w1;
+        w1 = w;
+    }
+};
+
+using C = BlockCrossover;
+
+void splitBlock (BlockCrossover& xo, const float* left, const float* right, int n, float* bands) noexcept
+{
+    auto* s = xo.sections;
+    alignas (32) float y4[C::kMaxBlock][8], groups[C::kMaxBlock][8];
+    alignas (32) float a[C::kMaxBlock][8], u[C::kMaxBlock][8];
+    alignas (32) float ap[C::kMaxBlock][8], b[C::kMaxBlock][8], v[C::kMaxBlock][8];
+
+    // Tier 1, crossovers 3 and 7. Lanes per half: the 3rd crossover's [lowpass, highpass] twice,
+    // giving [a, u, a, u]; then [a, a, u, u] through the 7th's [low, high, low, high] sections:
+    // y4 = [allpass low half of a, allpass high half of a, lowpass of u (b), highpass of u (v)].
+    {
+        SectionRegs first3 (s[C::t1First3]), second3 (s[C::t1Second3]), first7 (s[C::t1First7]), second7 (s[C::t1Second7]);
+        for (int i = 0; i < n; ++i)
+        {
+            const V x = V::broadcastHalves (left[i], right[i]);
+            const V au = second3.single (first3.single (x));
+            second7.single (first7.single (V::template permute<0, 0, 1, 1> (au))).store (y4[i]);
+        }
+        first3.save (s[C::t1First3]);
+        second3.save (s[C::t1Second3]);
+        first7.save (s[C::t1First7]);
+        second7.save (s[C::t1Second7]);
+    }
+
+    // Tier 1, crossover 11: allpasses of (allpass of a) and of b, and the split of v into its lowpass
+    // and highpass. Out come the four groups of the channel: [g0, g1, g2, g3] per half.
+    {
+        SectionRegs firstA (s[C::t1First11A]), firstB (s[C::t1First11B]), secondA (s[C::t1Second11A]), secondB (s[C::t1Second11B]);
+        for (int i = 0; i < n; ++i)
+        {
+            const V y = V::load (y4[i]);
+            const V sums = y + V::template permute<1, 0, 3, 2> (y);                 // [ap, ap, b + v, v + b]
+            const V apb = V::template shuffle<0, 0, 2, 2> (sums, y);               // [ap, ap, b, b]
+            const V vv = V::template permute<3, 3, 3, 3> (y);                      // [v, v, v, v]
+            const V p = secondA.single (firstA.single (apb));                      // [low ap, high ap, low b, high b]
+            const V q = secondB.single (firstB.single (vv));                       // [low v, high v, ...]
+            const V pSums = p + V::template permute<1, 0, 3, 2> (p);               // allpass outputs
+            V::template shuffle<0, 2, 0, 1> (pSums, q).store (groups[i]);
+        }
+        firstA.save (s[C::t1First11A]);
+        firstB.save (s[C::t1First11B]);
+        secondA.save (s[C::t1Second11A]);
+        secondB.save (s[C::t1Second11B]);
+    }
+
+    // Tier 2, first crossover of every group: a = its lowpass, u = its highpass.
+    {
+        SectionRegs dual (s[C::t2Dual1]), low (s[C::t2Low1]), high (s[C::t2High1]);
+        for (int i = 0; i < n; ++i)
+        {
+            V lo, hi;
+            dual.dual (V::load (groups[i]), lo, hi);
+            low.single (lo).store (a[i]);
+            high.single (hi).store (u[i]);
+        }
+        dual.save (s[C::t2Dual1]);
+        low.save (s[C::t2Low1]);
+        high.save (s[C::t2High1]);
+    }
+
+    // Tier 2, second crossover: the allpass of a, and u split into b (lowpass) and v (highpass).
+    {
+        SectionRegs dualA (s[C::t2DualA2]), dualU (s[C::t2DualU2]), lowA (s[C::t2LowA2]), highA (s[C::t2HighA2]),
+                    lowU (s[C::t2LowU2]), highU (s[C::t2HighU2]);
+        for (int i = 0; i < n; ++i)
+        {
+            V aLo, aHi, uLo, uHi;
+            dualA.dual (V::load (a[i]), aLo, aHi);
+            dualU.dual (V::load (u[i]), uLo, uHi);
+            (lowA.single (aLo) + highA.single (aHi)).store (ap[i]);
+            lowU.single (uLo).store (b[i]);
+            highU.single (uHi).store (v[i]);
+        }
+        dualA.save (s[C::t2DualA2]);
+        dualU.save (s[C::t2DualU2]);
+        lowA.save (s[C::t2LowA2]);
+        highA.save (s[C::t2HighA2]);
+        lowU.save (s[C::t2LowU2]);
+        highU.save (s[C::t2HighU2]);
+    }
+
+    // Tier 2, third crossover: band vectors 0 and 1 are the allpasses of ap and b, 2 and 3 the split of v.
+    auto out = [bands] (int i, int k) noexcept { return bands + (i * 4 + k) * 8; };
+    {
+        SectionRegs dual (s[C::t2DualAp3]), low (s[C::t2LowAp3]), high (s[C::t2HighAp3]);
+        for (int i = 0; i < n; ++i)
+        {
+            V lo, hi;
+            dual.dual (V::load (ap[i]), lo, hi);
+            (low.single (lo) + high.single (hi)).store (out (i, 0));
+        }
+        dual.save (s[C::t2DualAp3]);
+        low.save (s[C::t2LowAp3]);
+        high.save (s[C::t2HighAp3]);
+    }
+    {
+        SectionRegs dual (s[C::t2DualB3]), low (s[C::t2LowB3]), high (s[C::t2HighB3]);
+        for (int i = 0; i < n; ++i)
+        {
+            V lo, hi;
+            dual.dual (V::load (b[i]), lo, hi);
+            (low.single (lo) + high.single (hi)).store (out (i, 1));
+        }
+        dual.save (s[C::t2DualB3]);
+        low.save (s[C::t2LowB3]);
+        high.save (s[C::t2HighB3]);
+    }
+    {
+        SectionRegs dual (s[C::t2DualV3]), low (s[C::t2LowV3]), high (s[C::t2HighV3]);
+        for (int i = 0; i < n; ++i)
+        {
+            V lo, hi;
+            dual.dual (V::load (v[i]), lo, hi);
+            low.single (lo).store (out (i, 2));
+            high.single (hi).store (out (i, 3));
+        }
+        dual.save (s[C::t2DualV3]);
+        low.save (s[C::t2LowV3]);
+        high.save (s[C::t2HighV3]);
+    }
+}

@@ -1,0 +1,157 @@
+// The engine processes blocks stage by stage on SSE2 or AVX2; its output must be bit for bit that
+// of the straightforward per-sample engine, for every input, setting, block size, rate and kernel.
+
+#include "ProcessorRig.h"
+#include "dsp/BandEngine.h"
+#include "reference/ReferenceBandEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <random>
+#include <vector>
+
+namespace
+{
+using Signal = std::function<float (int n, int channel)>;
+
+std::vector<BandEngine::Kernel> availableKernels()
+{
+    std::vector<BandEngine::Kernel> kernels { BandEngine::Kernel::sse2 };
+    BandEngine probe;
+    if (probe.useKernel (BandEngine::Kernel::avx2))
+        kernels.push_back (BandEngine::Kernel::avx2);
+    return kernels;
+}
+
+const char* nameOf (BandEngine::Kernel k) { return k == BandEngine::Kernel::avx2 ? "avx2" : "sse2"; }
+
+// Settings changed between blocks: a function of the block index (nullptr: never changed).
+using Automation = std::function<const ParameterValues* (int block)>;
+
+struct EngineRun
+{
+    float rate;
+    int blockSize;
+    int length;
+    Signal signal;
+    ParameterValues start;
+    Automation automation;
+    bool mono = false;
+};
+
+// Runs both engines over the same input and settings; returns the first differing sample or -1.
+long firstMismatch (const EngineRun& run, BandEngine::Kernel kernel)
+{
+    BandEngine fast;
+    ReferenceBandEngine reference;
+    EXPECT_TRUE (fast.useKernel (kernel));
+    fast.setSampleRate (run.rate);
+    reference.setSampleRate (run.rate);
+    fast.updateSmoothingTargets (run.start.data());
+    reference.updateSmoothingTargets (run.start.data());
+    fast.snapSmoothing();
+    reference.snapSmoothing();
+
+    std::vector<float> left ((size_t) run.blockSize), right ((size_t) run.blockSize);
+    int block = 0;
+    for (int start = 0; start < run.length; start += run.blockSize, ++block)
+    {
+        if (run.automation)
+            if (const auto* values = run.automation (block))
+            {
+                fast.updateSmoothingTargets (values->data());
+                reference.updateSmoothingTargets (values->data());
+            }
+        const int n = std::min (run.blockSize, run.length - start);
+        for (int i = 0; i < n; ++i)
+        {
+            left[(size_t) i] = run.signal (start + i, 0);
+            right[(size_t) i] = run.mono ? left[(size_t) i] : run.signal (start + i, 1);
+        }
+        std::vector<float> refLeft = left, refRight = right;
+        fast.processBlock (left.data(), right.data(), n);
+        for (int i = 0; i < n; ++i)
+            reference.processSample (refLeft[(size_t) i], refRight[(size_t) i]);
+        for (int i = 0; i < n; ++i)
+            if (left[(size_t) i] != refLeft[(size_t) i] || right[(size_t) i] != refRight[(size_t) i])
+                return start + i;
+    }
+    return -1;
+}
+
+Signal noise (unsigned seed)
+{
+    auto rng = std::make_shared<std::mt19937> (seed);
+    auto table = std::make_shared<std::vector<float>>();
+    return [rng, table] (int n, int channel) {
+        std::uniform_real_distribution<float> d (-1.0f, 1.0f);
+        while ((int) table->size() <= 2 * n + channel)
+            table->push_back (d (*rng));
+        return (*table)[(size_t) (2 * n + channel)];
+    };
+}
+
+Signal sweep (float rate)
+{
+    return [rate] (int n, int channel) {
+        const double t = n / (double) rate;   // 20 Hz to 20 kHz over two seconds, right a quarter turn later
+        const double phase = 2.0 * 3.14159265358979 * 20.0 * 2.0 / std::log (1000.0) * (std::pow (1000.0, t / 2.0) - 1.0);
+        return (float) (0.8 * std::sin (phase + channel * 1.5707963));
+    };
+}
+
+Signal impulses()
+{
+    return [] (int n, int channel) { return (n % 3001 == channel * 7) ? 1.0f : 0.0f; };
+}
+} // namespace
+
+TEST (BlockEngine, MatchesThePerSampleEngineOnSignalsSettingsAndBlockSizes)
+{
+    const auto defaults = defaultParameterValues();
+    const auto wide = randomBandSettings (21);
+    for (const auto kernel : availableKernels())
+    {
+        SCOPED_TRACE (nameOf (kernel));
+        struct Case { const char* what; EngineRun run; };
+        const Case cases[] = {
+            { "noise, defaults, 512", { 48000.0f, 512, 48000, noise (1), defaults, nullptr } },
+            { "noise, random bands, 1", { 44100.0f, 1, 6000, noise (2), wide, nullptr } },
+            { "sweep, random bands, 63", { 48000.0f, 63, 96000, sweep (48000.0f), wide, nullptr } },
+            { "impulses, random bands, 64", { 96000.0f, 64, 20000, impulses(), wide, nullptr } },
+            { "noise, 4096 at 192 kHz", { 192000.0f, 4096, 40000, noise (3), randomBandSettings (5), nullptr } },
+            { "mono noise, 100", { 44100.0f, 100, 20000, noise (4), wide, nullptr, true } },
+            { "noise, 65 at 88.2 kHz", { 88200.0f, 65, 20000, noise (6), randomBandSettings (6), nullptr } },
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ (firstMismatch (c.run, kernel), -1) << c.what;
+    }
+}
+
+TEST (BlockEngine, MatchesThePerSampleEngineWhileEverythingMoves)
+{
+    // New settings every few blocks (ramps always running), bypass switching now and then.
+    std::vector<ParameterValues> settings;
+    for (unsigned i = 0; i < 40; ++i)
+    {
+        auto v = randomBandSettings (100 + i);
+        v[(size_t) kBypassParameterIndex] = (i % 5 == 3) ? 1.0f : 0.0f;
+        settings.push_back (v);
+    }
+    for (const auto kernel : availableKernels())
+    {
+        SCOPED_TRACE (nameOf (kernel));
+        for (const int blockSize : { 1, 17, 64, 256, 1000 })
+        {
+            SCOPED_TRACE (blockSize);
+            EngineRun run { 48000.0f, blockSize, 60000, noise (9), defaultParameterValues(),
+                      [&settings, blockSize] (int block) -> const ParameterValues* {
+                          const int every = std::max (1, 700 / blockSize);
+                          return block % every == 0 ? &settings[(size_t) (block / every) % settings.size()] : nullptr;
+                      } };
+            EXPECT_EQ (firstMismatch (run, kernel), -1);
+        }
+    }
+}
