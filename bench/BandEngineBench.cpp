@@ -1,4 +1,5 @@
-// BandEngine::processSample alone: settled ramps, and ramps re-aimed every 512 frames.
+// BandEngine::processBlock alone, 512 frames a call, on each crossover kernel the CPU has:
+// settled ramps, and ramps re-aimed every call.
 
 #include "BenchSignals.h"
 
@@ -10,9 +11,14 @@ namespace
 {
 constexpr int kFrames = 512;
 
-void processSample (benchmark::State& state, bool moving)
+void engineBlock (benchmark::State& state, BandEngine::Kernel kernel, bool moving)
 {
     BandEngine engine;
+    if (! engine.useKernel (kernel))
+    {
+        state.SkipWithError ("this CPU lacks the instruction set");
+        return;
+    }
     engine.setSampleRate ((float) bench::kRate);
     const auto settled = bench::defaultValues();
     const auto moved = bench::movedValues();
@@ -21,6 +27,7 @@ void processSample (benchmark::State& state, bool moving)
     engine.clearFilters();
 
     const auto left = bench::noise (kFrames, 1), right = bench::noise (kFrames, 2);
+    std::vector<float> l (kFrames), r (kFrames);
     juce::ScopedNoDenormals noDenormals;   // as processBlock runs it
     bool flip = false;
 
@@ -31,18 +38,17 @@ void processSample (benchmark::State& state, bool moving)
             flip = ! flip;
             engine.updateSmoothingTargets ((flip ? moved : settled).data());
         }
-        float sum = 0.0f;
-        for (int i = 0; i < kFrames; ++i)
-        {
-            float l = left[(size_t) i], r = right[(size_t) i];
-            engine.processSample (l, r);
-            sum += l + r;
-        }
-        benchmark::DoNotOptimize (sum);
+        std::copy (left.begin(), left.end(), l.begin());
+        std::copy (right.begin(), right.end(), r.begin());
+        engine.processBlock (l.data(), r.data(), kFrames);
+        benchmark::DoNotOptimize (l.data());
+        benchmark::DoNotOptimize (r.data());
     }
     bench::reportFrames (state, kFrames);
 }
 } // namespace
 
-BENCHMARK_CAPTURE (processSample, settled, false);
-BENCHMARK_CAPTURE (processSample, moving, true);
+BENCHMARK_CAPTURE (engineBlock, sse2_settled, BandEngine::Kernel::sse2, false);
+BENCHMARK_CAPTURE (engineBlock, sse2_moving, BandEngine::Kernel::sse2, true);
+BENCHMARK_CAPTURE (engineBlock, avx2_settled, BandEngine::Kernel::avx2, false);
+BENCHMARK_CAPTURE (engineBlock, avx2_moving, BandEngine::Kernel::avx2, true);

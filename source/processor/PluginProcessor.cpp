@@ -95,21 +95,23 @@ void Brume2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     float* right = buffer.getWritePointer (1);
     const bool stereoInput = numInputs >= 2;
 
+    // A non-finite or absurd input (1e35 overflows the filters) would stay in the filters' state
+    // and silence the plug-in until the next prepareToPlay, so it is taken as silence. A mono
+    // input feeds both channels.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float l = left[i];
+        const float r = stereoInput ? right[i] : l;
+        left[i] = std::abs (l) <= BandEngine::kLargestInput ? l : 0.0f;
+        right[i] = std::abs (r) <= BandEngine::kLargestInput ? r : 0.0f;
+    }
+
+    engine.processBlock (left, right, numSamples);
+
     // Stays 0 while every output sample is finite (x - x is NaN for an infinity or a NaN).
     float nonFiniteProbe = 0.0f;
     for (int i = 0; i < numSamples; ++i)
-    {
-        // A non-finite or absurd input (1e35 overflows the filters) would stay in the filters'
-        // state and silence the plug-in until the next prepareToPlay, so it is taken as silence.
-        float l = left[i];
-        float r = stereoInput ? right[i] : l;
-        if (! (std::abs (l) <= BandEngine::kLargestInput)) l = 0.0f;
-        if (! (std::abs (r) <= BandEngine::kLargestInput)) r = 0.0f;
-        engine.processSample (l, r);
-        left[i] = l;
-        right[i] = r;
-        nonFiniteProbe += (l - l) + (r - r);
-    }
+        nonFiniteProbe += (left[i] - left[i]) + (right[i] - right[i]);
 
     // Should anything still turn the output non-finite, the host gets silence instead of NaN,
     // and the next block starts from clean filters and delay lines.
