@@ -210,7 +210,10 @@ int renderAt (const Options& o, double resolution, const juce::File& roots, cons
     setAssumedDisplayScale (resolution);
     if (! installPresets (o, roots))
         return 1;
-    Brume2AudioProcessor processor (PluginFolders::Roots { roots.getChildFile ("user"), roots.getChildFile ("shared") });
+    PluginFolders::Roots folderRoots;
+    folderRoots.user = roots.getChildFile ("user");
+    folderRoots.shared = roots.getChildFile ("shared");
+    Brume2AudioProcessor processor (folderRoots);
 
     if (o.stateFile != juce::File())
     {
