@@ -7,6 +7,11 @@
 
 set(BRUME2_FACTORY_PRESETS_INSTALL_DIR "share/Zuvotone/Brume 2/Factory Presets"
     CACHE STRING "Where cmake --install puts the factory presets (relative: under the install prefix)")
+# A build folder configured before keeps the old default in its cache: move it to the new one.
+if(BRUME2_FACTORY_PRESETS_INSTALL_DIR STREQUAL "/opt/Zuvotone/Brume 2/Factory Presets")
+    set_property(CACHE BRUME2_FACTORY_PRESETS_INSTALL_DIR PROPERTY VALUE "share/Zuvotone/Brume 2/Factory Presets")
+endif()
+set_property(CACHE BRUME2_FACTORY_PRESETS_INSTALL_DIR PROPERTY TYPE STRING)
 
 add_executable(brume2-make-presets
     "${PROJECT_SOURCE_DIR}/tools/factory-presets/MakeFactoryPresets.cpp"
