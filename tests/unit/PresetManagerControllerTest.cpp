@@ -1,6 +1,7 @@
 // The preset manager controller: loading, import and export through an answering file chooser,
 // deletion and preset-change messages.
 
+#include "PresetTestFiles.h"
 #include "PresetUiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,25 @@ TEST_F (PresetController, ExportAddsTheExtensionAndAsksBeforeReplacingTheResulti
     EXPECT_EQ (written, expected);
 
     EXPECT_EQ (scratch ("").getNumberOfChildFiles (juce::File::findFiles), 4);   // no temporary file left
+}
+
+TEST_F (PresetController, AnExportFailingPartWayLeavesTheOldFileWhole)
+{
+    const auto file = scratch ("Old.brumepreset");
+    const auto old = withHeader (body (0.9f));
+    writeBytes (file, old);
+    setAll (0.1f);
+
+    {
+        ScopedFileSizeLimit fullDisk (100);
+        answer (file);
+        controller->exportPreset();
+    }
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+    EXPECT_EQ (bytes, old);
+    EXPECT_EQ (scratch ("").getNumberOfChildFiles (juce::File::findFiles), 1);   // no temporary file left
 }
 
 TEST_F (PresetController, ImportReadsFilesUpToOneMebibyteAndNoLarger)
