@@ -247,18 +247,18 @@ void PresetManagerView::relist()
 
     store.refresh();
 
-    int c = -1;
-    if (store.current.isValid)
-        c = store.current.categoryIndex;
-    else
-        for (const auto& category : store.categories)
-            if (category.isUser == shownIsUser && category.relativePath == shownPath)
-                c = category.index;
+    int shown = -1;
+    for (const auto& category : store.categories)
+        if (category.isUser == shownIsUser && category.relativePath == shownPath)
+            shown = category.index;
+    const int c = store.current.isValid ? store.current.categoryIndex : shown;
 
     const int categoryY = categoryScroller.getViewPositionY();
     rebuildCategoryList();
     categoryList.setSelectedIndex (c);
-    selectedCategory = c;   // listed again in place: the preset list keeps its scroll position
+    // The same folder is listed again in place (its preset list keeps its scroll position);
+    // another one starts at the top.
+    selectedCategory = c == shown ? c : -1;
     selectCategory (c);
     categoryScroller.setViewPosition (0, categoryY);
 }
@@ -438,8 +438,8 @@ bool PresetManagerView::saveAsConfirmed (int categoryIndex, const juce::String& 
     // A refused name (or missing data) keeps the entry open instead of closing as if it had saved.
     if (data == nullptr || ! store.savePreset (*data, name, categoryIndex))
     {
-        saveAs.showProblem (PresetStore::nameProblem (name).isNotEmpty() ? PresetStore::nameProblem (name)
-                                                                          : juce::String ("Could not write the file"));
+        const auto why = PresetStore::nameProblem (name);
+        saveAs.showProblem (why.isNotEmpty() ? why : juce::String ("Could not write the file"));
         return false;
     }
 
