@@ -53,12 +53,14 @@ void PMRevealButton::paint (juce::Graphics& g)
         return;
     }
 
-    // The name stays centred as a whole with its mark; a long name gives way to the mark.
+    // The name stays centred as a whole with its mark; a long name gives way to the mark, which
+    // stays clear of the arrows.
     const juce::String mark (" *");
     const float markWidth = font.getStringWidthFloat (mark);
-    const float width = (float) getWidth();
+    const float inset = showArrows ? (float) getHeight() : 0.0f;
+    const float width = (float) getWidth() - 2.0f * inset;
     const float nameWidth = juce::jmin (font.getStringWidthFloat (preset.name), juce::jmax (0.0f, width - markWidth));
-    const float left = juce::jmax (0.0f, (width - nameWidth - markWidth) / 2.0f);
+    const float left = inset + juce::jmax (0.0f, (width - nameWidth - markWidth) / 2.0f);
     const float height = (float) getHeight();
     g.drawText (preset.name, juce::Rectangle<float> (left, 0.0f, nameWidth + 1.0f, height), juce::Justification::centredLeft, true);
     g.setColour (colour.withMultipliedAlpha (0.5f));

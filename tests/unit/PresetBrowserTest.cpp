@@ -877,3 +877,42 @@ TEST_F (PresetBrowserSaving, TheBarMarksAnEditedPresetUntilItIsSavedOrAnotherIsL
     controller.updateModifiedMark();
     EXPECT_FALSE (view().presetBar.modified);
 }
+
+TEST_F (PresetBrowserSaving, TheMarkIsDrawnAfterTheNameBetweenTheArrows)
+{
+    openWindow();
+    auto& bar = view().presetBar;
+    const int arrow = bar.getHeight();
+    const auto draw = [&bar] (const juce::String& name, bool modified) {
+        bar.preset.isValid = true;
+        bar.preset.name = name;
+        bar.modified = modified;
+        return bar.createComponentSnapshot (bar.getLocalBounds(), true, 1.0f);
+    };
+    const auto blank = draw ({}, false);
+
+    // The rightmost column between the arrows where text was drawn.
+    const auto inkRight = [&] (const juce::Image& image) {
+        int right = -1;
+        for (int x = arrow; x < bar.getWidth() - arrow; ++x)
+            for (int y = 0; y < bar.getHeight(); ++y)
+                if (image.getPixelAt (x, y) != blank.getPixelAt (x, y))
+                    right = x;
+        return right;
+    };
+
+    const int plain = inkRight (draw ("Mine", false));
+    const int marked = inkRight (draw ("Mine", true));
+    ASSERT_GT (plain, 0);
+    EXPECT_GT (marked, plain + 2);   // something follows the name
+
+    // A name too long for the bar gives way to the mark, which stays clear of the right arrow.
+    const auto longName = juce::String::repeatedString ("Long name ", 10);
+    const auto longPlain = draw (longName, false);
+    const auto longMarked = draw (longName, true);
+    bool differsBeforeTheArrow = false;
+    for (int x = bar.getWidth() - arrow - 12; x < bar.getWidth() - arrow; ++x)
+        for (int y = 0; y < bar.getHeight(); ++y)
+            differsBeforeTheArrow = differsBeforeTheArrow || longPlain.getPixelAt (x, y) != longMarked.getPixelAt (x, y);
+    EXPECT_TRUE (differsBeforeTheArrow);
+}
