@@ -1,10 +1,17 @@
 # Factory presets: generated at build time from the readable table in resources/presets by a small
 # tool of ours, into <build>/factory-presets/<NN_category>/<NN_preset>.brumepreset, and installed
-# into the shared data folder the plug-in reads (JUCE's commonApplicationDataDirectory, /opt on
-# Linux). Redirect BRUME2_FACTORY_PRESETS_INSTALL_DIR for a staged or non-root install.
+# into <prefix>/share/Zuvotone/Brume 2/Factory Presets. The plug-in searches the share folder of
+# the prefix it was configured with, $XDG_DATA_HOME (~/.local/share, where `--prefix ~/.local`
+# puts it), $XDG_DATA_DIRS (/usr/local/share:/usr/share) and /opt (source/presets/PluginFolders.h).
+# A relative folder is taken under the install prefix, an absolute one as it stands.
 
-set(BRUME2_FACTORY_PRESETS_INSTALL_DIR "/opt/Zuvotone/Brume 2/Factory Presets"
-    CACHE PATH "Where cmake --install puts the factory presets (the plug-in looks in /opt/Zuvotone/Brume 2/Factory Presets)")
+set(BRUME2_FACTORY_PRESETS_INSTALL_DIR "share/Zuvotone/Brume 2/Factory Presets"
+    CACHE STRING "Where cmake --install puts the factory presets (relative: under the install prefix)")
+# A build folder configured before keeps the old default in its cache: move it to the new one.
+if(BRUME2_FACTORY_PRESETS_INSTALL_DIR STREQUAL "/opt/Zuvotone/Brume 2/Factory Presets")
+    set_property(CACHE BRUME2_FACTORY_PRESETS_INSTALL_DIR PROPERTY VALUE "share/Zuvotone/Brume 2/Factory Presets")
+endif()
+set_property(CACHE BRUME2_FACTORY_PRESETS_INSTALL_DIR PROPERTY TYPE STRING)
 
 add_executable(brume2-make-presets
     "${PROJECT_SOURCE_DIR}/tools/factory-presets/MakeFactoryPresets.cpp"

@@ -71,6 +71,10 @@ target_compile_definitions(Brume2
         JUCE_MODAL_LOOPS_PERMITTED=0
         JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
 
+# The factory library is looked for in <install prefix>/share first; only this file needs it.
+set_property(SOURCE "${PROJECT_SOURCE_DIR}/source/presets/PluginFolders.cpp"
+    APPEND PROPERTY COMPILE_DEFINITIONS "BRUME2_INSTALL_PREFIX=\"${CMAKE_INSTALL_PREFIX}\"")
+
 # No link-time optimisation: the hot path already inlines within its own files, and LTO would make
 # every test and tool link re-optimise the whole of JUCE.
 target_link_libraries(Brume2

@@ -15,11 +15,38 @@ void NativePresetFileChooser::chooseFileToExport (const juce::String& wildcard, 
             std::move (done));
 }
 
+bool NativePresetFileChooser::hasScreen()
+{
+    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}
+
+void NativePresetFileChooser::confirmReplace (const juce::File& file, std::function<void (bool)> answer)
+{
+    if (! hasScreen())
+    {
+        if (answer)
+            answer (false);   // nobody to ask: nothing is replaced
+        return;
+    }
+
+    const auto options = juce::MessageBoxOptions()
+                             .withIconType (juce::MessageBoxIconType::QuestionIcon)
+                             .withTitle ("Export Preset")
+                             .withMessage ("\"" + file.getFileName() + "\" already exists. Replace it?")
+                             .withButton ("Replace")
+                             .withButton ("Cancel");
+    juce::AlertWindow::showAsync (options, [answer = std::move (answer), weak = std::weak_ptr<bool> (alive)] (int result)
+    {
+        if (! weak.expired() && answer)
+            answer (result == 1);   // the first button
+    });
+}
+
 void NativePresetFileChooser::launch (const juce::String& title, const juce::String& wildcard, int flags, Callback done)
 {
     // Without a screen there is nowhere to show a panel (JUCE's fallback dialog would fault):
     // answer as a cancel.
-    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    if (! hasScreen())
     {
         if (done)
             done (juce::File());

@@ -15,4 +15,9 @@ public:
     virtual ~PresetFileChooser() = default;
     virtual void chooseFileToImport (const juce::String& wildcard, Callback done) = 0;
     virtual void chooseFileToExport (const juce::String& wildcard, Callback done) = 0;
+
+    // Asks whether an existing file may be replaced (the export panel asked about the name the
+    // user typed, not about the one with the extension added). `answer` is called once, on the
+    // message thread, unless the chooser is destroyed first.
+    virtual void confirmReplace (const juce::File& file, std::function<void (bool replace)> answer) = 0;
 };

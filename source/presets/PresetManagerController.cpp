@@ -1,14 +1,30 @@
 #include "presets/PresetManagerController.h"
 
+#include "presets/AtomicFileWrite.h"
 #include "presets/NativePresetFileChooser.h"
 #include "presets/StateScope.h"
 
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace
 {
 // A preset file is 276 bytes; anything far larger is not one and is not read into memory.
 constexpr juce::int64 kMaximumImportSize = 1 << 20;
+
+constexpr int kModifiedCheckIntervalMs = 100;
+
+// Changes whenever the file is replaced or rewritten: every save renames a new file into place
+// (a new inode), and the nanosecond time catches writes in place. JUCE's time has whole seconds.
+juce::String fileStamp (const juce::File& file)
+{
+    struct stat info {};
+    if (stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return {};
+    return juce::String ((juce::int64) info.st_ino) + " " + juce::String ((juce::int64) info.st_size) + " "
+         + juce::String ((juce::int64) info.st_mtim.tv_sec) + "." + juce::String ((juce::int64) info.st_mtim.tv_nsec);
+}
 } // namespace
 
 PresetManagerController::PresetManagerController (PresetDataProvider& dataProvider, PresetStore& presetStore,
@@ -19,9 +35,45 @@ PresetManagerController::PresetManagerController (PresetDataProvider& dataProvid
       view (presetStore, dataProvider.getHostComponent(), this, style),
       fileChooser (chooser != nullptr ? std::move (chooser) : std::make_unique<NativePresetFileChooser>())
 {
+    // Edits arrive as parameter changes from the window or the host; a few checks a second show
+    // the mark promptly without reading the preset file more than once per change.
+    startTimer (kModifiedCheckIntervalMs);
 }
 
-PresetManagerController::~PresetManagerController() = default;
+PresetManagerController::~PresetManagerController()
+{
+    stopTimer();
+}
+
+void PresetManagerController::timerCallback()
+{
+    updateModifiedMark();
+}
+
+void PresetManagerController::updateModifiedMark()
+{
+    const auto& current = store->current;
+    bool modified = false;
+
+    if (current.isValid)
+    {
+        const auto stamp = fileStamp (current.file);
+        if (referenceBody == nullptr || current.file != referenceFile || stamp != referenceStamp)
+        {
+            referenceFile = current.file;
+            referenceStamp = stamp;
+            juce::MemoryBlock bytes;
+            referenceBody = current.file.loadFileAsData (bytes) ? store->parsePresetData (bytes.getData(), bytes.getSize())
+                                                                : nullptr;
+        }
+
+        if (referenceBody != nullptr)
+            if (const auto values = provider->getPresetData())
+                modified = *values != *referenceBody;
+    }
+
+    view.setPresetModified (modified);
+}
 
 void PresetManagerController::setFileChooser (std::unique_ptr<PresetFileChooser> chooser)
 {
@@ -102,27 +154,38 @@ void PresetManagerController::exportPreset()
     auto presetFile = std::make_shared<juce::MemoryBlock> (header, sizeof (header));
     presetFile->append (body->getData(), body->getSize());
 
-    fileChooser->chooseFileToExport (wildcard(), [this, presetFile] (const juce::File& file)
+    fileChooser->chooseFileToExport (wildcard(), [this, presetFile] (const juce::File& chosen)
     {
-        if (file != juce::File())
-            exportTo (file, *presetFile);
+        if (chosen == juce::File())
+            return;
+
+        // The panel asked about the name as typed; a file that only the added extension hits
+        // is asked about here.
+        const auto target = exportTarget (chosen);
+        if (target != chosen && target.exists())
+            fileChooser->confirmReplace (target, [this, target, presetFile] (bool replace)
+            {
+                if (replace)
+                    exportTo (target, *presetFile);
+            });
+        else
+            exportTo (target, *presetFile);
     });
+}
+
+juce::File PresetManagerController::exportTarget (const juce::File& file) const
+{
+    // Appended, not swapped: "Mix v1.2" has no extension to replace.
+    if (file == juce::File() || file.hasFileExtension (store->fileExtension))
+        return file;
+    return file.getSiblingFile (file.getFileName() + "." + store->fileExtension);
 }
 
 bool PresetManagerController::exportTo (const juce::File& file, const juce::MemoryBlock& presetFile)
 {
     // Written beside the target and renamed over it, so a failed write leaves the old file (or
     // nothing) rather than a partial preset.
-    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
-    {
-        juce::FileOutputStream out (temporary.getFile(), 16384);
-        if (! out.openedOk() || ! out.write (presetFile.getData(), presetFile.getSize()))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-    return temporary.overwriteTargetFileWithTemporary();
+    return file != juce::File() && ! file.isDirectory() && writeFileAtomically (file, presetFile);
 }
 
 void PresetManagerController::deletePreset (int c, int i)

@@ -11,7 +11,8 @@
 // plug-in's values for saving, imports and exports single preset files, deletes user presets and
 // follows preset-change messages. Reaches the plug-in's values only through PresetDataProvider.
 class PresetManagerController : public PresetManagerView::Delegate,
-                                public PresetChangeObserver::Delegate
+                                public PresetChangeObserver::Delegate,
+                                private juce::Timer
 {
 public:
     // What the controller needs from the plug-in (the editor implements it).
@@ -55,12 +56,26 @@ public:
     bool importData (const juce::File& file, const juce::MemoryBlock& bytes);
     bool exportTo (const juce::File& file, const juce::MemoryBlock& presetFile);
 
+    // The file an export writes when the user chose `file`: ".brumepreset" is added when missing.
+    juce::File exportTarget (const juce::File& file) const;
+
+    // Compares the plug-in's values with the current preset's file and marks the preset bar
+    // when they differ (runs on a timer while the window is open).
+    void updateModifiedMark();
+
     PresetDataProvider* provider = nullptr;   // not owned
     PresetStore* store = nullptr;             // not owned
     PresetManagerView view;
 
 private:
     juce::String wildcard() const;
+    void timerCallback() override;
+
+    // The body of the current preset's file as last read, to compare the plug-in's values with;
+    // read again when the current preset or its file changes.
+    juce::File referenceFile;
+    juce::String referenceStamp;   // identity, size and time of that file as last read
+    std::unique_ptr<juce::MemoryBlock> referenceBody;
 
     std::unique_ptr<PresetFileChooser> fileChooser;
 

@@ -1,5 +1,8 @@
 #include "presets/PresetStore.h"
 
+#include "presets/AtomicFileWrite.h"
+#include "presets/LegacyUserPresets.h"
+
 #include <algorithm>
 #include <iostream>
 
@@ -24,21 +27,14 @@ bool pathLess (const juce::File& a, const juce::File& b)
     }
 }
 
-// Writes next to the target and renames over it, so a crash or a full disk mid-write leaves the
-// old file whole. The temporary file's extension keeps it out of preset listings.
-bool writeFileAtomically (const juce::File& target, const juce::MemoryBlock& bytes)
+// "03_Wide" -> "Wide": a run of digits and "_" only orders the lists. Any other text before an
+// "_" is part of the name.
+juce::String withoutOrderingPrefix (const juce::String& text)
 {
-    const auto folder = target.getParentDirectory();
-    juce::TemporaryFile temp (target, folder.getNonexistentChildFile ("." + target.getFileName(), ".tmp", false));
-    {
-        juce::FileOutputStream out (temp.getFile(), 8192);
-        if (! out.openedOk() || ! out.write (bytes.getData(), bytes.getSize()))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-    return temp.overwriteTargetFileWithTemporary();   // the destructor removes a leftover temp file
+    const int underscore = text.indexOfChar ('_');
+    if (underscore <= 0 || ! text.substring (0, underscore).containsOnly ("0123456789"))
+        return text;
+    return text.substring (underscore + 1);
 }
 } // namespace
 
@@ -52,13 +48,22 @@ PresetStore::PresetStore (const juce::String& productName,
       factoryFolderName (factoryFolder),
       userFolderName (userFolder)
 {
+    // Presets saved by earlier versions move to the current user folder, so nobody loses one.
+    for (const auto& legacy : folders.legacyUserFolders)
+        moveLegacyUserPresets (legacy.getChildFile (userFolderName), folders.userFolder.getChildFile (userFolderName),
+                               "*." + fileExtension);
     rescan();
+}
+
+juce::File PresetStore::factoryRoot() const
+{
+    return folders.sharedFolder.getChildFile (factoryFolderName);
 }
 
 juce::File PresetStore::folderOf (const PresetCategory& category) const
 {
     return category.isUser ? folders.userFolder.getChildFile (category.relativePath)
-                           : folders.sharedFolder.getChildFile (factoryFolderName).getChildFile (category.relativePath);
+                           : factoryRoot().getChildFile (category.relativePath);
 }
 
 juce::Array<juce::File> PresetStore::listSorted (const juce::File& folder, int whatToLookFor, const juce::String& wildcard) const
@@ -86,13 +91,57 @@ void PresetStore::rescan()
     current.isValid = false;
     current.name = "missing preset";
 
-    for (const auto& folder : listSorted (folders.sharedFolder.getChildFile (factoryFolderName), juce::File::findDirectories, "*"))
-        appendCategory (false, nameFromFileName (folder.getFileName(), false), folder.getFileName());
+    // The whole library comes from the first place that has one, so two installed copies never mix.
+    folders.sharedFolder = folders.sharedFolders.getFirst();
+    for (const auto& candidate : folders.sharedFolders)
+        if (candidate.getChildFile (factoryFolderName).isDirectory())
+        {
+            folders.sharedFolder = candidate;
+            break;
+        }
+
+    // No two rows of the category list read alike either: a user folder "Vocals" beside the
+    // factory "Vocals" shows as "Vocals (2)"; "User Presets" itself keeps its name.
+    juce::StringArray shown { userFolderName };
+    const auto unique = [&shown] (const juce::String& base)
+    {
+        auto name = base;
+        for (int n = 2; shown.contains (name); ++n)
+            name = base + " (" + juce::String (n) + ")";
+        shown.add (name);
+        return name;
+    };
+
+    for (const auto& folder : listSorted (factoryRoot(), juce::File::findDirectories, "*"))
+        appendCategory (false, unique (nameFromFolderName (folder.getFileName())), folder.getFileName());
 
     for (const auto& folder : listSorted (folders.userFolder.getChildFile (userFolderName), juce::File::findDirectories, "*"))
-        appendCategory (true, nameFromFileName (folder.getFileName(), false), userFolderName + "/" + folder.getFileName());
+        appendCategory (true, unique (nameFromFolderName (folder.getFileName())), userFolderName + "/" + folder.getFileName());
 
     appendCategory (true, userFolderName, userFolderName);
+}
+
+void PresetStore::refresh()
+{
+    const auto previous = current;
+    rescan();
+
+    if (! previous.isValid)
+    {
+        current = previous;
+        return;
+    }
+
+    for (const auto& category : categories)
+        for (const auto& entry : category.presets)
+            if (entry.file == previous.file)
+            {
+                current = entry;
+                return;
+            }
+
+    current = previous;
+    current.isValid = false;   // its file is gone; the name still says what was loaded
 }
 
 bool PresetStore::rescanCategory (int c)
@@ -105,26 +154,35 @@ bool PresetStore::rescanCategory (int c)
     if (! folder.isDirectory())
         return false;
 
-    // Only presets directly in the user root keep their whole file name: they are named as typed.
+    // Presets directly in the user root are named as typed: their whole file name.
     const bool keepWhole = category.relativePath == userFolderName;
 
     category.presets.clearQuick();
+    juce::StringArray shown;
     for (const auto& file : listSorted (folder, juce::File::findFiles, "*." + fileExtension))
     {
         if (! isValidPresetFile (file))
             continue;
 
+        // Two files may yield one display name (prefixes "01_Mix" and "02_Mix"); a number keeps
+        // every row of the list distinct, so no row stands for the wrong file.
+        const auto base = nameFromFileName (file.getFileName(), keepWhole);
+        auto name = base;
+        for (int n = 2; shown.contains (name); ++n)
+            name = base + " (" + juce::String (n) + ")";
+        shown.add (name);
+
         PresetEntry entry;
         entry.isValid = true;
-        entry.name = nameFromFileName (file.getFileName(), keepWhole);
+        entry.name = name;
         entry.index = category.presets.size();
         entry.categoryIndex = c;
         entry.isUser = category.isUser;
         entry.file = file;
         category.presets.add (entry);
 
-        if (current.isValid && current.categoryIndex == c && entry.name == current.name)
-            current = entry;   // its index may have moved
+        if (current.isValid && current.categoryIndex == c && entry.file == current.file)
+            current = entry;   // its index (or shown name) may have moved
     }
     return true;
 }
@@ -190,18 +248,62 @@ std::unique_ptr<juce::MemoryBlock> PresetStore::parsePresetData (const void* dat
     return std::make_unique<juce::MemoryBlock> (body, bodySize);
 }
 
-bool PresetStore::isUnsafePresetName (const juce::String& name)
+juce::String PresetStore::nameProblem (const juce::String& name)
 {
-    if (name.trim().isEmpty() || name.containsAnyOf ("/\\") || name.contains (".."))
-        return true;
-
+    if (name.trim().isEmpty())
+        return "Type a name";
+    if (name.length() < 2)
+        return "Two characters at least";
+    if (name.startsWithChar ('.'))
+        return "Cannot start with a dot";
+    if (name.startsWithChar ('~'))
+        return "Cannot start with \"~\"";
+    if (name.containsAnyOf ("/\\"))
+        return "No \"/\" or \"\\\" in a name";
     for (auto p = name.getCharPointer(); ! p.isEmpty();)
     {
         const auto c = p.getAndAdvance();
         if (c < 0x20 || c == 0x7f)
-            return true;
+            return "No control characters";
     }
-    return false;
+    if ((int) name.getNumBytesAsUTF8() > maxNameBytes)
+        return "Name too long";
+    return {};
+}
+
+int PresetStore::findPresetNamed (int c, const juce::String& name) const
+{
+    if (! juce::isPositiveAndBelow (c, categories.size()))
+        return -1;
+    const auto& presets = categories.getReference (c).presets;
+    for (const auto& entry : presets)
+        if (entry.name == name)
+            return entry.index;
+    for (const auto& entry : presets)
+        if (entry.name.equalsIgnoreCase (name))
+            return entry.index;
+    return -1;
+}
+
+bool PresetStore::writePresetFile (const juce::File& target, const juce::MemoryBlock& body, int c)
+{
+    unsigned char header[PresetFileFormat::headerSize];
+    PresetFileFormat::writeHeader (header, body.getSize());
+    juce::MemoryBlock bytes (header, sizeof (header));
+    bytes.append (body.getData(), body.getSize());
+
+    if (! writeFileAtomically (target, bytes))
+        return false;
+
+    // The preset shown is the file just written, found by that file and nothing else.
+    rescanCategory (c);
+    for (const auto& entry : categories.getReference (c).presets)
+        if (entry.file == target)
+        {
+            current = entry;
+            break;
+        }
+    return true;
 }
 
 bool PresetStore::savePreset (const juce::MemoryBlock& body, const juce::String& name, int c)
@@ -209,13 +311,17 @@ bool PresetStore::savePreset (const juce::MemoryBlock& body, const juce::String&
     if (! juce::isPositiveAndBelow (c, categories.size()) || ! categories.getReference (c).isUser)
         return false;
 
-    // The name becomes a file name: anything that could reach outside the user folder, or make a
-    // name the lists cannot show, is refused rather than cleaned up behind the user's back.
-    if (isUnsafePresetName (name))
+    // The name becomes the file name as typed: anything that could reach outside the folder or
+    // that the lists would show differently is refused rather than changed behind the user's back.
+    if (nameProblem (name).isNotEmpty())
         return false;
 
+    const auto existing = findPresetNamed (c, name);
+    if (existing >= 0)
+        return writePresetFile (categories.getReference (c).presets.getReference (existing).file, body, c);
+
     auto folder = folders.userFolder;
-    for (const auto& piece : juce::StringArray::fromTokens (userFolderName, "/", ""))
+    for (const auto& piece : juce::StringArray::fromTokens (categories.getReference (c).relativePath, "/", ""))
     {
         folder = folder.getChildFile (piece);
         if (folder.isDirectory())
@@ -230,42 +336,40 @@ bool PresetStore::savePreset (const juce::MemoryBlock& body, const juce::String&
     }
 
     const auto target = folder.getChildFile (name + "." + fileExtension);
-    if (target.getParentDirectory() != folder)   // e.g. a leading "~" reads as the home folder
+    if (target.getParentDirectory() != folder)   // nothing the checks above let through, but never write elsewhere
         return false;
 
-    unsigned char header[PresetFileFormat::headerSize];
-    PresetFileFormat::writeHeader (header, body.getSize());
-    juce::MemoryBlock bytes (header, sizeof (header));
-    bytes.append (body.getData(), body.getSize());
+    return writePresetFile (target, body, c);
+}
 
-    if (! writeFileAtomically (target, bytes))
+bool PresetStore::rewritePreset (const juce::MemoryBlock& body, const PresetEntry& entry)
+{
+    const int c = entry.categoryIndex;
+    if (! entry.isValid || ! entry.isUser || ! juce::isPositiveAndBelow (c, categories.size())
+        || ! categories.getReference (c).isUser)
         return false;
 
-    // The re-listing keeps `current` (with its index refreshed) unless the new file becomes it.
-    rescanCategory (c);
-    for (const auto& entry : categories.getReference (c).presets)
-        if (entry.name.equalsIgnoreCase (name))
-        {
-            current = entry;
-            break;
-        }
-    return true;
+    // Only a file this store lists in that user category is rewritten.
+    const auto& presets = categories.getReference (c).presets;
+    if (! std::any_of (presets.begin(), presets.end(), [&] (const PresetEntry& e) { return e.file == entry.file; }))
+        return false;
+    if (! entry.file.isAChildOf (folders.userFolder.getChildFile (userFolderName)))
+        return false;
+
+    return writePresetFile (entry.file, body, c);
 }
 
 juce::String PresetStore::nameFromFileName (const juce::String& fileName, bool keepWhole)
 {
-    auto text = fileName;
-    if (! keepWhole)
-    {
-        const int underscore = text.indexOfChar ('_');
-        if (underscore < 0)
-            return "Unknown name";
-        text = text.substring (underscore + 1);
-    }
-
+    auto text = keepWhole ? fileName : withoutOrderingPrefix (fileName);
     if (text.containsChar ('.'))
-        text = text.upToLastOccurrenceOf (".", false, false).removeCharacters (".");
+        text = text.upToLastOccurrenceOf (".", false, false);   // the extension; inner dots are the name's
     return text;
+}
+
+juce::String PresetStore::nameFromFolderName (const juce::String& folderName)
+{
+    return withoutOrderingPrefix (folderName);
 }
 
 bool PresetStore::hasNext() const

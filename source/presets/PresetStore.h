@@ -24,6 +24,11 @@ public:
     // Rebuilds `categories` from disk; `current` becomes not valid, named "missing preset".
     void rescan();
 
+    // Rebuilds `categories` from disk and finds the current preset again by its file; when that
+    // file is gone, `current` is not valid and keeps its name. A `current` that was not valid
+    // stays as it was.
+    void refresh();
+
     // Re-lists one category's files; false if the index is out of range or the folder is missing.
     bool rescanCategory (int categoryIndex);
 
@@ -44,23 +49,39 @@ public:
     // unchanged), or null when they fail. The caller owns the block.
     std::unique_ptr<juce::MemoryBlock> parsePresetData (const void* data, size_t size) const;
 
-    // Writes a user preset into the "User Presets" folder (through a temporary file renamed over
-    // the target) and makes it current when the category lists it. Returns false, writing
-    // nothing and leaving `current` alone, for a factory or unknown category, for a name that is
-    // blank, holds a path separator, "..", or a control character, or would land outside that
-    // folder, and when the write fails.
+    // Save as: writes a preset named `name` into the folder of the user category `categoryIndex`.
+    // A preset of that category whose name matches ignoring case is that preset: its file is
+    // rewritten, so a folder never holds two names differing only in case. The file written
+    // becomes `current`. Returns false, writing nothing and leaving `current` alone, for a factory
+    // or unknown category, for a name `nameProblem` refuses, and when the write fails (the old
+    // file then stays whole).
     bool savePreset (const juce::MemoryBlock& body, const juce::String& name, int categoryIndex);
 
-    // Display name from a file or folder name: without keepWhole everything up to and including
-    // the first "_" goes ("Unknown name" when there is none); then the last "."-piece (the
-    // extension) goes and the other dots are dropped.
+    // Save: rewrites the file of a listed user preset, wherever it lives, and makes it current.
+    // False, changing nothing, for anything else or when the write fails.
+    bool rewritePreset (const juce::MemoryBlock& body, const PresetEntry& entry);
+
+    // The listed preset of a category that matches the name ignoring case (an exact match first);
+    // -1 when there is none.
+    int findPresetNamed (int categoryIndex, const juce::String& name) const;
+
+    // Why a preset cannot be saved under this name, in a few words for the save-as entry; empty
+    // when it can. The name becomes the file name as typed, so it is listed exactly as typed.
+    static juce::String nameProblem (const juce::String& name);
+
+    // Display name from a preset file name: the extension goes (other dots stay), and without
+    // keepWhole a numeric ordering prefix such as "03_" goes too.
     static juce::String nameFromFileName (const juce::String& fileName, bool keepWhole);
+
+    // Display name from a category folder name: without its numeric ordering prefix.
+    static juce::String nameFromFolderName (const juce::String& folderName);
 
     // Whether stepping to the next preset has somewhere to go.
     bool hasNext() const;
 
-    // True for a name savePreset would refuse (see above).
-    static bool isUnsafePresetName (const juce::String& name);
+    // The longest name in UTF-8 bytes: the file name (name, ".", extension) must fit in the
+    // 255 bytes Linux file systems allow.
+    static constexpr int maxNameBytes = 255 - 12;
 
     const std::uint32_t formatVersion = PresetFileFormat::formatVersion;
     const juce::String fileExtension;
@@ -73,8 +94,10 @@ public:
 
 private:
     juce::File folderOf (const PresetCategory& category) const;
+    juce::File factoryRoot() const;
     juce::Array<juce::File> listSorted (const juce::File& folder, int whatToLookFor, const juce::String& wildcard) const;
     void appendCategory (bool isUser, const juce::String& name, const juce::String& relativePath);
+    bool writePresetFile (const juce::File& target, const juce::MemoryBlock& body, int categoryIndex);
 
     JUCE_DECLARE_NON_COPYABLE (PresetStore)
 };

@@ -42,10 +42,29 @@ void PMRevealButton::paint (juce::Graphics& g)
     if (backgroundImage.getWidth() > 0 && backgroundImage.getHeight() > 0)
         g.drawImage (backgroundImage, getLocalBounds().toFloat());
 
-    const auto colour = preset.isValid ? validTextColour : invalidTextColour;
-    g.setColour (pressed ? colour.withMultipliedAlpha (0.7f) : colour);
+    const auto base = preset.isValid ? validTextColour : invalidTextColour;
+    const auto colour = pressed ? base.withMultipliedAlpha (0.7f) : base;
+    g.setColour (colour);
     g.setFont (font);
-    g.drawText (preset.name, getLocalBounds(), justification, true);
+
+    if (! modified)
+    {
+        g.drawText (preset.name, getLocalBounds(), justification, true);
+        return;
+    }
+
+    // The name stays centred as a whole with its mark; a long name gives way to the mark, which
+    // stays clear of the arrows.
+    const juce::String mark (" *");
+    const float markWidth = font.getStringWidthFloat (mark);
+    const float inset = showArrows ? (float) getHeight() : 0.0f;
+    const float width = (float) getWidth() - 2.0f * inset;
+    const float nameWidth = juce::jmin (font.getStringWidthFloat (preset.name), juce::jmax (0.0f, width - markWidth));
+    const float left = inset + juce::jmax (0.0f, (width - nameWidth - markWidth) / 2.0f);
+    const float height = (float) getHeight();
+    g.drawText (preset.name, juce::Rectangle<float> (left, 0.0f, nameWidth + 1.0f, height), juce::Justification::centredLeft, true);
+    g.setColour (colour.withMultipliedAlpha (0.5f));
+    g.drawText (mark, juce::Rectangle<float> (left + nameWidth, 0.0f, markWidth, height), juce::Justification::centredLeft, false);
 }
 
 void PMRevealButton::mouseDown (const juce::MouseEvent&)

@@ -39,6 +39,7 @@ public:
     bool pressed = false;
     Delegate* delegate = nullptr;   // not owned
     PresetEntry preset;             // what the bar shows; set by the view
+    bool modified = false;          // edited since loaded or saved: a dimmed "*" follows the name
     PMSimpleButton previousButton, nextButton;
 
 private:

@@ -52,6 +52,15 @@ void PMSaveAs::paint (juce::Graphics& g)
     g.fillRoundedRectangle (cx - 100.0f, cy - 9.6f, 200.0f, 24.0f, 4.0f);
     if (nameLabelImage.isValid())
         g.drawImage (nameLabelImage, { cx - 100.0f, cy - 20.6f, 53.0f, 7.0f });
+
+    if (problem.isNotEmpty())
+    {
+        // Left of Cancel, under the field: as wide as the box leaves beside the buttons.
+        g.setColour (juce::Colour (0xffe8a050));
+        g.setFont (juce::Font (typefaces->regular).withHeight (11.0f));
+        g.drawFittedText (problem, juce::Rectangle<float> (cx - 100.0f, cy + 19.4f, 84.0f, 24.0f).toNearestInt(),
+                          juce::Justification::centredLeft, 2, 1.0f);
+    }
 }
 
 void PMSaveAs::resized()
@@ -66,14 +75,26 @@ void PMSaveAs::resized()
     nameInput.setBounds (juce::roundToInt (fx), juce::roundToInt (fy), 200, 24);
 }
 
+void PMSaveAs::showProblem (const juce::String& text)
+{
+    if (problem != text)
+    {
+        problem = text;
+        repaint();
+    }
+}
+
 void PMSaveAs::updateButtons()
 {
     const auto text = nameInput.getText();
     bool active = false;
 
-    // A name needs two characters; one the store cannot save under never offers Save, and an
-    // existing one offers Overwrite instead.
-    if (text.length() > 1 && (delegate == nullptr || delegate->presetNameAllowed (text)))
+    // A name that cannot be saved says why as it is typed and never offers Save; an existing one
+    // offers Overwrite instead. An empty field needs no words.
+    const auto why = text.isEmpty() || delegate == nullptr ? juce::String() : delegate->presetNameProblem (text);
+    showProblem (why);
+
+    if (text.length() > 1 && why.isEmpty())
     {
         const bool exists = delegate != nullptr && delegate->presetNameExists (targetCategory, text);
         overwriteButton.setVisible (exists);

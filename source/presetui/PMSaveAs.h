@@ -22,8 +22,8 @@ public:
         // Returns false when nothing was saved (e.g. the store refused the name); the entry then
         // stays open and keeps its data. `data` stays owned by the entry.
         virtual bool saveAsConfirmed (int categoryIndex, const juce::String& name, juce::MemoryBlock* data) = 0;
-        // Whether the store can save a preset under this name at all.
-        virtual bool presetNameAllowed (const juce::String& name) = 0;
+        // Why no preset can be saved under this name, in a few words; empty when it can.
+        virtual juce::String presetNameProblem (const juce::String& name) = 0;
     };
 
     explicit PMSaveAs (Delegate* delegate);
@@ -32,6 +32,8 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void updateButtons();
+    // Shows a short message left of the buttons (why the name cannot be saved); empty hides it.
+    void showProblem (const juce::String& text);
     void simpleButtonClicked (PMSimpleButton* button) override;
 
     void textEditorTextChanged (juce::TextEditor&) override;
@@ -46,6 +48,7 @@ public:
     std::unique_ptr<juce::MemoryBlock> pendingData;   // the preset data to save; null when nothing is pending
     PMSimpleButton cancelButton, saveButton, overwriteButton;
     int targetCategory = 0;
+    juce::String problem;   // shown under the field while not empty
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PMSaveAs)

@@ -234,10 +234,50 @@ void PresetManagerView::closeBrowser()
 }
 
 //==============================================================================
+void PresetManagerView::relist()
+{
+    // The shown category is found again by its folder: indices move when folders come or go.
+    juce::String shownPath;
+    bool shownIsUser = false;
+    if (selectedCategory >= 0 && selectedCategory < numCategories())
+    {
+        shownPath = store.categories.getReference (selectedCategory).relativePath;
+        shownIsUser = store.categories.getReference (selectedCategory).isUser;
+    }
+
+    store.refresh();
+
+    int shown = -1;
+    for (const auto& category : store.categories)
+        if (category.isUser == shownIsUser && category.relativePath == shownPath)
+            shown = category.index;
+    const int c = store.current.isValid ? store.current.categoryIndex : shown;
+
+    const int categoryY = categoryScroller.getViewPositionY();
+    rebuildCategoryList();
+    categoryList.setSelectedIndex (c);
+    // The same folder is listed again in place (its preset list keeps its scroll position);
+    // another one starts at the top.
+    selectedCategory = c == shown ? c : -1;
+    selectCategory (c);
+    categoryScroller.setViewPosition (0, categoryY);
+}
+
+void PresetManagerView::setPresetModified (bool modified)
+{
+    if (presetBar.modified != modified)
+    {
+        presetBar.modified = modified;
+        presetBar.repaint();
+    }
+}
+
 void PresetManagerView::presetBarClicked()
 {
     if (host == nullptr)
         return;
+
+    relist();
 
     background.setBounds (0, 0, host->getWidth(), host->getHeight());
     background.setVisible (true);
@@ -355,8 +395,10 @@ void PresetManagerView::saveClicked()
     if (delegate == nullptr || ! panel.saveButton.active)
         return;
 
+    // The preset's own file is rewritten, wherever it lives, and the list shows the result.
     if (auto data = delegate->getPresetData())
-        store.savePreset (*data, store.current.name, store.current.categoryIndex);
+        if (store.rewritePreset (*data, store.current))
+            selectCategory (store.current.categoryIndex);
 }
 
 void PresetManagerView::loadClicked()
@@ -377,15 +419,13 @@ bool PresetManagerView::presetNameExists (int categoryIndex, const juce::String&
     if (categoryIndex < 0 || categoryIndex >= numCategories())
         return false;
 
-    for (const auto& e : store.categories.getReference (categoryIndex).presets)
-        if (e.name == name)
-            return true;
-    return false;
+    // Ignoring case: a name differing only in case is that preset, overwritten in place.
+    return store.findPresetNamed (categoryIndex, name) >= 0;
 }
 
-bool PresetManagerView::presetNameAllowed (const juce::String& name)
+juce::String PresetManagerView::presetNameProblem (const juce::String& name)
 {
-    return ! PresetStore::isUnsafePresetName (name);
+    return PresetStore::nameProblem (name);
 }
 
 void PresetManagerView::saveAsCancelled()
@@ -397,7 +437,11 @@ bool PresetManagerView::saveAsConfirmed (int categoryIndex, const juce::String& 
 {
     // A refused name (or missing data) keeps the entry open instead of closing as if it had saved.
     if (data == nullptr || ! store.savePreset (*data, name, categoryIndex))
+    {
+        const auto why = PresetStore::nameProblem (name);
+        saveAs.showProblem (why.isNotEmpty() ? why : juce::String ("Could not write the file"));
         return false;
+    }
 
     removeChildComponent (&saveAs);
     selectCategory (categoryIndex);

@@ -68,6 +68,13 @@ public:
     void closeBrowser();
     bool isBrowserOpen() const;
 
+    // Reads the preset folders again (presets added or removed by another instance or program
+    // appear) and lists them, keeping the current preset and the shown category.
+    void relist();
+
+    // Marks the preset in the bar as edited since it was loaded or saved.
+    void setPresetModified (bool modified);
+
     // PMRevealButton::Delegate
     void presetBarClicked() override;
     void nextPresetClicked() override;
@@ -92,7 +99,7 @@ public:
     bool presetNameExists (int categoryIndex, const juce::String& name) override;
     void saveAsCancelled() override;
     bool saveAsConfirmed (int categoryIndex, const juce::String& name, juce::MemoryBlock* data) override;
-    bool presetNameAllowed (const juce::String& name) override;
+    juce::String presetNameProblem (const juce::String& name) override;
 
     // PMModalDialogue::Delegate
     void dialogueFinished (int dialogueId, bool confirmed, int contextA, int contextB) override;

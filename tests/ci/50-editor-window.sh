@@ -15,8 +15,8 @@ log="$dir/artefacts/editor-window.log"
 
 # The hosted plug-in uses the real user folders: point them at a throw-away directory.
 scratch=$(mktemp -d)
-export XDG_CONFIG_HOME="$scratch/config" HOME="$scratch/home"
-mkdir -p "$XDG_CONFIG_HOME" "$HOME"
+export XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" HOME="$scratch/home"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$HOME"
 
 display_number=97
 while [ -e "/tmp/.X11-unix/X$display_number" ] || [ -e "/tmp/.X$display_number-lock" ]; do

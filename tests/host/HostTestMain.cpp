@@ -1,6 +1,6 @@
 // Runs the host-level suite the way a host process runs: JUCE's message manager on the main
-// thread, and a private HOME / XDG_CONFIG_HOME so the loaded plug-in never touches the user's
-// real folders.
+// thread, and a private HOME / XDG_CONFIG_HOME / XDG_DATA_HOME so the loaded plug-in never
+// touches the user's real folders.
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -17,8 +17,10 @@ int main (int argc, char** argv)
     if (home == nullptr)
         return 1;
     const std::string config = std::string (home) + "/.config";
+    const std::string data = std::string (home) + "/.local/share";
     setenv ("HOME", home, 1);
     setenv ("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv ("XDG_DATA_HOME", data.c_str(), 1);
     unsetenv ("DISPLAY");   // headless, as in CI
 
     int result = 0;

@@ -6,6 +6,7 @@
 #include <pluginterfaces/vst/ivstunits.h>
 
 #include <cmath>
+#include <cstring>
 
 TEST_F (HostedPlugin, DescribesItselfAsZuvotoneBrume2Effect)
 {
@@ -241,4 +242,38 @@ TEST_F (HostedPlugin, StateRestoresEveryParameterIntoASecondInstance)
     const auto& secondParameters = second->getParameters();
     for (int i = 0; i < kOurParameters; ++i)
         EXPECT_FLOAT_EQ (secondParameters[i]->getValue(), values[(size_t) i]) << expectedParameterName (i);
+}
+
+// A user install, `cmake --install build --prefix ~/.local`, gives a plug-in that finds its
+// factory presets: a new instance starts from the installed "Stereo Width" / "Init". (HOME is a
+// temporary folder here; the installed Init is marked so that it is told from the defaults.)
+TEST_F (HostedPlugin, AUserInstallFindsItsFactoryPresets)
+{
+    const juce::File home (juce::SystemStats::getEnvironmentVariable ("HOME", {}));
+    ASSERT_TRUE (home.isAChildOf (juce::File::getSpecialLocation (juce::File::tempDirectory)) || home.getFullPathName().startsWith ("/tmp/"));
+    const auto systemLibrary = juce::File (BRUME2_INSTALL_PREFIX).getChildFile ("share/Zuvotone/Brume 2/Factory Presets");
+    if (systemLibrary.isDirectory())
+        GTEST_SKIP() << "a library installed in " << systemLibrary.getFullPathName() << " comes first";
+
+    juce::ChildProcess install;
+    ASSERT_TRUE (install.start (juce::StringArray { BRUME2_CMAKE_COMMAND, "--install", BRUME2_BUILD_DIR, "--prefix",
+                                                    home.getChildFile (".local").getFullPathName(),
+                                                    "--component", "factory_presets" }));
+    const auto output = install.readAllProcessOutput();
+    ASSERT_EQ (install.getExitCode(), 0u) << output;
+
+    const auto init = home.getChildFile (".local/share/Zuvotone/Brume 2/Factory Presets/01_Stereo Width/01_Init.brumepreset");
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (init.loadFileAsData (bytes)) << output;
+    ASSERT_EQ (bytes.getSize(), 276u);
+    constexpr int kGainBand1 = 48;
+    constexpr float kMarker = 0.3f;
+    std::memcpy (static_cast<char*> (bytes.getData()) + 16 + 4 * kGainBand1, &kMarker, 4);   // little-endian host
+    ASSERT_TRUE (init.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    EXPECT_FLOAT_EQ (instance->getParameters()[kGainBand1]->getValue(), kMarker);
+    instance.reset();
+    home.getChildFile (".local").deleteRecursively();
 }

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <vector>
 
 namespace
 {
@@ -79,6 +81,156 @@ TEST_F (FactoryPresets, EveryPresetParsesAndApplies)
     }
     EXPECT_GE (factoryCategories, 5);
 }
+// ---- loudness --------------------------------------------------------------------------------
+// A stereo pink noise standing in for a mix: each channel half shared (correlation 0.5), half its
+// own. Pink by Paul Kellet's filter on seeded white noise, so every run hears the same signal.
+struct PinkNoise
+{
+    explicit PinkNoise (juce::int64 seed) : random (seed) {}
+
+    float next()
+    {
+        const double white = random.nextDouble() * 2.0 - 1.0;
+        b0 = 0.99886 * b0 + white * 0.0555179;
+        b1 = 0.99332 * b1 + white * 0.0750759;
+        b2 = 0.96900 * b2 + white * 0.1538520;
+        b3 = 0.86650 * b3 + white * 0.3104856;
+        b4 = 0.55000 * b4 + white * 0.5329522;
+        b5 = -0.7616 * b5 - white * 0.0168980;
+        const double pink = b0 + b1 + b2 + b3 + b4 + b5 + b6 + white * 0.5362;
+        b6 = white * 0.115926;
+        return (float) (pink * 0.05);
+    }
+
+    juce::Random random;
+    double b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0;
+};
+
+// The K-weighting of ITU-R BS.1770 at 48 kHz (its published coefficients): loudness as a
+// listener hears it, with the low bass counting less.
+struct KWeighting
+{
+    double process (double x)
+    {
+        const double y1 = 1.53512485958697 * x + s1[0];
+        s1[0] = -2.69169618940638 * x + 1.69065929318241 * y1 + s1[1];
+        s1[1] = 1.19839281085285 * x - 0.73248077421585 * y1;
+        const double y2 = y1 + s2[0];
+        s2[0] = -2.0 * y1 + 1.99004745483398 * y2 + s2[1];
+        s2[1] = y1 - 0.99007225036621 * y2;
+        return y2;
+    }
+
+    double s1[2] {}, s2[2] {};
+};
+
+// The loudness (dB, ungated, both channels summed as BS.1770 does) of the processor's output on
+// the noise, after half a second for the delays and ramps to settle.
+double loudnessOf (Brume2AudioProcessor& p)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 480;
+    constexpr int settleBlocks = 50, measuredBlocks = 400;   // 0.5 s, then 4 s
+    p.prepareToPlay (rate, block);
+
+    PinkNoise shared (1), left (2), right (3);
+    KWeighting weightLeft, weightRight;
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    double sum = 0;
+    for (int n = 0; n < settleBlocks + measuredBlocks; ++n)
+    {
+        for (int i = 0; i < block; ++i)
+        {
+            const float common = shared.next();
+            buffer.setSample (0, i, (common + left.next()) * 0.7071f);
+            buffer.setSample (1, i, (common + right.next()) * 0.7071f);
+        }
+        p.processBlock (buffer, midi);
+        for (int i = 0; i < block; ++i)
+        {
+            const double l = weightLeft.process (buffer.getSample (0, i));
+            const double r = weightRight.process (buffer.getSample (1, i));
+            if (n >= settleBlocks)
+                sum += l * l + r * r;
+        }
+    }
+    return 10.0 * std::log10 (sum / (measuredBlocks * block));
+}
+
+void apply (Brume2AudioProcessor& p, int category, int preset)
+{
+    auto& store = p.presetStore;
+    auto file = store.readPresetFile (category, preset);
+    ASSERT_NE (file, nullptr);
+    auto body = store.parsePresetData (file->getData(), file->getSize());
+    ASSERT_NE (body, nullptr);
+    p.readState (body->getData(), (int) body->getSize(), StateScope::Preset);
+}
+
+// A preset must not win or lose a comparison by level alone: within 0.5 dB of "Init", unless its
+// name says it changes the level.
+TEST_F (FactoryPresets, EveryPresetIsAsLoudAsInitUnlessItsNameSaysOtherwise)
+{
+    Brume2AudioProcessor p (temp.roots);
+    auto& store = p.presetStore;
+    ASSERT_TRUE (store.selectByName ("Stereo Width", "Init"));
+    apply (p, store.current.categoryIndex, store.current.index);
+    const double init = loudnessOf (p);
+
+    juce::StringArray report;
+    for (const auto& category : store.categories)
+        for (const auto& entry : category.presets)
+        {
+            if (category.isUser)
+                continue;
+            apply (p, category.index, entry.index);
+            const double difference = loudnessOf (p) - init;
+            report.add (juce::String (difference, 2) + " dB  " + category.name + " / " + entry.name);
+            if (! entry.name.startsWith ("Mute "))
+                EXPECT_NEAR (difference, 0.0, 0.5) << category.name << " / " << entry.name;
+            else
+                EXPECT_LT (difference, -1.0) << category.name << " / " << entry.name;
+        }
+    std::cout << report.joinIntoString ("\n") << std::endl;
+}
+
+// No two factory presets hold the same values, and no list shows a name twice.
+TEST_F (FactoryPresets, NoDuplicates)
+{
+    Brume2AudioProcessor p (temp.roots);
+    std::map<juce::String, juce::String> seen;   // file bytes (Base64) -> where
+    for (const auto& category : p.presetStore.categories)
+    {
+        juce::StringArray names;
+        for (const auto& entry : category.presets)
+        {
+            EXPECT_FALSE (names.contains (entry.name)) << category.name << " / " << entry.name;
+            names.add (entry.name);
+            auto bytes = p.presetStore.readPresetFile (category.index, entry.index);
+            ASSERT_NE (bytes, nullptr);
+            const auto key = bytes->toBase64Encoding();
+            const auto where = category.name + " / " + entry.name;
+            EXPECT_EQ (seen.count (key), 0u) << where << " repeats " << seen[key];
+            seen.emplace (key, where);
+        }
+    }
+}
+
+// Techniques do not make categories: one for widths (where "Init" is), one per source, one for checks.
+TEST_F (FactoryPresets, CategoriesAreWidthSourcesAndUtility)
+{
+    Brume2AudioProcessor p (temp.roots);
+    juce::StringArray names;
+    for (const auto& category : p.presetStore.categories)
+        if (! category.isUser)
+            names.add (category.name);
+    EXPECT_EQ (names[0], "Stereo Width");
+    EXPECT_EQ (names[names.size() - 1], "Utility");
+    for (auto* technique : { "Haas Widening", "Tone Tilts", "Mono Check" })
+        EXPECT_FALSE (names.contains (technique)) << technique;
+}
+
 // The table speaks in ms and dB; what the engine makes of the generated values must be those.
 TEST_F (FactoryPresets, TableUnitsArriveInTheEngine)
 {
@@ -99,20 +251,22 @@ TEST_F (FactoryPresets, TableUnitsArriveInTheEngine)
     };
 
     // Band b lives in vector b % 4, lane b / 4 (0-based b).
-    load ("Haas Widening", "Subtle Wide Mids");   // band 5 +2 ms (left), band 6 -3 ms (right)
+    load ("Guitars", "Subtle Guitar Width");      // band 5 +2 ms (left), band 6 -3 ms (right)
     EXPECT_NEAR (p.engine.getDelay (0, 0).lane (1), 0.002 * 48000, 0.05);
     EXPECT_NEAR (p.engine.getDelay (1, 0).lane (1), 1.0, 1e-3);
     EXPECT_NEAR (p.engine.getDelay (1, 1).lane (1), 0.003 * 48000, 0.05);
     EXPECT_NEAR (p.engine.getDelay (0, 1).lane (1), 1.0, 1e-3);
 
-    load ("Tone Tilts", "Soft Low Cut");          // band 1 -6 dB, band 2 -3 dB
-    EXPECT_NEAR (p.engine.getRamp (BandEngine::gainRamp, 0).target.lane (0), std::pow (10.0, -6.0 / 20.0), 1e-5);
-    EXPECT_NEAR (p.engine.getRamp (BandEngine::gainRamp, 1).target.lane (0), std::pow (10.0, -3.0 / 20.0), 1e-5);
+    load ("Mix Bus", "Clean Up Below 120 Hz");    // band 1 -6 dB, band 2 -3 dB, all trimmed +0.25 dB
+    EXPECT_NEAR (p.engine.getRamp (BandEngine::gainRamp, 0).target.lane (0), std::pow (10.0, -5.75 / 20.0), 1e-5);
+    EXPECT_NEAR (p.engine.getRamp (BandEngine::gainRamp, 1).target.lane (0), std::pow (10.0, -2.75 / 20.0), 1e-5);
+    EXPECT_NEAR (p.engine.getRamp (BandEngine::gainRamp, 2).target.lane (0), std::pow (10.0, 0.25 / 20.0), 1e-5);
 
-    load ("Tone Tilts", "Air Lift");              // band 16 +2 dB, above unity
-    EXPECT_NEAR (p.engine.getRamp (BandEngine::gainRamp, 3).target.lane (3), std::pow (10.0, 2.0 / 20.0), 1e-5);
+    load ("Mix Bus", "Air Lift");                 // band 16 +2 dB, above unity, all trimmed -0.5 dB
+    EXPECT_NEAR (p.engine.getRamp (BandEngine::gainRamp, 3).target.lane (3), std::pow (10.0, 1.5 / 20.0), 1e-5);
+    EXPECT_NEAR (p.engine.getRamp (BandEngine::gainRamp, 0).target.lane (0), std::pow (10.0, -0.5 / 20.0), 1e-5);
 
-    load ("Stereo Width", "Mono Bass");           // bands 1-3 mono, band 4 unchanged
+    load ("Stereo Width", "Mono Below 240 Hz");   // bands 1-3 mono, band 4 unchanged
     EXPECT_EQ (p.engine.getRamp (BandEngine::widthRamp, 2).target.lane (0), 0.0f);
     EXPECT_EQ (p.engine.getRamp (BandEngine::widthRamp, 3).target.lane (0), 1.0f);
 }

@@ -232,8 +232,9 @@ TEST_F (PluginState, HostBlockReadInPresetScopeIgnoresTheHashes)
     EXPECT_EQ (b->presetStore.current.name, "Init");
 }
 
-TEST_F (PluginState, SameCategoryNameTwiceFirstCategoryHoldingThePresetWins)
+TEST_F (PluginState, FoldersOfTheSameNameAreToldApartByTheirListedNames)
 {
+    // Listed as "Dup", "Dup (2)" and "Dup (3)", so each restores to its own folder.
     writePreset (temp.factoryPresets().getChildFile ("03_Dup/01_Other.brumepreset"));
     writePreset (temp.factoryPresets().getChildFile ("04_Dup/01_Target.brumepreset"));
     writePreset (temp.factoryPresets().getChildFile ("05_Dup/01_Target.brumepreset"));
@@ -241,11 +242,18 @@ TEST_F (PluginState, SameCategoryNameTwiceFirstCategoryHoldingThePresetWins)
 
     auto block = stateOf (*p, StateScope::Host);
     ASSERT_EQ (block.getSize(), 285u);
+    for (auto [category, folder] : { std::pair { "Dup (2)", "04_Dup" }, { "Dup (3)", "05_Dup" } })
+    {
+        putLE32 (block, 277, (std::uint32_t) nameHash (category));
+        putLE32 (block, 281, (std::uint32_t) nameHash ("Target"));
+        restore (*p, block);
+        EXPECT_TRUE (p->presetStore.current.isValid) << category;
+        EXPECT_EQ (p->presetStore.categories[p->presetStore.current.categoryIndex].relativePath, folder);
+    }
+
     putLE32 (block, 277, (std::uint32_t) nameHash ("Dup"));
-    putLE32 (block, 281, (std::uint32_t) nameHash ("Target"));
     restore (*p, block);
-    EXPECT_TRUE (p->presetStore.current.isValid);
-    EXPECT_EQ (p->presetStore.categories[p->presetStore.current.categoryIndex].relativePath, "04_Dup");
+    EXPECT_FALSE (p->presetStore.current.isValid);   // "Dup" holds no "Target"
 }
 
 // ---- short, long and foreign blocks -------------------------------------------------------

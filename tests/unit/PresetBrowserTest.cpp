@@ -1,5 +1,6 @@
 // The preset bar and browser in the plug-in window, driven with synthesized mouse and key input.
 
+#include "PresetTestFiles.h"
 #include "PresetUiTestSupport.h"
 
 #include "editor/PluginEditor.h"
@@ -608,4 +609,310 @@ TEST_F (PresetBrowser, ARestoredProjectShowsItsPreset)
     EXPECT_EQ (view().presetBar.preset.name, "B1");
     EXPECT_EQ (view().selectedCategory, 1);
     EXPECT_TRUE (presetRow (0).selected);
+}
+
+// ---- what you save is what you see -------------------------------------------------------
+// Each case once made a later Save overwrite a preset other than the one shown. The bytes of
+// every file in the user folder are compared before and after.
+
+namespace
+{
+class PresetBrowserSaving : public PresetBrowser
+{
+protected:
+    std::map<juce::String, juce::MemoryBlock> userFiles() { return filesBelow (library.userRoot()); }
+
+    // The file a save of the plug-in's present values writes.
+    juce::MemoryBlock presetFileNow()
+    {
+        juce::MemoryBlock values;
+        processor->writeState (values, StateScope::Preset);
+        return withHeader (values);
+    }
+
+    void edit (int parameter, float value) { processor->getParameterByIndex (parameter).setValueNotifyingHost (value); }
+
+    PMSaveAs& saveAs() { return view().saveAs; }
+
+    void saveAsTyped (const juce::String& name)
+    {
+        mouse->click (view().panel.saveAsButton);
+        ASSERT_EQ (saveAs().getParentComponent(), &view());
+        mouse->click (saveAs().nameInput);
+        clearText (saveAs().nameInput);
+        type (saveAs().nameInput, name);
+    }
+
+    juce::String userFile (const juce::String& name) { return name + ".brumepreset"; }
+};
+} // namespace
+
+TEST_F (PresetBrowserSaving, ANameWithDotsIsSavedListedAndSavedAgainAsTyped)
+{
+    addUserPresets();
+    openWindow();
+    openBrowser();
+    pick (2, 0);   // "Mine"
+    auto files = userFiles();
+
+    edit (5, 0.75f);
+    saveAsTyped ("v1.2 Mix");
+    EXPECT_TRUE (saveAs().saveButton.isVisible() && saveAs().saveButton.active);
+    EXPECT_EQ (saveAs().problem, "");
+    pressKey (saveAs().nameInput, juce::KeyPress::returnKey);
+
+    files[userFile ("v1.2 Mix")] = presetFileNow();
+    EXPECT_EQ (userFiles(), files);
+    EXPECT_EQ (view().presetBar.preset.name, "v1.2 Mix");
+    EXPECT_EQ (store().current.file, library.userRoot().getChildFile (userFile ("v1.2 Mix")));
+    EXPECT_EQ (presetRowTexts(), juce::StringArray ({ "Mine", "Second", "v1.2 Mix" }));
+    EXPECT_TRUE (presetRow (2).selected);
+
+    // The next Save goes to the preset shown, not to the one loaded before.
+    edit (6, 0.2f);
+    mouse->click (view().panel.saveButton);
+    files[userFile ("v1.2 Mix")] = presetFileNow();
+    EXPECT_EQ (userFiles(), files);
+
+    // "v12 Mix" is another name: Save, not Overwrite, and a row of its own.
+    saveAsTyped ("v12 Mix");
+    EXPECT_TRUE (saveAs().saveButton.isVisible());
+    EXPECT_FALSE (saveAs().overwriteButton.isVisible());
+    mouse->click (saveAs().saveButton);
+    files[userFile ("v12 Mix")] = presetFileNow();
+    EXPECT_EQ (userFiles(), files);
+
+    // Trailing dots too.
+    saveAsTyped ("Wait...");
+    mouse->click (saveAs().saveButton);
+    files[userFile ("Wait...")] = presetFileNow();
+    EXPECT_EQ (userFiles(), files);
+    EXPECT_EQ (view().presetBar.preset.name, "Wait...");
+    EXPECT_EQ (presetRowTexts(), juce::StringArray ({ "Mine", "Second", "v1.2 Mix", "v12 Mix", "Wait..." }));
+}
+
+TEST_F (PresetBrowserSaving, ANameDifferingOnlyInCaseIsThatPresetAndIsOverwritten)
+{
+    library.user ("My Smile", 0.3f);
+    library.user ("Other", 0.5f);
+    openWindow();
+    openBrowser();
+    pick (0, 1);   // factory "A2"
+    auto files = userFiles();
+
+    saveAsTyped ("my smile");
+    EXPECT_TRUE (saveAs().overwriteButton.isVisible());
+    EXPECT_FALSE (saveAs().saveButton.isVisible());
+    pressKey (saveAs().nameInput, juce::KeyPress::returnKey);   // Return never overwrites
+    EXPECT_EQ (userFiles(), files);
+
+    mouse->click (saveAs().overwriteButton);
+    files[userFile ("My Smile")] = presetFileNow();
+    EXPECT_EQ (userFiles(), files);   // no second file "my smile"
+    EXPECT_EQ (view().presetBar.preset.name, "My Smile");
+    EXPECT_EQ (store().current.file, library.userRoot().getChildFile (userFile ("My Smile")));
+    EXPECT_EQ (presetRowTexts(), juce::StringArray ({ "My Smile", "Other" }));
+
+    // And Save afterwards writes that same file.
+    edit (1, 0.9f);
+    mouse->click (view().panel.saveButton);
+    files[userFile ("My Smile")] = presetFileNow();
+    EXPECT_EQ (userFiles(), files);
+}
+
+TEST_F (PresetBrowserSaving, SaveOnAPresetInAUserSubFolderWritesItsOwnFile)
+{
+    addUserPresets();
+    library.user ("01_Drums/01_Kit", 0.5f);
+    library.user ("01_Drums/02_Room", 0.55f);
+    openWindow();
+    openBrowser();
+    ASSERT_EQ (categoryRow (2).text, "Drums");
+    pick (2, 0);
+    ASSERT_EQ (view().presetBar.preset.name, "Kit");
+    ASSERT_TRUE (view().panel.saveButton.active);
+    auto files = userFiles();
+
+    edit (9, 0.66f);
+    const auto edited = parameterValues (*processor);
+    mouse->click (view().panel.saveButton);
+
+    files["01_Drums/01_Kit.brumepreset"] = presetFileNow();
+    EXPECT_EQ (userFiles(), files);   // nothing new in "User Presets" itself
+    EXPECT_EQ (view().presetBar.preset.name, "Kit");
+    EXPECT_EQ (presetRowTexts(), juce::StringArray ({ "Kit", "Room" }));
+    EXPECT_TRUE (presetRow (0).selected);
+
+    // The edits are there when the preset is loaded again.
+    pick (2, 1);
+    pick (2, 0);
+    EXPECT_EQ (parameterValues (*processor), edited);
+}
+
+TEST_F (PresetBrowserSaving, RefusedNamesSayWhyAsTheyAreTypedAndSaveNothing)
+{
+    openWindow();
+    openBrowser();
+    pick (0, 0);
+    const auto files = userFiles();
+
+    struct Case { juce::String typed; const char* says; };
+    const Case cases[] = {
+        { "~x", "~" },
+        { ".hidden", "dot" },
+        { "a/b", "/" },
+        { "x", "Two characters" },
+        { juce::String::repeatedString ("n", PresetStore::maxNameBytes + 1), "too long" },
+    };
+    for (const auto& c : cases)
+    {
+        saveAsTyped (c.typed);
+        EXPECT_TRUE (saveAs().problem.containsIgnoreCase (c.says)) << c.typed << ": " << saveAs().problem;
+        EXPECT_TRUE (saveAs().saveButton.isVisible()) << c.typed;
+        EXPECT_FALSE (saveAs().saveButton.active) << c.typed;
+        pressKey (saveAs().nameInput, juce::KeyPress::returnKey);
+        mouse->click (saveAs().saveButton);
+        EXPECT_EQ (saveAs().getParentComponent(), &view()) << c.typed;
+        EXPECT_EQ (userFiles(), files) << c.typed;
+        mouse->click (saveAs().cancelButton);
+    }
+
+    // Mending the name clears the message and saves.
+    saveAsTyped ("~x");
+    mouse->click (saveAs().nameInput);
+    saveAs().nameInput.keyPressed (juce::KeyPress (juce::KeyPress::homeKey));
+    saveAs().nameInput.keyPressed (juce::KeyPress (juce::KeyPress::deleteKey));
+    type (saveAs().nameInput, "A");
+    EXPECT_EQ (saveAs().nameInput.getText(), "Ax");
+    EXPECT_EQ (saveAs().problem, "");
+    EXPECT_TRUE (saveAs().saveButton.active);
+    mouse->click (saveAs().saveButton);
+    EXPECT_TRUE (library.userRoot().getChildFile ("Ax.brumepreset").existsAsFile());
+}
+
+TEST_F (PresetBrowserSaving, AFailedWriteKeepsTheEntryOpenAndThePreviousFileWhole)
+{
+    addUserPresets();
+    openWindow();
+    openBrowser();
+    pick (2, 0);
+    const auto files = userFiles();
+    edit (2, 0.3f);
+
+    {
+        ScopedFileSizeLimit fullDisk (100);
+        mouse->click (view().panel.saveButton);
+        saveAsTyped ("Mine");
+        mouse->click (saveAs().overwriteButton);
+    }
+
+    EXPECT_EQ (userFiles(), files);
+    EXPECT_EQ (saveAs().getParentComponent(), &view());   // not closed as if it had saved
+    EXPECT_NE (saveAs().pendingData, nullptr);
+    EXPECT_TRUE (saveAs().problem.containsIgnoreCase ("could not"));
+    EXPECT_EQ (store().current.file, library.userRoot().getChildFile ("Mine.brumepreset"));
+}
+
+// ---- the browser stays current -----------------------------------------------------------
+
+TEST_F (PresetBrowserSaving, OpeningTheBrowserListsPresetsAddedByOthers)
+{
+    addUserPresets();
+    openWindow();
+    openBrowser();
+    pick (2, 1);   // "Second"
+    view().closeBrowser();
+
+    // Another instance or program adds a preset and a category.
+    library.user ("Another", 0.8f);
+    library.user ("05_Live/01_Gig", 0.9f);
+    openBrowser();
+
+    EXPECT_EQ (view().categoryList.getNumItems(), 4);
+    EXPECT_EQ (categoryRow (2).text, "Live");
+    EXPECT_EQ (view().selectedCategory, 3);
+    EXPECT_EQ (presetRowTexts(), juce::StringArray ({ "Another", "Mine", "Second" }));
+    EXPECT_TRUE (presetRow (2).selected);
+    EXPECT_EQ (store().current.file, library.userRoot().getChildFile ("Second.brumepreset"));
+    EXPECT_TRUE (categoryRow (3).selected);
+    EXPECT_FALSE (categoryRow (2).selected);
+}
+
+TEST_F (PresetBrowserSaving, TheBarMarksAnEditedPresetUntilItIsSavedOrAnotherIsLoaded)
+{
+    addUserPresets();
+    openWindow();
+    auto& controller = editor->getPresetController();
+    openBrowser();
+    pick (2, 0);
+    controller.updateModifiedMark();
+    EXPECT_FALSE (view().presetBar.modified);
+
+    edit (4, 0.81f);
+    controller.updateModifiedMark();
+    EXPECT_TRUE (view().presetBar.modified);
+
+    mouse->click (view().panel.saveButton);
+    controller.updateModifiedMark();
+    EXPECT_FALSE (view().presetBar.modified);
+
+    edit (4, 0.2f);
+    controller.updateModifiedMark();
+    EXPECT_TRUE (view().presetBar.modified);
+    pick (2, 1);
+    controller.updateModifiedMark();
+    EXPECT_FALSE (view().presetBar.modified);
+
+    // Setting a value back unmarks it; with no current preset there is nothing to mark.
+    const float before = processor->getParameterByIndex (7).getValue();
+    edit (7, 0.33f);
+    controller.updateModifiedMark();
+    EXPECT_TRUE (view().presetBar.modified);
+    edit (7, before);
+    controller.updateModifiedMark();
+    EXPECT_FALSE (view().presetBar.modified);
+
+    edit (7, 0.33f);
+    store().current.isValid = false;
+    controller.updateModifiedMark();
+    EXPECT_FALSE (view().presetBar.modified);
+}
+
+TEST_F (PresetBrowserSaving, TheMarkIsDrawnAfterTheNameBetweenTheArrows)
+{
+    openWindow();
+    auto& bar = view().presetBar;
+    const int arrow = bar.getHeight();
+    const auto draw = [&bar] (const juce::String& name, bool modified) {
+        bar.preset.isValid = true;
+        bar.preset.name = name;
+        bar.modified = modified;
+        return bar.createComponentSnapshot (bar.getLocalBounds(), true, 1.0f);
+    };
+    const auto blank = draw ({}, false);
+
+    // The rightmost column between the arrows where text was drawn.
+    const auto inkRight = [&] (const juce::Image& image) {
+        int right = -1;
+        for (int x = arrow; x < bar.getWidth() - arrow; ++x)
+            for (int y = 0; y < bar.getHeight(); ++y)
+                if (image.getPixelAt (x, y) != blank.getPixelAt (x, y))
+                    right = x;
+        return right;
+    };
+
+    const int plain = inkRight (draw ("Mine", false));
+    const int marked = inkRight (draw ("Mine", true));
+    ASSERT_GT (plain, 0);
+    EXPECT_GT (marked, plain + 2);   // something follows the name
+
+    // A name too long for the bar gives way to the mark, which stays clear of the right arrow.
+    const auto longName = juce::String::repeatedString ("Long name ", 10);
+    const auto longPlain = draw (longName, false);
+    const auto longMarked = draw (longName, true);
+    bool differsBeforeTheArrow = false;
+    for (int x = bar.getWidth() - arrow - 12; x < bar.getWidth() - arrow; ++x)
+        for (int y = 0; y < bar.getHeight(); ++y)
+            differsBeforeTheArrow = differsBeforeTheArrow || longPlain.getPixelAt (x, y) != longMarked.getPixelAt (x, y);
+    EXPECT_TRUE (differsBeforeTheArrow);
 }

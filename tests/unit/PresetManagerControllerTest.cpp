@@ -1,6 +1,7 @@
 // The preset manager controller: loading, import and export through an answering file chooser,
 // deletion and preset-change messages.
 
+#include "PresetTestFiles.h"
 #include "PresetUiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -89,8 +90,8 @@ TEST_F (PresetController, ExportThenImportReproducesEveryValueExactly)
     EXPECT_EQ (importChooser.requests, juce::StringArray ({ "import *.brumepreset" }));
     EXPECT_EQ (parameterValues (*processor), expected);
     EXPECT_FALSE (store().current.isValid);
-    EXPECT_EQ (store().current.name, "WideMix");
-    EXPECT_EQ (view().presetBar.preset.name, "WideMix");
+    EXPECT_EQ (store().current.name, "Wide.Mix");   // the file name without its extension, dots and all
+    EXPECT_EQ (view().presetBar.preset.name, "Wide.Mix");
     EXPECT_FALSE (browserOpen());
     for (int i = 0; i < view().presetList.getNumItems(); ++i)
         EXPECT_FALSE (view().presetList.getItem (i)->selected);
@@ -114,6 +115,104 @@ TEST_F (PresetController, ExportReplacesAnExistingFileWholeAndAFailedWriteLeaves
     answer ({});
     controller->exportPreset();
     EXPECT_EQ (scratch ("").getNumberOfChildFiles (juce::File::findFiles), 1);
+}
+
+TEST_F (PresetController, ExportAddsTheExtensionAndAsksBeforeReplacingTheResultingFile)
+{
+    setAll (0.25f);
+    juce::MemoryBlock expected;
+    {
+        juce::MemoryBlock values;
+        processor->writeState (values, StateScope::Preset);
+        expected = withHeader (values);
+    }
+
+    // Typed without the extension (dots in the name are not one): it is added.
+    for (auto* typed : { "Drum Bus", "Mix v1.2" })
+    {
+        auto& chooser = answer (scratch (typed));
+        controller->exportPreset();
+        EXPECT_EQ (chooser.requests, juce::StringArray ({ "export *.brumepreset" })) << typed;
+        EXPECT_FALSE (scratch (typed).exists()) << typed;
+        juce::MemoryBlock written;
+        ASSERT_TRUE (scratch (juce::String (typed) + ".brumepreset").loadFileAsData (written)) << typed;
+        EXPECT_EQ (written, expected) << typed;
+    }
+
+    // Typed with it: written as chosen, and the panel itself asked about replacing.
+    auto& withExtension = answer (scratch ("Other.BrumePreset"));
+    controller->exportPreset();
+    EXPECT_EQ (withExtension.requests, juce::StringArray ({ "export *.brumepreset" }));
+    EXPECT_TRUE (scratch ("Other.BrumePreset").existsAsFile());
+
+    // The added extension hits an existing file: asked first; "no" keeps the file as it was.
+    const auto existing = scratch ("Keep.brumepreset");
+    writeBytes (existing, juce::MemoryBlock (10, true));
+    auto& refuse = answer (scratch ("Keep"));
+    controller->exportPreset();
+    EXPECT_EQ (refuse.requests, juce::StringArray ({ "export *.brumepreset", "replace Keep.brumepreset?" }));
+    EXPECT_EQ (existing.getSize(), 10);
+
+    auto& accept = answer (scratch ("Keep"));
+    accept.replace = true;
+    controller->exportPreset();
+    EXPECT_EQ (accept.requests, juce::StringArray ({ "export *.brumepreset", "replace Keep.brumepreset?" }));
+    juce::MemoryBlock written;
+    ASSERT_TRUE (existing.loadFileAsData (written));
+    EXPECT_EQ (written, expected);
+
+    EXPECT_EQ (scratch ("").getNumberOfChildFiles (juce::File::findFiles), 4);   // no temporary file left
+}
+
+TEST_F (PresetController, AnExportFailingPartWayLeavesTheOldFileWhole)
+{
+    const auto file = scratch ("Old.brumepreset");
+    const auto old = withHeader (body (0.9f));
+    writeBytes (file, old);
+    setAll (0.1f);
+
+    {
+        ScopedFileSizeLimit fullDisk (100);
+        answer (file);
+        controller->exportPreset();
+    }
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+    EXPECT_EQ (bytes, old);
+    EXPECT_EQ (scratch ("").getNumberOfChildFiles (juce::File::findFiles), 1);   // no temporary file left
+}
+
+TEST_F (PresetController, ImportReadsFilesUpToOneMebibyteAndNoLarger)
+{
+    setDistinctValues();
+    const auto before = parameterValues (*processor);
+    constexpr int limit = 1 << 20;
+
+    // Files that pass the header rules whatever their length: the size field says the file's size.
+    const auto headered = [] (int size) {
+        auto bytes = withHeader (juce::MemoryBlock ((size_t) size - 16, true));
+        return bytes;
+    };
+
+    const auto atLimit = scratch ("at-limit.brumepreset");
+    const auto overLimit = scratch ("over-limit.brumepreset");
+    writeBytes (atLimit, headered (limit));
+    writeBytes (overLimit, headered (limit + 1));
+
+    juce::MemoryBlock bytes;
+    EXPECT_TRUE (controller->readImportFile (atLimit, bytes));
+    EXPECT_EQ ((int) bytes.getSize(), limit);
+    EXPECT_FALSE (controller->readImportFile (overLimit, bytes));
+
+    // Through the chooser: nothing is applied and the browser stays as it was.
+    const auto name = store().current.name;
+    view().presetBarClicked();
+    answer (overLimit);
+    controller->importPreset();
+    EXPECT_EQ (parameterValues (*processor), before);
+    EXPECT_TRUE (browserOpen());
+    EXPECT_EQ (store().current.name, name);
 }
 
 TEST_F (PresetController, ImportingSomethingThatIsNotAPresetChangesNothing)

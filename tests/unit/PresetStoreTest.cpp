@@ -113,25 +113,72 @@ TEST (PresetHeaderRules, MissingFilesAndFoldersAreInvalid)
 
 TEST (PresetNames, FromFileAndFolderNames)
 {
+    // Only the extension and a numeric ordering prefix go: a name typed with dots or "_" shows as typed.
     struct Case { const char* fileName; bool keepWhole; const char* expected; };
     const Case cases[] = {
         { "03_Wide Drums.brumepreset", false, "Wide Drums" },
-        { "01_Stereo Width", false, "Stereo Width" },
-        { "Init.brumepreset", false, "Unknown name" },
+        { "Init.brumepreset", false, "Init" },
         { "My_Mix.brumepreset", true, "My_Mix" },
-        { "My_Mix.brumepreset", false, "Mix" },
-        { "Wide.Drums.brumepreset", true, "WideDrums" },
-        { "01_Wide.Drums.brumepreset", false, "WideDrums" },
-        { "a__b.brumepreset", false, "_b" },
-        { "_x", false, "x" },
+        { "My_Mix.brumepreset", false, "My_Mix" },
+        { "12a_Mix.brumepreset", false, "12a_Mix" },
+        { "01_My_Mix.brumepreset", false, "My_Mix" },
+        { "01_My_Mix.brumepreset", true, "01_My_Mix" },
+        { "Wide.Drums.brumepreset", true, "Wide.Drums" },
+        { "01_Wide.Drums.brumepreset", false, "Wide.Drums" },
+        { "v1.2 Mix.brumepreset", true, "v1.2 Mix" },
+        { "Wait....brumepreset", true, "Wait..." },
+        { "01__b.brumepreset", false, "_b" },
+        { "_x.brumepreset", false, "_x" },
         { "NoExtension", true, "NoExtension" },
-        { "", false, "Unknown name" },
+        { "", false, "" },
         { "", true, "" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (PresetStore::nameFromFileName (juce::String::fromUTF8 (c.fileName), c.keepWhole),
                    juce::String::fromUTF8 (c.expected))
             << c.fileName << " keepWhole " << c.keepWhole;
+
+    struct FolderCase { const char* folderName; const char* expected; };
+    const FolderCase folders[] = {
+        { "01_Stereo Width", "Stereo Width" },
+        { "Mix v1.2", "Mix v1.2" },          // a folder has no extension to drop
+        { "10_Keys & Pads", "Keys & Pads" },
+        { "Live_Sets", "Live_Sets" },
+    };
+    for (const auto& c : folders)
+        EXPECT_EQ (PresetStore::nameFromFolderName (juce::String::fromUTF8 (c.folderName)), juce::String::fromUTF8 (c.expected))
+            << c.folderName;
+}
+
+TEST (PresetNames, RefusedNamesSayWhy)
+{
+    struct Case { juce::String name; const char* reasonContains; };
+    const Case cases[] = {
+        { "", "name" },
+        { "   ", "name" },
+        { "A", "Two characters" },
+        { ".hidden", "dot" },
+        { "..", "dot" },
+        { "~x", "~" },
+        { "a/b", "/" },
+        { "../escape", "dot" },
+        { "a\\b", "\\" },
+        { "tab\tname", "control" },
+        { "line\nbreak", "control" },
+        { "del\x7f", "control" },
+        { juce::String::repeatedString ("a", PresetStore::maxNameBytes + 1), "too long" },
+        { juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), PresetStore::maxNameBytes / 2 + 1), "too long" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto why = PresetStore::nameProblem (c.name);
+        EXPECT_TRUE (why.containsIgnoreCase (c.reasonContains)) << c.name << ": " << why;
+    }
+
+    // Dots inside or at the end, spaces, "_" and letters of any script are names like any other.
+    for (auto* name : { "Wait...", "v1.2 Mix", "x..y", "My_Mix", "Caf\xc3\xa9", "Mix (v2)!", "ab" })
+        EXPECT_EQ (PresetStore::nameProblem (juce::String::fromUTF8 (name)), "") << name;
+    EXPECT_EQ (PresetStore::nameProblem (juce::String::repeatedString ("a", PresetStore::maxNameBytes)), "");
 }
 
 // ---- listing ------------------------------------------------------------------------------
@@ -175,12 +222,44 @@ TEST_F (PresetStoreListing, FactoryThenUserSubFoldersThenUserPresetsLast)
     EXPECT_EQ (entry.file, temp.userPresets().getChildFile ("My_Mix.brumepreset"));
 }
 
-TEST_F (PresetStoreListing, SubFolderPresetsLoseTheirPrefix)
+TEST_F (PresetStoreListing, SubFolderPresetsLoseOnlyANumericPrefix)
 {
     writePreset (temp.userPresets().getChildFile ("Sub/My_Mix.brumepreset"));
+    writePreset (temp.userPresets().getChildFile ("Sub/02_Lead.brumepreset"));
+    writePreset (temp.userPresets().getChildFile ("Sub/Pad.brumepreset"));
+    auto store = makeStore (temp);
+    EXPECT_EQ (namesOf (store->categories.getReference (0)), juce::StringArray ({ "Lead", "My_Mix", "Pad" }));
+}
+
+TEST_F (PresetStoreListing, NoTwoRowsOfAListShowTheSameName)
+{
+    // "01_Mix", "02_Mix" and "Mix" would all show as "Mix"; each row must stand for its own file.
+    for (auto* name : { "01_Mix", "02_Mix", "Mix" })
+        writePreset (temp.factoryPresets().getChildFile ("01_Cat").getChildFile (juce::String (name) + ".brumepreset"));
+    writePreset (temp.userPresets().getChildFile ("Sub/01_Mix.brumepreset"));
     writePreset (temp.userPresets().getChildFile ("Sub/Mix.brumepreset"));
     auto store = makeStore (temp);
-    EXPECT_EQ (namesOf (store->categories.getReference (0)), juce::StringArray ({ "Unknown name", "Mix" }));
+
+    for (const auto& category : store->categories)
+    {
+        auto names = namesOf (category);
+        const auto count = names.size();
+        names.removeDuplicates (false);
+        EXPECT_EQ (names.size(), count) << category.name;
+    }
+    EXPECT_EQ (namesOf (store->categories.getReference (0)), juce::StringArray ({ "Mix", "Mix (2)", "Mix (3)" }));
+    EXPECT_EQ (store->categories.getReference (0).presets.getReference (1).file.getFileName(), "02_Mix.brumepreset");
+}
+
+TEST_F (PresetStoreListing, NoTwoCategoriesShowTheSameName)
+{
+    writePreset (temp.factoryPresets().getChildFile ("01_Vocals/01_A.brumepreset"));
+    writePreset (temp.userPresets().getChildFile ("05_Vocals/01_B.brumepreset"));
+    writePreset (temp.userPresets().getChildFile ("Vocals/01_C.brumepreset"));
+    writePreset (temp.userPresets().getChildFile ("User Presets/01_D.brumepreset"));
+    auto store = makeStore (temp);
+    EXPECT_EQ (categoryNames (*store), juce::StringArray ({ "Vocals", "Vocals (2)", "User Presets (2)", "Vocals (3)", "User Presets" }));
+    EXPECT_EQ (store->categories.getLast().relativePath, "User Presets");
 }
 
 TEST_F (PresetStoreListing, SortedCaseInsensitivelyByCodePointNotNumber)
@@ -193,7 +272,7 @@ TEST_F (PresetStoreListing, SortedCaseInsensitivelyByCodePointNotNumber)
     auto store = makeStore (temp);
     // "1" < "2" < letters (upper-cased) < "_"
     EXPECT_EQ (categoryNames (*store), juce::StringArray ({ "Cat", "Ten", "Two", "User Presets" }));
-    EXPECT_EQ (namesOf (store->categories.getReference (0)), juce::StringArray ({ "B", "A", "lower", "upper", "under" }));
+    EXPECT_EQ (namesOf (store->categories.getReference (0)), juce::StringArray ({ "B", "A", "b_lower", "C_upper", "_under" }));
 }
 
 TEST_F (PresetStoreListing, LettersDifferingOnlyInCaseCompareEqual)
@@ -222,16 +301,16 @@ TEST_F (PresetStoreListing, FilesFailingTheHeaderRulesOrOtherExtensionsAreLeftOu
     folder.getChildFile ("folder.brumepreset").createDirectory();
 
     auto store = makeStore (temp);
-    // a sub-folder is a category even when empty; hidden files are listed
-    EXPECT_EQ (categoryNames (*store), juce::StringArray ({ "Unknown name", "User Presets" }));
-    EXPECT_EQ (namesOf (store->categories.getLast()), juce::StringArray ({ "hidden", "raw" }));
+    // a sub-folder is a category even when empty; hidden files are listed (earlier versions saved them)
+    EXPECT_EQ (categoryNames (*store), juce::StringArray ({ "folder.brumepreset", "User Presets" }));
+    EXPECT_EQ (namesOf (store->categories.getLast()), juce::StringArray ({ ".hidden", "raw" }));
 }
 
 TEST_F (PresetStoreListing, WithoutSharedFolderOnlyUserCategories)
 {
     temp.roots.shared.deleteRecursively();
     auto store = makeStore (temp);
-    EXPECT_EQ (store->folders.sharedFolder, temp.roots.shared.getChildFile ("Zuvotone"));
+    EXPECT_EQ (store->folders.sharedFolder, temp.roots.shared.getChildFile ("Zuvotone/Brume 2"));
     EXPECT_EQ (categoryNames (*store), juce::StringArray ({ "User Presets" }));
     EXPECT_TRUE (store->folders.userFolder.isDirectory());   // created on construction
     EXPECT_FALSE (store->current.isValid);
@@ -249,9 +328,11 @@ TEST_F (PresetStoreListing, RescanForgetsCurrentAndSelectByNameFindsExactMatches
     EXPECT_FALSE (store->current.isValid);
     EXPECT_EQ (store->current.name, "Init");
 
-    ASSERT_TRUE (store->selectByName ("Stereo Width", "Other"));
+    // The second folder of the same name is listed as "Stereo Width (2)".
+    EXPECT_FALSE (store->selectByName ("Stereo Width", "Other"));
+    ASSERT_TRUE (store->selectByName ("Stereo Width (2)", "Other"));
     EXPECT_EQ (store->current.categoryIndex, 1);
-    ASSERT_TRUE (store->selectByName ("Stereo Width", "Init"));   // the first match wins
+    ASSERT_TRUE (store->selectByName ("Stereo Width", "Init"));
     EXPECT_EQ (store->current.categoryIndex, 0);
 
     store->rescan();
@@ -379,14 +460,18 @@ TEST_F (PresetStoreSaving, SavingTwiceOverwritesAndLeavesOneEntry)
     EXPECT_EQ (temp.userPresets().findChildFiles (juce::File::findFiles, false, "*").size(), 1);
 }
 
-TEST_F (PresetStoreSaving, InAUserSubFolderCategoryItLandsInUserPresetsAndKeepsCurrent)
+TEST_F (PresetStoreSaving, InAUserSubFolderCategoryItLandsThereAndBecomesCurrent)
 {
-    ASSERT_EQ (store->categories.getReference (1).name, "Unknown name");   // "Sub" has no prefix
-    EXPECT_TRUE (store->savePreset (body ({}), "Mix", 1));
+    ASSERT_EQ (store->categories.getReference (1).name, "Sub");
+    ASSERT_TRUE (store->savePreset (body ({ 0.3f }), "Mix", 1));
 
-    EXPECT_TRUE (temp.userPresets().getChildFile ("Mix.brumepreset").existsAsFile());
-    EXPECT_EQ (store->current.name, "Init");
-    EXPECT_EQ (store->current.categoryIndex, 0);
+    const auto file = temp.userPresets().getChildFile ("Sub/Mix.brumepreset");
+    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_FALSE (temp.userPresets().getChildFile ("Mix.brumepreset").exists());
+    EXPECT_TRUE (store->current.isValid);
+    EXPECT_EQ (store->current.file, file);
+    EXPECT_EQ (store->current.categoryIndex, 1);
+    EXPECT_EQ (namesOf (store->categories.getReference (1)), juce::StringArray ({ "Mix" }));
 }
 
 TEST_F (PresetStoreSaving, FactoryAndUnknownCategoriesAreRefused)
@@ -397,41 +482,141 @@ TEST_F (PresetStoreSaving, FactoryAndUnknownCategoriesAreRefused)
     EXPECT_EQ (store->current.name, "Init");
 }
 
-TEST_F (PresetStoreSaving, ARenamedNameIsWrittenButNotMadeCurrent)
-{
-    // "My.Mix" is listed as "MyMix", so the saved name is not found again.
-    EXPECT_TRUE (store->savePreset (body ({}), "My.Mix", userCategory()));
-    EXPECT_EQ (namesOf (store->categories.getLast()), juce::StringArray ({ "MyMix" }));
-    EXPECT_EQ (store->current.name, "Init");
-}
-
 TEST_F (PresetStoreSaving, UnsafeNamesWriteNothingAndKeepCurrent)
 {
-    const char* unsafe[] = { "../escape", "a/b", "/tmp/abs", "a\\b", "..", "x..y", "", "   ",
-                             "tab\tname", "line\nbreak", "bell\x07", "del\x7f", "~evil" };
+    const char* unsafe[] = { "../escape", "a/b", "/tmp/abs", "a\\b", "..", ".", ".hidden", "", "   ", "x",
+                             "tab\tname", "line\nbreak", "bell\x07", "del\x7f", "~evil", "~" };
     for (auto* name : unsafe)
     {
         EXPECT_FALSE (store->savePreset (body ({}), juce::String::fromUTF8 (name), userCategory())) << name;
         EXPECT_EQ (store->current.name, "Init") << name;
         EXPECT_TRUE (store->current.isValid) << name;
     }
+    EXPECT_FALSE (store->savePreset (body ({}), juce::String::repeatedString ("a", PresetStore::maxNameBytes + 1), userCategory()));
     EXPECT_EQ (countFilesBelow (temp.base), 1);   // the factory Init only
     EXPECT_FALSE (juce::File ("/tmp/abs.brumepreset").exists());
 }
 
-TEST_F (PresetStoreSaving, OrdinaryNamesSaveAsTyped)
+TEST_F (PresetStoreSaving, EveryAcceptedNameIsListedExactlyAsTypedAndBecomesCurrent)
 {
-    for (auto* name : { "Mix (v2)!", "Caf\xc3\xa9 Cr\xc3\xa8me", "with  spaces", "a-b+c=d's #1", ".dotfirst", "_under_score_" })
+    const juce::String names[] = { "Mix (v2)!", juce::String::fromUTF8 ("Caf\xc3\xa9 Cr\xc3\xa8me"), "with  spaces",
+                                   "a-b+c=d's #1", "_under_score_", "v1.2 Mix", "Wait...", "x..y", "My.Mix", "01_Numbered",
+                                   juce::String::repeatedString ("n", PresetStore::maxNameBytes) };
+    for (const auto& typed : names)
     {
-        const auto typed = juce::String::fromUTF8 (name);
-        ASSERT_TRUE (store->savePreset (body ({}), typed, userCategory())) << name;
-        EXPECT_TRUE (temp.userPresets().getChildFile (typed + ".brumepreset").existsAsFile()) << name;
-        if (! typed.containsChar ('.'))
-        {
-            EXPECT_EQ (store->current.name, typed);
-            EXPECT_TRUE (store->current.isValid);
-        }
+        ASSERT_TRUE (store->savePreset (body ({}), typed, userCategory())) << typed;
+        EXPECT_TRUE (temp.userPresets().getChildFile (typed + ".brumepreset").existsAsFile()) << typed;
+        EXPECT_TRUE (store->current.isValid) << typed;
+        EXPECT_EQ (store->current.name, typed);
+        EXPECT_EQ (store->current.file, temp.userPresets().getChildFile (typed + ".brumepreset"));
     }
+    EXPECT_EQ (store->categories.getLast().presets.size(), (int) std::size (names));
+}
+
+TEST_F (PresetStoreSaving, ANameDifferingOnlyInCaseOverwritesThatPreset)
+{
+    ASSERT_TRUE (store->savePreset (body ({ 0.1f }), "My Smile", userCategory()));
+    ASSERT_TRUE (store->savePreset (body ({ 0.7f }), "my smile", userCategory()));
+
+    // One preset, under its first name, holding what was saved last; it is the current one.
+    const auto files = temp.userPresets().findChildFiles (juce::File::findFiles, false, "*");
+    ASSERT_EQ (files.size(), 1);
+    EXPECT_EQ (files[0].getFileName(), "My Smile.brumepreset");
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (files[0].loadFileAsData (bytes));
+    EXPECT_EQ (bytes, withHeader (body ({ 0.7f })));
+    EXPECT_EQ (store->current.file, files[0]);
+    EXPECT_EQ (store->current.name, "My Smile");
+}
+
+TEST_F (PresetStoreSaving, TheCurrentPresetIsTheFileWrittenEvenWhenNamesDifferOnlyInCase)
+{
+    // Left by an older version: two files differing only in case. Each save must land on, and
+    // show, the one whose name was typed exactly.
+    writePreset (temp.userPresets().getChildFile ("My Smile.brumepreset"), { 0.1f });
+    writePreset (temp.userPresets().getChildFile ("my smile.brumepreset"), { 0.2f });
+    store->rescan();
+
+    ASSERT_TRUE (store->savePreset (body ({ 0.9f }), "my smile", userCategory()));
+    EXPECT_EQ (store->current.file.getFileName(), "my smile.brumepreset");
+    EXPECT_EQ (store->current.name, "my smile");
+
+    juce::MemoryBlock upper;
+    ASSERT_TRUE (temp.userPresets().getChildFile ("My Smile.brumepreset").loadFileAsData (upper));
+    EXPECT_EQ (upper, withHeader (body ({ 0.1f })));
+}
+
+TEST_F (PresetStoreSaving, RewriteWritesThePresetsOwnFileWhereverItLives)
+{
+    writePreset (temp.userPresets().getChildFile ("Sub/01_Lead.brumepreset"), { 0.1f });
+    writePreset (temp.userPresets().getChildFile ("Sub/Lead.brumepreset"), { 0.2f });
+    store->rescan();
+    const auto& sub = store->categories.getReference (1);
+    ASSERT_EQ (namesOf (sub), juce::StringArray ({ "Lead", "Lead (2)" }));
+    ASSERT_TRUE (store->setCurrent (1, 1));
+
+    ASSERT_TRUE (store->rewritePreset (body ({ 0.8f }), store->current));
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (temp.userPresets().getChildFile ("Sub/Lead.brumepreset").loadFileAsData (bytes));
+    EXPECT_EQ (bytes, withHeader (body ({ 0.8f })));
+    bytes.reset();
+    ASSERT_TRUE (temp.userPresets().getChildFile ("Sub/01_Lead.brumepreset").loadFileAsData (bytes));
+    EXPECT_EQ (bytes, withHeader (body ({ 0.1f })));
+    EXPECT_EQ (countFilesBelow (temp.userPresets()), 2);
+    EXPECT_EQ (store->current.file, temp.userPresets().getChildFile ("Sub/Lead.brumepreset"));
+    EXPECT_EQ (store->current.name, "Lead (2)");
+
+    // Factory presets, presets no longer listed and invalid entries are never written.
+    ASSERT_TRUE (store->setCurrent (0, 0));
+    EXPECT_FALSE (store->rewritePreset (body ({}), store->current));
+    PresetEntry stranger = store->categories.getReference (1).presets.getReference (0);
+    stranger.file = temp.userPresets().getChildFile ("Sub/Stranger.brumepreset");
+    EXPECT_FALSE (store->rewritePreset (body ({}), stranger));
+    EXPECT_FALSE (stranger.file.exists());
+    EXPECT_EQ (countFilesBelow (temp.base), 3);
+}
+
+TEST_F (PresetStoreSaving, RefreshFindsTheCurrentPresetAgainByItsFile)
+{
+    ASSERT_TRUE (store->savePreset (body ({}), "Mine", userCategory()));
+    writePreset (temp.userPresets().getChildFile ("Added/01_New.brumepreset"));   // a new category before "User Presets"
+    writePreset (temp.userPresets().getChildFile ("Another.brumepreset"));
+
+    store->refresh();
+    EXPECT_EQ (categoryNames (*store), juce::StringArray ({ "Stereo Width", "Added", "Sub", "User Presets" }));
+    EXPECT_TRUE (store->current.isValid);
+    EXPECT_EQ (store->current.categoryIndex, 3);
+    EXPECT_EQ (store->current.index, 1);
+    EXPECT_EQ (store->current.file, temp.userPresets().getChildFile ("Mine.brumepreset"));
+
+    temp.userPresets().getChildFile ("Mine.brumepreset").deleteFile();
+    store->refresh();
+    EXPECT_FALSE (store->current.isValid);
+    EXPECT_EQ (store->current.name, "Mine");
+
+    store->current.name = "** Imported **";
+    store->refresh();
+    EXPECT_FALSE (store->current.isValid);
+    EXPECT_EQ (store->current.name, "** Imported **");
+}
+
+TEST_F (PresetStoreSaving, AFailedWriteLeavesThePreviousFileWholeAndTheCurrentPresetAlone)
+{
+    ASSERT_TRUE (store->savePreset (body ({ 0.1f }), "Mix", userCategory()));
+    const auto before = filesBelow (temp.base);
+    const auto current = store->current;
+
+    {
+        ScopedFileSizeLimit fullDisk (100);   // the 276-byte file cannot be written whole
+        EXPECT_FALSE (store->savePreset (body ({ 0.9f }), "Mix", userCategory()));
+        EXPECT_FALSE (store->rewritePreset (body ({ 0.9f }), store->current));
+        EXPECT_FALSE (store->savePreset (body ({ 0.9f }), "Other", userCategory()));
+    }
+
+    EXPECT_EQ (filesBelow (temp.base), before);   // same files, same bytes, no temporary file left
+    EXPECT_EQ (store->current.file, current.file);
+    EXPECT_TRUE (store->current.isValid);
+    EXPECT_EQ (namesOf (store->categories.getLast()), juce::StringArray ({ "Mix" }));
 }
 
 TEST_F (PresetStoreSaving, AFileWhereTheFolderShouldBeStopsTheSave)

@@ -202,6 +202,15 @@ struct AnsweringChooser : PresetFileChooser
         requests.add ("export " + wildcard);
         done (answer);
     }
+
+    // Asked whether a file may be replaced: records the question, answers `replace`.
+    void confirmReplace (const juce::File& file, std::function<void (bool)> reply) override
+    {
+        requests.add ("replace " + file.getFileName() + "?");
+        reply (replace);
+    }
+
+    bool replace = false;
 };
 
 // The plug-in side of the controller, as the editor provides it, plus a record of presetLoaded.

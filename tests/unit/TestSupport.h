@@ -22,5 +22,12 @@ struct TemporaryRoots
 
     juce::File user() const { return folder.getFile().getChildFile ("user"); }
     juce::File shared() const { return folder.getFile().getChildFile ("shared"); }
-    PluginFolders::Roots roots() const { return { user(), shared() }; }
+    // Settings then live below the user root too; nothing else (no older folders) is searched.
+    PluginFolders::Roots roots() const
+    {
+        PluginFolders::Roots r;
+        r.user = user();
+        r.shared = shared();
+        return r;
+    }
 };

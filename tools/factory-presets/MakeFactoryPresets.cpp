@@ -13,7 +13,9 @@
 // "1-4" or "1,3,5"; values one value for all the bands, one value per band, or "a .. b" for a
 // straight line from the first band to the last. A value is normalised (0 to 1) or in a unit:
 // haas in ms (+ delays the left channel, - the right), gain in dB, width in % (0 mono, 100
-// unchanged). `bypass = <0 or 1>` needs no bands. Anything not set keeps its table default.
+// unchanged). `bypass = <0 or 1>` needs no bands. `trim = <dB>` (after the gain lines) moves every
+// band's gain by that much. Anything not set keeps its table default. Two presets with the same
+// values, or two of one name in a category, are refused.
 //
 // Plain C++: it shares the parameter table and the file header with the plug-in.
 
@@ -43,6 +45,7 @@ struct Preset
 {
     std::string name;
     float values[kNumParameters];
+    bool trimmed = false;   // a trim line was applied; gain lines must come before it
 };
 
 struct Category
@@ -86,6 +89,13 @@ bool gainFromDb (double db, double& normalised)
     const double g = std::pow (10.0, db / 20.0);
     normalised = g <= 1.0 ? std::sqrt (g) / 2 : ((g - 1.0) / kGainAboveUnity + 1.0) / 2;
     return normalised <= 1.0 + 1e-9;
+}
+
+// The inverse of gainFromDb.
+double dbFromGain (double normalised)
+{
+    const double g = normalised <= 0.5 ? std::pow (2 * normalised, 2.0) : 1.0 + (2 * normalised - 1.0) * kGainAboveUnity;
+    return 20.0 * std::log10 (g);
 }
 
 bool splitNumber (const std::string& text, double& number, std::string& unit)
@@ -170,7 +180,29 @@ bool applySetting (const std::string& line, int lineNumber, Preset& preset)
         return true;
     }
 
+    if (kind == "trim")
+    {
+        // Moves every band's gain by the same number of dB: evens out a preset's loudness
+        // without changing its tone.
+        double db = 0;
+        std::string unit;
+        if (! bandText.empty() || ! splitNumber (rhs, db, unit) || unit != "dB")
+            return fail (lineNumber, "trim takes no bands and a value in dB");
+        for (int b = 0; b < kBands; ++b)
+        {
+            auto& value = preset.values[3 * kBands + b];
+            double normalised = 0;
+            if (value <= 0.0f || ! gainFromDb (dbFromGain (value) + db, normalised))
+                return fail (lineNumber, "trim takes a band outside the gain range");
+            value = (float) std::min (normalised, 1.0);
+        }
+        preset.trimmed = true;
+        return true;
+    }
+
     const int page = kind == "haas" ? 0 : kind == "pan" ? 1 : kind == "width" ? 2 : kind == "gain" ? 3 : -1;
+    if (page == 3 && preset.trimmed)
+        return fail (lineNumber, "gain lines come before the trim");
     if (page < 0)
         return fail (lineNumber, "unknown kind `" + kind + "` (haas, pan, width, gain, bypass)");
 
@@ -285,6 +317,28 @@ bool readTable (const char* path, Table& table)
             std::cerr << "category " << category.name << " must hold 1 to 99 presets\n";
             return false;
         }
+
+    // A library with two presets of the same values, or two of one name, is a mistake.
+    std::vector<const Preset*> all;
+    for (const auto& category : table.categories)
+        for (const auto& preset : category.presets)
+        {
+            for (const auto* other : all)
+                if (std::memcmp (other->values, preset.values, sizeof (preset.values)) == 0)
+                {
+                    std::cerr << "presets " << other->name << " and " << preset.name << " hold the same values\n";
+                    return false;
+                }
+            all.push_back (&preset);
+        }
+    for (const auto& category : table.categories)
+        for (size_t i = 0; i < category.presets.size(); ++i)
+            for (size_t j = 0; j < i; ++j)
+                if (category.presets[i].name == category.presets[j].name)
+                {
+                    std::cerr << "category " << category.name << " holds two presets named " << category.presets[i].name << "\n";
+                    return false;
+                }
     return ! table.categories.empty() && table.categories.size() <= 99;
 }
 

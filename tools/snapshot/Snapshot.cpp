@@ -11,8 +11,9 @@
 //
 // The preset manager: --factory installs a factory library (default: the one generated in this
 // build tree) into the temporary folder, beside two demonstration user presets; --preset makes
-// one current; --browser shows the open browser, --save-as the save-as entry with NAME typed in,
-// --delete the confirmation for deleting the first user preset.
+// one current (--set then overrides single values of it, and the bar marks it as edited);
+// --browser shows the open browser, --save-as the save-as entry with NAME typed in, --delete the
+// confirmation for deleting the first user preset.
 
 #include "editor/ImageResources.h"
 #include "editor/PluginEditor.h"
@@ -210,7 +211,10 @@ int renderAt (const Options& o, double resolution, const juce::File& roots, cons
     setAssumedDisplayScale (resolution);
     if (! installPresets (o, roots))
         return 1;
-    Brume2AudioProcessor processor (PluginFolders::Roots { roots.getChildFile ("user"), roots.getChildFile ("shared") });
+    PluginFolders::Roots folderRoots;
+    folderRoots.user = roots.getChildFile ("user");
+    folderRoots.shared = roots.getChildFile ("shared");
+    Brume2AudioProcessor processor (folderRoots);
 
     if (o.stateFile != juce::File())
     {
@@ -224,8 +228,6 @@ int renderAt (const Options& o, double resolution, const juce::File& roots, cons
     }
     processor.editorPage = o.page;
     processor.drawModeEnabled = o.pencil;
-    if (! applyAssignments (processor, o.assignments))
-        return 1;
 
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 768;   // 16 ms: one editor tick per block
@@ -238,6 +240,10 @@ int renderAt (const Options& o, double resolution, const juce::File& roots, cons
         return 1;
     if (o.preset.isNotEmpty() && ! selectPreset (*editor, processor, o.preset))
         return 1;
+    // After the preset, as brume2-render does: --set overrides single values of it.
+    if (! applyAssignments (processor, o.assignments))
+        return 1;
+    editor->getPresetController().updateModifiedMark();   // what the controller's timer would show
     if (o.browser)
         showBrowser (o, *editor);
 
