@@ -14,9 +14,11 @@ public:
 
     virtual void valueChanged (EComponent* source, int index, float value) { juce::ignoreUnused (source, index, value); }
 
-    // Notification hooks nothing in this program calls; kept so a widget can report them.
+    // The mouse came to rest on (entered) or left the widget's value for this index; the
+    // editor shows the value without changing it.
     virtual void mouseEntered (EComponent*, int) {}
     virtual void mouseExited (EComponent*, int) {}
+    // Notification hooks nothing in this program calls; kept so a widget can report them.
     virtual void widgetShown (EComponent*, int) {}
     virtual void widgetHidden (EComponent*, int) {}
     virtual void widgetResized (EComponent*, int) {}
@@ -29,4 +31,7 @@ public:
 
     virtual void beginChangeGesture (EComponent* source, int index) { juce::ignoreUnused (source, index); }
     virtual void endChangeGesture (EComponent* source, int index) { juce::ignoreUnused (source, index); }
+
+    // A right-click asked for the context menu of this index; it must not change the value.
+    virtual void contextMenuRequested (EComponent* source, int index) { juce::ignoreUnused (source, index); }
 };
