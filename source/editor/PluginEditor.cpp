@@ -113,7 +113,6 @@ Brume2AudioProcessorEditor::Brume2AudioProcessorEditor (Brume2AudioProcessor& p)
     // Tabs and pages, with the meters lying over the selected page.
     for (int tab = 0; tab < 4; ++tab)
     {
-        const auto& style = kPageStyles[(size_t) tab];
         tabSelector.setPage (tab, pages[(size_t) tab]);
         auto& button = tabSelector.getTabButton (tab);
         button.setup (tab, &tabSelector, {}, {}, {});   // pictures: loadArtwork
@@ -176,7 +175,8 @@ Brume2AudioProcessorEditor::Brume2AudioProcessorEditor (Brume2AudioProcessor& p)
 
     showMenu = [this] (juce::PopupMenu menu)
     {
-        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition());
+        // Inside the window: it scales with the zoom, and the keyboard stays with the editor.
+        menu.showMenuAsync (juce::PopupMenu::Options().withParentComponent (this).withMousePosition());
     };
 
     setWantsKeyboardFocus (true);
@@ -404,7 +404,7 @@ void Brume2AudioProcessorEditor::endChangeGesture (EComponent*, int index)
 
 void Brume2AudioProcessorEditor::mouseEntered (EComponent* source, int index)
 {
-    if (! hasReadout (index))
+    if (! hasReadout (index) || isValueEntryOpen())   // one value box at a time
         return;
     showValueReadout (source != nullptr ? source->getY() : 0, index, getValue (index));
     changeView.setHoverActive (true);
@@ -513,8 +513,16 @@ void Brume2AudioProcessorEditor::showValueEntry (int index)
     valueEntry.setVisible (true);
     valueEntry.toFront (false);
     valueEntry.selectAll();
-    if (isShowing())
-        valueEntry.grabKeyboardFocus();
+    // The menu that asked for the field may still hold the keyboard: take it back once it has gone.
+    juce::Component::SafePointer<juce::TextEditor> field (&valueEntry);
+    juce::Timer::callAfterDelay (100, [field]
+    {
+        if (field == nullptr || ! field->isShowing())
+            return;
+        if (auto* top = field->getTopLevelComponent())
+            top->toFront (true);
+        field->grabKeyboardFocus();
+    });
 }
 
 bool Brume2AudioProcessorEditor::commitValueEntry()
