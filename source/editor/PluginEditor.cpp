@@ -282,6 +282,10 @@ void Brume2AudioProcessorEditor::describeControls()
 
 juce::String Brume2AudioProcessorEditor::Tooltips::getTipFor (juce::Component& c)
 {
+    // JUCE's own version also asks whether this process is in front, which a plug-in's copy of
+    // JUCE only learns once its window has had the keyboard: hovering alone would show nothing.
+    if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+        return {};
     auto& bar = editor.presetController.view.presetBar;
     if (&c == &bar.previousButton)
         return "Previous preset";
@@ -289,7 +293,9 @@ juce::String Brume2AudioProcessorEditor::Tooltips::getTipFor (juce::Component& c
         return "Next preset";
     if (&c == &bar)
         return "Presets: click to browse, save and load";
-    return juce::TooltipWindow::getTipFor (c);
+    if (auto* client = dynamic_cast<juce::TooltipClient*> (&c))
+        return client->getTooltip();
+    return {};
 }
 
 void Brume2AudioProcessorEditor::paint (juce::Graphics& g)
