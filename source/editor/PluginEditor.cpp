@@ -439,6 +439,7 @@ void Brume2AudioProcessorEditor::showValueReadout (int sourceY, int index, float
         box.setX (versionLabel.getX() - width - 2);
     changeView.setBounds (box);
     changeView.setText (ZTChangeView::textForValue (index, value));
+    readoutIndex = index;
 }
 
 void Brume2AudioProcessorEditor::setParameterInGesture (int index, float value)
@@ -645,6 +646,13 @@ void Brume2AudioProcessorEditor::timerCallback()
     if (bypassSwitch.getValue() != bypass)
         bypassSwitch.setValue (bypass, true);
 
+    // A value shown on hover follows automation and the host.
+    if (changeView.isHoverActive() && ! changeView.isGestureActive() && hasReadout (readoutIndex))
+    {
+        const auto text = ZTChangeView::textForValue (readoutIndex, getValue (readoutIndex));
+        if (text != changeView.getText())
+            changeView.setText (text);
+    }
     changeView.advanceFade();
 
     // A click in another window leaves no event here; look at the buttons instead.

@@ -132,6 +132,7 @@ private:
     PresetManagerController presetController;   // owns the preset view and its bar
     juce::TextEditor valueEntry;
     int valueEntryIndex = -1;
+    int readoutIndex = -1;   // the parameter the readout shows
     bool doubleResolution = false;
     Tooltips tooltips { *this };
 

@@ -399,11 +399,14 @@ TEST_F (EditorEventsFixture, HoverShowsTheValueWithoutWriting)
     EXPECT_FLOAT_EQ (readout.getAlpha(), 1.0f);
     EXPECT_EQ (values(), before);
     EXPECT_TRUE (host.entries.empty());
+    // Automation of the hovered band shows within one tick.
+    setParameter (18, 0.6f);
+    editor->timerCallback();
+    EXPECT_EQ (readout.getText(), "20% R");
     pan.mouseExit (mouseAt (pan, x, 30, {}));
     for (int tick = 0; tick < 13; ++tick)
         editor->timerCallback();
     EXPECT_FLOAT_EQ (readout.getAlpha(), 0.0f);
-    EXPECT_EQ (values(), before);
 }
 
 TEST_F (EditorEventsFixture, ArrowKeysAndWheelChangeInsideGestures)
