@@ -389,6 +389,11 @@ namespace
 bool hasReadout (int index) { return juce::isPositiveAndBelow (index, kBypassParameterIndex); }
 }
 
+juce::String Brume2AudioProcessorEditor::getValueText (int index)
+{
+    return ZTChangeView::textForValue (index, getValue (index));
+}
+
 void Brume2AudioProcessorEditor::beginChangeGesture (EComponent* source, int index)
 {
     if (! juce::isPositiveAndBelow (index, kNumParameters))

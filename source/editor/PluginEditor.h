@@ -42,6 +42,7 @@ public:
     juce::String getParameterID (int index) override;
     float getDefaultValue (int index) override;
     float getValue (int index) override;
+    juce::String getValueText (int index) override;
     void beginChangeGesture (EComponent* source, int index) override;
     void endChangeGesture (EComponent* source, int index) override;
     void mouseEntered (EComponent* source, int index) override;

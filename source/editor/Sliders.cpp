@@ -330,3 +330,41 @@ void Sliders::drawBands (juce::Graphics& g, int width, int height)
     if (curveStyle == CurveStyle::Mirrored)
         g.strokePath (lower, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
+
+void Sliders::setKeyboardBandValue (float normalised)
+{
+    const int band = getKeyboardBand();
+    lastTouchedBand = band;
+    changeInGesture (band, 2.0f * juce::jlimit (0.0f, 1.0f, normalised) - 1.0f);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> Sliders::createAccessibilityHandler()
+{
+    class Value : public juce::AccessibilityValueInterface
+    {
+    public:
+        explicit Value (Sliders& p) : page (p) {}
+        bool isReadOnly() const override { return false; }
+        double getCurrentValue() const override
+        {
+            return (double) page.getNormalisedValue (page.firstParameterIndex + page.getKeyboardBand());
+        }
+        void setValue (double v) override { page.setKeyboardBandValue ((float) v); }
+        void setValueAsString (const juce::String& text) override { setValue (text.getDoubleValue()); }
+        juce::String getCurrentValueAsString() const override
+        {
+            const int index = page.firstParameterIndex + page.getKeyboardBand();
+            const auto text = page.bandCallback != nullptr ? page.bandCallback->getValueText (index) : juce::String();
+            return "Band " + juce::String (page.getKeyboardBand() + 1) + ": "
+                   + (text.isNotEmpty() ? text : juce::String (getCurrentValue(), 2));
+        }
+        AccessibleValueRange getRange() const override { return { { 0.0, 1.0 }, 0.01 }; }
+
+    private:
+        Sliders& page;
+    };
+
+    return std::make_unique<juce::AccessibilityHandler> (
+        *this, juce::AccessibilityRole::slider, juce::AccessibilityActions(),
+        juce::AccessibilityHandler::Interfaces { std::make_unique<Value> (*this) });
+}

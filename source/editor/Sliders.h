@@ -58,6 +58,10 @@ public:
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void paint (juce::Graphics&) override;
     void resized() override {}
+    // A screen reader sees the page as one slider: the keyboard band's value, in its unit.
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+    // Sets the keyboard band to a normalised value inside a change gesture (a screen reader's edit).
+    void setKeyboardBandValue (float normalised);
 
     // Also used by the tab selector to draw an unselected page into its cached image.
     void drawBands (juce::Graphics& g, int width, int height);

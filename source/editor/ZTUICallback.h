@@ -28,6 +28,8 @@ public:
     virtual juce::String getParameterID (int index) { return "PAR" + juce::String (index); }
     virtual float getDefaultValue (int index) { juce::ignoreUnused (index); return 0.0f; }
     virtual float getValue (int index) { juce::ignoreUnused (index); return 0.0f; }
+    // The value as the user reads it, in its unit (for screen readers); empty when unknown.
+    virtual juce::String getValueText (int index) { juce::ignoreUnused (index); return {}; }
 
     virtual void beginChangeGesture (EComponent* source, int index) { juce::ignoreUnused (source, index); }
     virtual void endChangeGesture (EComponent* source, int index) { juce::ignoreUnused (source, index); }

@@ -555,4 +555,15 @@ TEST_F (EditorFixture, ControlsHaveTitlesAndTooltips)
     EXPECT_EQ (editor->getTabSelector().getSelectedIndex(), 3);
     EXPECT_EQ (processor.editorPage, 3);
     EXPECT_FALSE (firstTab->getCurrentState().isChecked());
+
+    // A page reads and sets the keyboard band in its unit, inside a gesture.
+    auto& gain = editor->getPage (3);
+    gain.moveKeyboardBand (2);
+    auto page = gain.createAccessibilityHandler();
+    EXPECT_EQ (page->getRole(), juce::AccessibilityRole::slider);
+    ASSERT_NE (page->getValueInterface(), nullptr);
+    EXPECT_EQ (page->getValueInterface()->getCurrentValueAsString(), "Band 3: 0.0 dB");
+    page->getValueInterface()->setValue (0.25);
+    EXPECT_FLOAT_EQ (processor.getParameterByIndex (50).getValue(), 0.25f);
+    EXPECT_EQ (page->getValueInterface()->getCurrentValueAsString(), "Band 3: -12.0 dB");
 }
