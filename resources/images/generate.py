@@ -31,6 +31,13 @@ PAGE_COLOURS = {
 TAB_WIDTHS = {"haas": 51, "pan": 45, "ms": 45, "gain": 50}
 TAB_TITLES = {"haas": "HAAS", "pan": "PAN", "ms": "MS", "gain": "GAIN"}
 
+# Where the editor shows its pictures (editor units, a 700 x 280 window): the background is
+# drawn into (0, 37, 700, 243) and the band pages fill (41, 58, 643, 202). The background is
+# drawn at that size so its panel and guide lines fall on the pages' real quarter and centre lines.
+WINDOW_W, WINDOW_H = 700, 280
+BG_TOP = 37
+BAND_AREA = (41, 58, 643, 202)
+
 BAR_DARK = (0x24 / 255, 0x24 / 255, 0x29 / 255)
 BAR_DARKER = (0x1B / 255, 0x1B / 255, 0x1F / 255)
 
@@ -106,9 +113,8 @@ def draw_bg(ctx, w, h, scale, surface):
     vignette.add_color_stop_rgba(1.0, 0, 0, 0, 0.10)
     ctx.set_source(vignette)
     ctx.paint()
-    # The band area (editor y 58 to 260, from x 41) as a slightly lighter, recessed panel; the
-    # picture starts at editor y 37.
-    px, py, pw, ph = 41, 21, w - 41, 202
+    # The band area as a slightly lighter, recessed panel, in picture coordinates.
+    px, py, pw, ph = BAND_AREA[0], BAND_AREA[1] - BG_TOP, BAND_AREA[2], BAND_AREA[3]
     panel = cairo.LinearGradient(0, py, 0, py + ph)
     panel.add_color_stop_rgba(0.0, 1, 1, 1, 0.30)
     panel.add_color_stop_rgba(0.5, 1, 1, 1, 0.22)
@@ -124,11 +130,15 @@ def draw_bg(ctx, w, h, scale, surface):
     ctx.fill()
     ctx.set_source_rgba(0, 0, 0, 0.06)
     ctx.rectangle(px, py, 1, ph)
+    ctx.rectangle(px + pw - 1, py, 1, ph)
     ctx.fill()
-    # Faint quarter lines: where "L" and "R" point, and the centre.
+    # Faint quarter lines: where "L" and "R" point, and the centre. The pages' centre line lies
+    # at half their height (101 of 202), the quarters at 50.5 and 151.5: one pixel row each,
+    # covering the row the bars start from.
     for fraction, alpha in ((0.25, 0.035), (0.5, 0.06), (0.75, 0.035)):
         ctx.set_source_rgba(0, 0, 0, alpha)
-        ctx.rectangle(px, py + ph * fraction - 0.5, pw, 1)
+        y = math.floor(py + ph * fraction)
+        ctx.rectangle(px, y, pw, 1)
         ctx.fill()
     # Caption strip along the bottom edge.
     ctx.set_source_rgba(0, 0, 0, 0.035)
@@ -340,8 +350,10 @@ def pencil(colour):
     return draw
 
 
-def bypass(active):
+def bypass(lit):
+    """The power switch: lit while the plug-in processes, dark while it is bypassed."""
     def draw(ctx, w, h, scale, surface):
+        active = lit
         cx, cy = w / 2, h / 2
         ctx.arc(cx, cy, 10.5, 0, 2 * math.pi)
         if active:
@@ -388,6 +400,7 @@ def arrow(direction, white):
 
 
 def zoom_icon(with_disc):
+    """A magnifying glass with a plus: reads as zoom at the 18 px the editor shows it."""
     def draw(ctx, w, h, scale, surface):
         c = w / 2
         if with_disc:
@@ -397,26 +410,36 @@ def zoom_icon(with_disc):
             disc.add_color_stop_rgb(1.0, 0.74, 0.74, 0.76)
             ctx.set_source(disc)
             ctx.fill()
-        # dark square cut by a light diagonal
-        rounded_rect(ctx, c - 7.5, c - 7.5, 15, 15, 2.5)
-        ctx.set_source_rgb(0.14, 0.14, 0.16)
-        ctx.fill()
-        ctx.set_source_rgb(0.80, 0.80, 0.82)
-        ctx.set_line_width(2.6)
-        ctx.move_to(c - 7.5, c + 7.5)
-        ctx.line_to(c + 7.5, c - 7.5)
+            ink = (0.14, 0.14, 0.16)
+        else:
+            ink = (0.80, 0.80, 0.82)
+        lx, ly, r = c - 2.5, c - 2.5, 7.0
+        ctx.set_source_rgb(*ink)
+        ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+        ctx.set_line_width(3.0)
+        ctx.arc(lx, ly, r, 0, 2 * math.pi)
+        ctx.stroke()
+        ctx.set_line_width(4.2)
+        ctx.move_to(lx + r * 0.72, ly + r * 0.72)
+        ctx.line_to(c + 9.5, c + 9.5)
+        ctx.stroke()
+        ctx.set_line_width(2.4)
+        ctx.move_to(lx - 3.6, ly)
+        ctx.line_to(lx + 3.6, ly)
+        ctx.move_to(lx, ly - 3.6)
+        ctx.line_to(lx, ly + 3.6)
         ctx.stroke()
     return draw
 
 
 def main():
-    save("bg", 700, 280, draw_bg)
+    save("bg", WINDOW_W, WINDOW_H - BG_TOP, draw_bg)
     save("topbar_bg", 700, 45, draw_topbar)
     save("preset_bg", 246, 22, draw_preset_bg)
     save("brume_logo", 90, 18, draw_brume_logo)
     save("zuvotone_logo", 40, 8, draw_maker_logo)
     save("lbl_l", 6, 9, letter("L"))
-    save("lbl_r", 8, 9, letter("R"))
+    save("lbl_r", 6, 9, letter("R"))   # shown 6 x 9 like "L"
     for name, text in (("lbl_80hz", "80 Hz"), ("lbl_600hz", "600 Hz"), ("lbl_2_8khz", "2.8 kHz"),
                        ("lbl_6_4khz", "6.4 kHz"), ("lbl_11khz", "11 kHz")):
         save(name, 41, 10, caption(text))
@@ -425,8 +448,9 @@ def main():
             save(f"btn_{page}_{state}", TAB_WIDTHS[page], 37, tab(page, state))
         save(f"btn_drawmode_active_{page}", 45, 37, pencil(PAGE_COLOURS[page]))
     save("btn_drawmode_default", 45, 37, pencil(None))
-    save("btn_bypass_default", 24, 24, bypass(False))
-    save("btn_bypass_active", 24, 24, bypass(True))
+    # State 0 ("default") is processing, state 1 ("active") bypassed.
+    save("btn_bypass_default", 24, 24, bypass(True))
+    save("btn_bypass_active", 24, 24, bypass(False))
     # Loaded at their own size only.
     for direction in ("left", "right"):
         save(f"arrow_{direction}_white", 16, 16, arrow(direction, True), scales=(1,))

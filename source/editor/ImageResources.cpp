@@ -24,10 +24,21 @@ juce::Image loadResourceImage (const char* resourceName)
     return {};
 }
 
+bool wantsDoubleResolution (double zoom, double displayScale)
+{
+    // The tolerance keeps 100 % on a 1x display (a product of exactly 1) on the normal files.
+    return zoom * displayScale > 1.0 + 1.0e-4;
+}
+
+juce::Image loadImage (const char* name, bool doubleResolution)
+{
+    const juce::String resourceName = juce::String (name) + (doubleResolution ? "2x_png" : "_png");
+    return loadResourceImage (resourceName.toRawUTF8());
+}
+
 juce::Image loadImage (const char* name)
 {
-    const juce::String resourceName = juce::String (name) + (mainDisplayScale() > 1.0 ? "2x_png" : "_png");
-    return loadResourceImage (resourceName.toRawUTF8());
+    return loadImage (name, wantsDoubleResolution (juce::Desktop::getInstance().getGlobalScaleFactor(), mainDisplayScale()));
 }
 
 juce::Typeface::Ptr robotoTypeface()

@@ -11,8 +11,15 @@
 double mainDisplayScale();
 void setAssumedDisplayScale (double scale);
 
-// Appends "2x_png" above a display scale of 1.0, else "_png", and decodes that resource once per
-// process through the image cache. An unknown name gives a null image.
+// Whether pictures shown at this zoom on a display of this scale need the double-resolution
+// files: whenever one picture pixel would cover more than one screen pixel.
+bool wantsDoubleResolution (double zoom, double displayScale);
+
+// Decodes "<name>2x_png" when doubleResolution, else "<name>_png", once per process through the
+// image cache. An unknown name gives a null image.
+juce::Image loadImage (const char* name, bool doubleResolution);
+
+// As above, for the main display at the process-wide zoom.
 juce::Image loadImage (const char* name);
 
 // Decodes the resource of exactly this name (e.g. "zoom_normal_png"); null when unknown.

@@ -26,6 +26,29 @@ const std::array<PageStyle, 4> kPageStyles { {
     { 48, 0xFF4A90E2, Sliders::CurveStyle::BottomUp, "btn_gain_default", "btn_gain_hover", "btn_gain_active", "btn_drawmode_active_gain" },
 } };
 
+// Page names, for the page title in the band area (a cue besides colour), tooltips and
+// screen readers.
+struct PageText
+{
+    const char* title;
+    const char* tab;
+    const char* description;
+};
+
+const std::array<PageText, 4> kPageTexts { {
+    { "HAAS", "Haas: delays one channel of each band by up to 40 ms",
+      "Haas delay of the 16 bands. Below the centre line the left channel is delayed, above it the right." },
+    { "PAN", "Pan: balance of each band between left and right",
+      "Balance of the 16 bands: above the centre line to the left, below it to the right." },
+    { "MS", "MS: stereo width of each band",
+      "Stereo width of the 16 bands, from mono on the centre line to full width at the edges." },
+    { "GAIN", "Gain: level of each band, silence to +10 dB",
+      "Gain of the 16 bands, from silence at the bottom to +10 dB at the top." },
+} };
+
+constexpr const char* kBandKeysHelp = "Drag a band, or use the arrow keys: Up and Down change the band under the mouse "
+                                      "(Alt for fine steps), Left and Right choose the band. Right-click for more.";
+
 const std::array<const char*, 5> kFrequencyCaptions { "lbl_80hz", "lbl_600hz", "lbl_2_8khz", "lbl_6_4khz", "lbl_11khz" };
 const std::array<float, 5> kCaptionColumns { 1.5f, 4.5f, 7.5f, 10.5f, 13.5f };
 
@@ -36,7 +59,7 @@ PresetBarStyle makePresetBarStyle()
     PresetBarStyle style;
     style.font = juce::Font (robotoTypeface());
     style.fontHeight = 14.0f;
-    style.backgroundImage = loadImage ("preset_bg");
+    style.backgroundImage = loadImage ("preset_bg", false);   // the editor picks the resolution before the first paint
     style.validTextColour = juce::Colour (0xFFFFFFFF);
     style.invalidTextColour = juce::Colour (0x80FFFFFF);
     const auto leftWhite = loadResourceImage ("arrow_left_white_png");
@@ -61,6 +84,9 @@ Brume2AudioProcessorEditor::Brume2AudioProcessorEditor (Brume2AudioProcessor& p)
       processorRef (p),
       presetController (*this, p.presetStore, makePresetBarStyle())   // builds the preset view and bar
 {
+    lookAndFeel.setDefaultSansSerifTypeface (robotoTypeface());
+    setLookAndFeel (&lookAndFeel);
+
     // The zoom icons are loaded by windowZoom itself.
     for (size_t i = 0; i < drawModeActiveImageNames.size(); ++i)
         drawModeActiveImageNames[i] = kPageStyles[i].pencilImage;
@@ -73,15 +99,6 @@ Brume2AudioProcessorEditor::Brume2AudioProcessorEditor (Brume2AudioProcessor& p)
 
     processorRef.addChangeListener (this);
 
-    // Static artwork: captions, background, top bar, logos and the L/R letters.
-    for (size_t k = 0; k < kFrequencyCaptions.size(); ++k)
-        frequencyLabelImages[k] = loadImage (kFrequencyCaptions[k]);
-    backgroundImage = loadImage ("bg");
-    topBarImage = loadImage ("topbar_bg");
-    logoImage = loadImage ("brume_logo");
-    makerLogoImage = loadImage ("zuvotone_logo");
-    leftLabelImage = loadImage ("lbl_l");
-    rightLabelImage = loadImage ("lbl_r");
 
     for (size_t i = 0; i < pages.size(); ++i)
     {
@@ -96,10 +113,9 @@ Brume2AudioProcessorEditor::Brume2AudioProcessorEditor (Brume2AudioProcessor& p)
     // Tabs and pages, with the meters lying over the selected page.
     for (int tab = 0; tab < 4; ++tab)
     {
-        const auto& style = kPageStyles[(size_t) tab];
         tabSelector.setPage (tab, pages[(size_t) tab]);
         auto& button = tabSelector.getTabButton (tab);
-        button.setup (tab, &tabSelector, loadImage (style.activeImage), loadImage (style.defaultImage), loadImage (style.hoverImage));
+        button.setup (tab, &tabSelector, {}, {}, {});   // pictures: loadArtwork
         tabSelector.addAndMakeVisible (button);
     }
     tabSelector.setTabCount (4);
@@ -110,6 +126,7 @@ Brume2AudioProcessorEditor::Brume2AudioProcessorEditor (Brume2AudioProcessor& p)
     tabSelector.setSelectedTab (currentPage());
     addAndMakeVisible (tabSelector);
 
+    // State 0 is processing (power symbol lit), state 1 bypassed.
     bypassSwitch.init (kBypassParameterIndex, "btn_bypass_default", "btn_bypass_active", this);
     addAndMakeVisible (bypassSwitch);
     bypassSwitch.setValue (getValue (kBypassParameterIndex), true);
@@ -134,9 +151,36 @@ Brume2AudioProcessorEditor::Brume2AudioProcessorEditor (Brume2AudioProcessor& p)
     // Applies the stored zoom level.
     windowZoom.init (this, &processorRef.globalSettings);
 
+    // The pictures for this zoom on this display, so that even the first paint is sharp; paint
+    // corrects the choice when the window turns out to sit on another display.
+    doubleResolution = ! wantsDoubleResolution (juce::Desktop::getInstance().getGlobalScaleFactor(), mainDisplayScale());
+    useDoubleResolution (! doubleResolution);
+
     setSize (kWidth, kHeight);
 
     addAndMakeVisible (changeView);
+
+    valueEntry.setMultiLine (false);
+    valueEntry.setJustification (juce::Justification::centred);
+    valueEntry.setFont (juce::Font (robotoTypeface()).withHeight (12.0f));
+    valueEntry.setIndents (2, 1);
+    valueEntry.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xFF26262B));
+    valueEntry.setColour (juce::TextEditor::textColourId, juce::Colours::white);
+    valueEntry.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xBFFFFFFF));
+    valueEntry.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xFFFFFFFF));
+    valueEntry.onReturnKey = [this] { commitValueEntry(); };
+    valueEntry.onEscapeKey = [this] { closeValueEntry(); };
+    valueEntry.onFocusLost = [this] { closeValueEntry(); };
+    addChildComponent (valueEntry);
+
+    showMenu = [this] (juce::PopupMenu menu)
+    {
+        // Inside the window: it scales with the zoom, and the keyboard stays with the editor.
+        menu.showMenuAsync (juce::PopupMenu::Options().withParentComponent (this).withMousePosition());
+    };
+
+    setWantsKeyboardFocus (true);
+    describeControls();
 
     // One tick now so nothing shows stale values before the first timer period.
     timerCallback();
@@ -146,6 +190,7 @@ Brume2AudioProcessorEditor::Brume2AudioProcessorEditor (Brume2AudioProcessor& p)
 Brume2AudioProcessorEditor::~Brume2AudioProcessorEditor()
 {
     stopTimer();
+    setLookAndFeel (nullptr);
     processorRef.removeChangeListener (this);
     SharedFonts::release();
 }
@@ -157,7 +202,7 @@ int Brume2AudioProcessorEditor::currentPage() const
 
 void Brume2AudioProcessorEditor::retintPencil (int page)
 {
-    drawSwitch.setStateImage (1, loadImage (drawModeActiveImageNames[(size_t) juce::jlimit (0, 3, page)]));
+    drawSwitch.setStateImage (1, loadImage (drawModeActiveImageNames[(size_t) juce::jlimit (0, 3, page)], doubleResolution));
     drawSwitch.repaint();
 }
 
@@ -168,8 +213,96 @@ void Brume2AudioProcessorEditor::applyDrawMode (bool enabled)
         page->setDrawModeEnabled (enabled);
 }
 
+void Brume2AudioProcessorEditor::loadArtwork()
+{
+    const bool d = doubleResolution;
+    for (size_t k = 0; k < kFrequencyCaptions.size(); ++k)
+        frequencyLabelImages[k] = loadImage (kFrequencyCaptions[k], d);
+    backgroundImage = loadImage ("bg", d);
+    topBarImage = loadImage ("topbar_bg", d);
+    logoImage = loadImage ("brume_logo", d);
+    makerLogoImage = loadImage ("zuvotone_logo", d);
+    leftLabelImage = loadImage ("lbl_l", d);
+    rightLabelImage = loadImage ("lbl_r", d);
+    for (int tab = 0; tab < 4; ++tab)
+    {
+        const auto& style = kPageStyles[(size_t) tab];
+        tabSelector.getTabButton (tab).setImages (loadImage (style.activeImage, d), loadImage (style.defaultImage, d),
+                                                  loadImage (style.hoverImage, d));
+    }
+    bypassSwitch.setStateImage (0, loadImage ("btn_bypass_default", d));
+    bypassSwitch.setStateImage (1, loadImage ("btn_bypass_active", d));
+    drawSwitch.setStateImage (0, loadImage ("btn_drawmode_default", d));
+    drawSwitch.setStateImage (1, loadImage (drawModeActiveImageNames[(size_t) currentPage()], d));
+    presetController.view.presetBar.backgroundImage = loadImage ("preset_bg", d);
+}
+
+void Brume2AudioProcessorEditor::useDoubleResolution (bool doubled)
+{
+    if (doubled == doubleResolution)
+        return;
+    doubleResolution = doubled;
+    loadArtwork();
+}
+
+void Brume2AudioProcessorEditor::describeControls()
+{
+    for (int tab = 0; tab < 4; ++tab)
+    {
+        auto& button = tabSelector.getTabButton (tab);
+        button.setTitle (juce::String (kPageTexts[(size_t) tab].title) + " page");
+        button.setDescription (kPageTexts[(size_t) tab].tab);
+        button.setTooltip (kPageTexts[(size_t) tab].tab);
+        auto& page = *pages[(size_t) tab];
+        page.setTitle (juce::String (kPageTexts[(size_t) tab].title) + " bands");
+        page.setDescription (kPageTexts[(size_t) tab].description);
+        page.setHelpText (kBandKeysHelp);
+    }
+    bypassSwitch.setTitle ("Bypass");
+    bypassSwitch.setDescription ("Lit while the plug-in processes; off while it passes the input through unchanged.");
+    bypassSwitch.setTooltip ("Bypass: the power symbol is lit while Brume 2 processes");
+    drawSwitch.setTitle ("Pencil");
+    drawSwitch.setDescription ("On: draw the band values free-hand across the bands. Off: drag one band up and down.");
+    drawSwitch.setTooltip ("Pencil: draw the bands free-hand");
+    windowZoom.zoomButton.setTitle ("Zoom");
+    windowZoom.zoomButton.setDescription ("Opens the window size menu, 75 to 200 percent.");
+    windowZoom.zoomButton.setTooltip ("Window size");
+    windowZoom.setTitle ("Window size");
+    meters.setTitle ("Band meters");
+    meters.setDescription ("How far each band leans left or right, and its peak level.");
+    changeView.setAccessible (false);
+    versionLabel.setTitle ("Version");
+    auto& bar = presetController.view.presetBar;
+    bar.setTitle ("Preset");
+    bar.setDescription ("The current preset; click to open the preset browser.");
+    bar.previousButton.setTitle ("Previous preset");
+    bar.nextButton.setTitle ("Next preset");
+    valueEntry.setTitle ("Value");
+}
+
+juce::String Brume2AudioProcessorEditor::Tooltips::getTipFor (juce::Component& c)
+{
+    // JUCE's own version also asks whether this process is in front, which a plug-in's copy of
+    // JUCE only learns once its window has had the keyboard: hovering alone would show nothing.
+    if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+        return {};
+    auto& bar = editor.presetController.view.presetBar;
+    if (&c == &bar.previousButton)
+        return "Previous preset";
+    if (&c == &bar.nextButton)
+        return "Next preset";
+    if (&c == &bar)
+        return "Presets: click to browse, save and load";
+    if (auto* client = dynamic_cast<juce::TooltipClient*> (&c))
+        return client->getTooltip();
+    return {};
+}
+
 void Brume2AudioProcessorEditor::paint (juce::Graphics& g)
 {
+    // The context's scale is zoom times display scale, whichever display the window is on.
+    useDoubleResolution (wantsDoubleResolution (g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0));
+
     const float w = (float) getWidth();
     const float h = (float) getHeight();
 
@@ -179,16 +312,26 @@ void Brume2AudioProcessorEditor::paint (juce::Graphics& g)
     drawStretched (g, logoImage, 553.0f, 9.0f, 90.0f, 18.0f);
     drawStretched (g, makerLogoImage, w - 46.0f, h - 14.0f, 40.0f, 8.0f);
 
-    const float a = (h - 77.0f) * 0.5f;
-    const float q = a * 0.5f;
-    const float c = a + 57.0f;
-    drawStretched (g, leftLabelImage, 5.0f, c - q - 4.0f, 6.0f, 9.0f);
-    drawStretched (g, rightLabelImage, 5.0f, c + q - 4.0f, 6.0f, 9.0f);
+    // "L" and "R" on the quarter lines of the band area, the captions centred under their
+    // columns: both from the pages' own geometry.
+    const auto area = bandArea().toFloat();
+    drawStretched (g, leftLabelImage, 5.0f, std::round (area.getY() + area.getHeight() * 0.25f - 4.5f), 6.0f, 9.0f);
+    drawStretched (g, rightLabelImage, 5.0f, std::round (area.getY() + area.getHeight() * 0.75f - 4.5f), 6.0f, 9.0f);
 
-    const float x0 = (float) tabSelector.getX() + 10.0f;
-    const float b = ((float) tabSelector.getWidth() - 20.0f) * 0.0625f;
+    const float column = area.getWidth() * 0.0625f;
     for (size_t k = 0; k < frequencyLabelImages.size(); ++k)
-        drawStretched (g, frequencyLabelImages[k], kCaptionColumns[k] * b + x0 - 20.5f, h - 15.0f, 41.0f, 10.0f);
+        drawStretched (g, frequencyLabelImages[k], std::round (area.getX() + kCaptionColumns[k] * column - 20.5f), h - 15.0f, 41.0f, 10.0f);
+
+    // The page's name above its bands: the pages differ by more than their colour.
+    g.setColour (juce::Colour (0xFF4A4A4A));
+    g.setFont (juce::Font (robotoTypeface()).withHeight (11.0f).withExtraKerningFactor (0.12f));
+    g.drawText (kPageTexts[(size_t) currentPage()].title, juce::Rectangle<float> (area.getX() + 1.0f, 40.0f, 120.0f, 16.0f),
+                juce::Justification::centredLeft, false);
+}
+
+juce::Rectangle<int> Brume2AudioProcessorEditor::bandArea() const
+{
+    return tabSelector.pageBounds() + tabSelector.getPosition();
 }
 
 void Brume2AudioProcessorEditor::resized()
@@ -198,7 +341,9 @@ void Brume2AudioProcessorEditor::resized()
     windowZoom.zoomButton.setBounds (3, 8, 18, 18);
     windowZoom.setBounds (3, 28, 80, 120);
     versionLabel.setBounds (w - 50, 39, 46, 18);
-    tabSelector.setBounds (25, 0, w, h - 20);
+    // The band area ends 16 px inside the right edge, as it starts 16 px inside the selector: the
+    // last band is whole.
+    tabSelector.setBounds (25, 0, w - 25, h - 20);
     bypassSwitch.setBounds (w - 31, 6, 24, 24);
     drawSwitch.setBounds (218, 0, 45, 37);
     presetController.view.setBounds ((int) (w * 0.5 - 185), -2, 370, 284);
@@ -238,11 +383,24 @@ float Brume2AudioProcessorEditor::getValue (int index)
     return juce::isPositiveAndBelow (index, kNumParameters) ? processorRef.getParameterByIndex (index).getValue() : 0.0f;
 }
 
+namespace
+{
+// The readout follows band values; the bypass switch shows its state in its own picture.
+bool hasReadout (int index) { return juce::isPositiveAndBelow (index, kBypassParameterIndex); }
+}
+
+juce::String Brume2AudioProcessorEditor::getValueText (int index)
+{
+    return ZTChangeView::textForValue (index, getValue (index));
+}
+
 void Brume2AudioProcessorEditor::beginChangeGesture (EComponent* source, int index)
 {
     if (! juce::isPositiveAndBelow (index, kNumParameters))
         return;
     processorRef.getParameterByIndex (index).beginChangeGesture();
+    if (! hasReadout (index))
+        return;
     showValueReadout (source != nullptr ? source->getY() : 0, index, getValue (index));
     changeView.setGestureActive (true);
 }
@@ -255,21 +413,193 @@ void Brume2AudioProcessorEditor::endChangeGesture (EComponent*, int index)
     changeView.setGestureActive (false);
 }
 
+void Brume2AudioProcessorEditor::mouseEntered (EComponent* source, int index)
+{
+    if (! hasReadout (index) || isValueEntryOpen())   // one value box at a time
+        return;
+    showValueReadout (source != nullptr ? source->getY() : 0, index, getValue (index));
+    changeView.setHoverActive (true);
+}
+
+void Brume2AudioProcessorEditor::mouseExited (EComponent*, int index)
+{
+    if (hasReadout (index))
+        changeView.setHoverActive (false);
+}
+
 void Brume2AudioProcessorEditor::showValueReadout (int sourceY, int index, float value)
 {
+    if (! hasReadout (index))
+        return;
+    // Over the band's column, but always inside the window and never over the version label:
+    // the boxes of the last bands move left of it.
     const int band = index % 16;
-    const int x = (int) ((float) band * ((float) haasPage.getWidth() * 0.0625f) + (float) haasPage.getX() + (float) tabSelector.getX());
-    if (index < 16)
-        changeView.setBounds (x, sourceY - 21, 46, 16);
-    else
-        changeView.setBounds (x, sourceY - 19, 42, 16);
+    const auto area = bandArea();
+    const int x = (int) ((float) band * ((float) area.getWidth() * 0.0625f) + (float) area.getX());
+    const int width = index < 16 ? 62 : 50;
+    juce::Rectangle<int> box (x, index < 16 ? sourceY - 21 : sourceY - 19, width, 16);
+    box.setX (juce::jlimit (2, getWidth() - width - 2, box.getX()));
+    box.setY (juce::jmax (0, box.getY()));
+    if (box.intersects (versionLabel.getBounds()))
+        box.setX (versionLabel.getX() - width - 2);
+    changeView.setBounds (box);
     changeView.setText (ZTChangeView::textForValue (index, value));
+    readoutIndex = index;
+}
+
+void Brume2AudioProcessorEditor::setParameterInGesture (int index, float value)
+{
+    if (! juce::isPositiveAndBelow (index, kNumParameters))
+        return;
+    auto& parameter = processorRef.getParameterByIndex (index);
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, value));
+    parameter.endChangeGesture();
+    if (hasReadout (index))
+        showValueReadout (haasPage.getY(), index, getValue (index));
+}
+
+juce::PopupMenu Brume2AudioProcessorEditor::createContextMenu (int index)
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&lookAndFeel);
+    if (! hasReadout (index))
+        return menu;
+
+    // The host's own entries (automation, MIDI learn...) come first, as in every plug-in.
+    if (auto* host = getHostContext())
+        if (auto hostMenu = host->getContextMenuForParameter (&processorRef.getParameterByIndex (index)))
+        {
+            const auto entries = hostMenu->getEquivalentPopupMenu();
+            if (entries.getNumItems() > 0)
+            {
+                menu = entries;
+                menu.setLookAndFeel (&lookAndFeel);
+                menu.addSeparator();
+            }
+        }
+
+    const int page = index / 16;
+    const int band = index % 16;
+    menu.addSectionHeader (getParameterName (index) + ": " + ZTChangeView::textForValue (index, getValue (index)));
+    juce::Component::SafePointer<Brume2AudioProcessorEditor> safe (this);
+    menu.addItem ("Reset band " + juce::String (band + 1), [safe, index]
+    {
+        if (safe != nullptr)
+            safe->setParameterInGesture (index, safe->getDefaultValue (index));
+    });
+    menu.addItem (juce::String ("Reset all ") + kPageTexts[(size_t) page].title + " bands", [safe, page]
+    {
+        if (safe != nullptr)
+            for (int b = 0; b < 16; ++b)
+                safe->setParameterInGesture (page * 16 + b, safe->getDefaultValue (page * 16 + b));
+    });
+    menu.addItem ("Type a value...", [safe, index]
+    {
+        if (safe != nullptr)
+            safe->showValueEntry (index);
+    });
+    return menu;
+}
+
+void Brume2AudioProcessorEditor::contextMenuRequested (EComponent*, int index)
+{
+    if (hasReadout (index) && showMenu)
+        showMenu (createContextMenu (index));
+}
+
+void Brume2AudioProcessorEditor::showValueEntry (int index)
+{
+    if (! hasReadout (index))
+        return;
+    valueEntryIndex = index;
+    showValueReadout (haasPage.getY(), index, getValue (index));
+    changeView.setHoverActive (false);
+    auto box = changeView.getBounds().withSizeKeepingCentre (changeView.getWidth() + 20, 18);
+    box.setX (juce::jlimit (2, getWidth() - box.getWidth() - 2, box.getX()));
+    if (box.intersects (versionLabel.getBounds()))
+        box.setX (versionLabel.getX() - box.getWidth() - 2);
+    valueEntry.setBounds (box.withY (juce::jmax (0, box.getY())));
+    valueEntry.setColour (juce::TextEditor::textColourId, juce::Colours::white);
+    valueEntry.setText (ZTChangeView::textForValue (index, getValue (index)), false);
+    valueEntry.setVisible (true);
+    valueEntry.toFront (false);
+    valueEntry.selectAll();
+    // The menu that asked for the field may still hold the keyboard: take it back once it has gone.
+    juce::Component::SafePointer<juce::TextEditor> field (&valueEntry);
+    juce::Timer::callAfterDelay (100, [field]
+    {
+        if (field == nullptr || ! field->isShowing())
+            return;
+        if (auto* top = field->getTopLevelComponent())
+            top->toFront (true);
+        field->grabKeyboardFocus();
+    });
+}
+
+bool Brume2AudioProcessorEditor::commitValueEntry()
+{
+    if (! isValueEntryOpen())
+        return false;
+    const auto value = ZTChangeView::valueForText (valueEntryIndex, valueEntry.getText(), getValue (valueEntryIndex));
+    if (! value.has_value())
+    {
+        // Not a value in this unit: say so and let the user correct it.
+        valueEntry.setColour (juce::TextEditor::textColourId, juce::Colour (0xFFFF7070));
+        valueEntry.applyColourToAllText (juce::Colour (0xFFFF7070));
+        return false;
+    }
+    const int index = valueEntryIndex;
+    closeValueEntry();
+    setParameterInGesture (index, *value);
+    return true;
+}
+
+void Brume2AudioProcessorEditor::closeValueEntry()
+{
+    valueEntryIndex = -1;
+    valueEntry.setVisible (false);
+}
+
+bool Brume2AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress::escapeKey)
+    {
+        if (isValueEntryOpen())
+            closeValueEntry();
+        else if (windowZoom.isMenuOpen())
+            windowZoom.closeMenu();
+        else if (presetController.view.isBrowserOpen())
+            presetController.view.closeBrowser();
+        else
+            return false;
+        return true;
+    }
+
+    // The bands take the keys only while nothing lies over them.
+    if (presetController.view.isBrowserOpen() || windowZoom.isMenuOpen())
+        return false;
+    auto& page = *pages[(size_t) currentPage()];
+    const int code = key.getKeyCode();
+    if (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey)
+    {
+        page.nudge (code == juce::KeyPress::upKey ? 1 : -1, key.getModifiers().isAltDown());
+        return true;
+    }
+    if (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey)
+    {
+        page.moveKeyboardBand (code == juce::KeyPress::rightKey ? 1 : -1);
+        return true;
+    }
+    return false;
 }
 
 void Brume2AudioProcessorEditor::tabChanged (TabSelector*, int index)
 {
     processorRef.editorPage = juce::jlimit (0, 3, index);
     retintPencil (processorRef.editorPage);
+    changeView.setHoverActive (false);
+    repaint();   // the page title
 }
 
 void Brume2AudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*)
@@ -280,6 +610,7 @@ void Brume2AudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster
         page->setDrawModeEnabled (processorRef.drawModeEnabled);
     tabSelector.setSelectedTab (currentPage());
     retintPencil (currentPage());
+    repaint();
 }
 
 void Brume2AudioProcessorEditor::timerCallback()
@@ -320,7 +651,19 @@ void Brume2AudioProcessorEditor::timerCallback()
     if (bypassSwitch.getValue() != bypass)
         bypassSwitch.setValue (bypass, true);
 
+    // A value shown on hover follows automation and the host.
+    if (changeView.isHoverActive() && ! changeView.isGestureActive() && hasReadout (readoutIndex))
+    {
+        const auto text = ZTChangeView::textForValue (readoutIndex, getValue (readoutIndex));
+        if (text != changeView.getText())
+            changeView.setText (text);
+    }
     changeView.advanceFade();
+
+    // A click in another window leaves no event here; look at the buttons instead.
+    if (windowZoom.isMenuOpen() && isShowing())
+        windowZoom.closeMenuOnPressOutside (juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown(),
+                                            juce::Desktop::getMousePosition(), getScreenBounds());
 }
 
 std::unique_ptr<juce::MemoryBlock> Brume2AudioProcessorEditor::getPresetData()

@@ -12,6 +12,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <functional>
 
 class Brume2AudioProcessor;
 
@@ -33,6 +34,7 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    bool keyPressed (const juce::KeyPress&) override;
 
     // ZTUICallback
     void valueChanged (EComponent* source, int index, float value) override;
@@ -40,8 +42,12 @@ public:
     juce::String getParameterID (int index) override;
     float getDefaultValue (int index) override;
     float getValue (int index) override;
+    juce::String getValueText (int index) override;
     void beginChangeGesture (EComponent* source, int index) override;
     void endChangeGesture (EComponent* source, int index) override;
+    void mouseEntered (EComponent* source, int index) override;
+    void mouseExited (EComponent* source, int index) override;
+    void contextMenuRequested (EComponent* source, int index) override;
 
     // TabSelector::Delegate
     void tabChanged (TabSelector* selector, int index) override;
@@ -56,6 +62,29 @@ public:
 
     void showValueReadout (int sourceY, int index, float value);
 
+    // The band's context menu: the host's entries for the parameter where the host offers them,
+    // then resetting the band or its page and typing a value.
+    juce::PopupMenu createContextMenu (int index);
+    // How a menu is put on screen; tests replace it to look at the menu instead.
+    std::function<void (juce::PopupMenu)> showMenu;
+
+    // The entry field for a typed value, over the band's readout. Return applies the text when
+    // it is a value in the parameter's unit; Escape or leaving the field discards it.
+    void showValueEntry (int index);
+    bool commitValueEntry();
+    void closeValueEntry();
+    bool isValueEntryOpen() const { return valueEntry.isVisible(); }
+    juce::TextEditor& getValueEntry() noexcept { return valueEntry; }
+
+    // Sets a parameter inside a change gesture of its own (menu entries, typed values).
+    void setParameterInGesture (int index, float value);
+
+    // Loads every picture again, double-resolution or not; paint calls it whenever the
+    // screen pixels per editor unit say otherwise.
+    void useDoubleResolution (bool doubled);
+    bool isUsingDoubleResolution() const noexcept { return doubleResolution; }
+    const juce::Image& getBackgroundImage() const noexcept { return backgroundImage; }
+
     // For tests and the snapshot tool.
     Sliders& getPage (int tab) noexcept { return *pages[(size_t) juce::jlimit (0, 3, tab)]; }
     TabSelector& getTabSelector() noexcept { return tabSelector; }
@@ -65,13 +94,29 @@ public:
     ZTChangeView& getChangeView() noexcept { return changeView; }
     ZTWindowZoom& getWindowZoom() noexcept { return windowZoom; }
     juce::Label& getVersionLabel() noexcept { return versionLabel; }
+    juce::TooltipWindow& getTooltipWindow() noexcept { return tooltips; }
     PresetManagerController& getPresetController() noexcept { return presetController; }
 
+    // Tooltips for this window, including the preset bar's arrows, which keep none of their own.
+    class Tooltips : public juce::TooltipWindow
+    {
+    public:
+        explicit Tooltips (Brume2AudioProcessorEditor& e) : juce::TooltipWindow (&e, 600), editor (e) {}
+        juce::String getTipFor (juce::Component&) override;
+
+    private:
+        Brume2AudioProcessorEditor& editor;
+    };
+
 private:
+    void loadArtwork();
+    juce::Rectangle<int> bandArea() const;   // the pages' bounds in the editor
+    void describeControls();
     int currentPage() const;   // editorPage limited to the four pages: a foreign state block can carry anything
     void applyDrawMode (bool enabled);
     void retintPencil (int page);
 
+    juce::LookAndFeel_V4 lookAndFeel;   // Roboto for menus, tooltips and the entry field; outlives the children
     Brume2AudioProcessor& processorRef;
     ZTWindowZoom windowZoom;
     std::array<const char*, 4> drawModeActiveImageNames {};
@@ -86,6 +131,11 @@ private:
     juce::Image logoImage, backgroundImage, topBarImage;
     juce::Label versionLabel;
     PresetManagerController presetController;   // owns the preset view and its bar
+    juce::TextEditor valueEntry;
+    int valueEntryIndex = -1;
+    int readoutIndex = -1;   // the parameter the readout shows
+    bool doubleResolution = false;
+    Tooltips tooltips { *this };
 
     const std::array<Sliders*, 4> pages { &haasPage, &panPage, &widthPage, &gainPage };
 

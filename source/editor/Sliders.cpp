@@ -72,36 +72,89 @@ void Sliders::reportBand (int band)
         bandCallback->valueChanged (this, firstParameterIndex + band, getNormalisedValue (firstParameterIndex + band));
 }
 
+void Sliders::setHoveredBand (int band)
+{
+    if (band == hoveredBand)
+        return;
+    if (isBand (hoveredBand) && bandCallback != nullptr)
+        bandCallback->mouseExited (this, firstParameterIndex + hoveredBand);
+    hoveredBand = band;
+    if (isBand (hoveredBand) && bandCallback != nullptr)
+        bandCallback->mouseEntered (this, firstParameterIndex + hoveredBand);
+    repaint();
+}
+
 void Sliders::mouseMove (const juce::MouseEvent& e)
 {
     if (e.x >= 0 && e.x < getWidth() && e.y >= 0 && e.y < getHeight())
-    {
-        const int band = bandAt (e.x);
-        if (band != hoveredBand)
-        {
-            hoveredBand = band;
-            repaint();
-        }
-    }
-    else if (hoveredBand != -1)
-    {
-        hoveredBand = -1;
-        repaint();
-    }
+        setHoveredBand (bandAt (e.x));
+    else
+        setHoveredBand (-1);
 }
 
 void Sliders::mouseExit (const juce::MouseEvent&)
 {
-    hoveredBand = -1;
+    setHoveredBand (-1);
     repaint();
+}
+
+int Sliders::getKeyboardBand() const noexcept
+{
+    if (isBand (hoveredBand))
+        return hoveredBand;
+    return isBand (lastTouchedBand) ? lastTouchedBand : 0;
+}
+
+void Sliders::changeInGesture (int band, float newValue)
+{
+    const bool gestureOpen = mouseIsDown && ! menuClick && band == activeBand;
+    if (! gestureOpen && bandCallback != nullptr)
+        bandCallback->beginChangeGesture (this, firstParameterIndex + band);
+    values[(size_t) band] = newValue;
+    repaint();
+    reportBand (band);
+    if (! gestureOpen && bandCallback != nullptr)
+        bandCallback->endChangeGesture (this, firstParameterIndex + band);
+}
+
+void Sliders::nudge (int direction, bool fine)
+{
+    const int band = getKeyboardBand();
+    lastTouchedBand = band;
+    const double step = (fine ? 0.002 : 0.02) * (double) direction;
+    double v = values[(size_t) band];
+    v = curveStyle == CurveStyle::Centred ? v - step : v + step;
+    changeInGesture (band, (float) juce::jlimit (-1.0, 1.0, v));
+}
+
+void Sliders::moveKeyboardBand (int delta)
+{
+    const int band = juce::jlimit (0, kNumBands - 1, getKeyboardBand() + delta);
+    lastTouchedBand = band;
+    if (isBand (hoveredBand))
+        setHoveredBand (band);
+    else if (bandCallback != nullptr)
+        bandCallback->mouseEntered (this, firstParameterIndex + band);
 }
 
 void Sliders::mouseDown (const juce::MouseEvent& e)
 {
+    // A right-click (or Ctrl-click on a Mac) asks for the band's menu and changes nothing.
+    menuClick = e.mods.isPopupMenu();
+    if (menuClick)
+    {
+        const int band = juce::jlimit (0, kNumBands - 1, bandAt (e.x));
+        lastTouchedBand = band;
+        if (bandCallback != nullptr)
+            bandCallback->contextMenuRequested (this, firstParameterIndex + band);
+        return;
+    }
+
     mouseIsDown = true;
     // A press always lands inside the page; the limit only keeps a stray event from addressing
     // a neighbouring page's parameter.
     activeBand = juce::jlimit (0, kNumBands - 1, bandAt (e.x));
+    lastTouchedBand = activeBand;
     lastMousePosition = { (float) e.x, (float) e.y };
 
     if (bandCallback != nullptr)
@@ -117,7 +170,7 @@ void Sliders::mouseDown (const juce::MouseEvent& e)
 
 void Sliders::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! isBand (activeBand))
+    if (menuClick || ! mouseIsDown || ! isBand (activeBand))
         return;
 
     if (drawModeEnabled)
@@ -129,6 +182,7 @@ void Sliders::mouseDrag (const juce::MouseEvent& e)
             if (bandCallback != nullptr)
                 bandCallback->endChangeGesture (this, firstParameterIndex + activeBand);
             activeBand = band;
+            lastTouchedBand = band;
             if (bandCallback != nullptr)
                 bandCallback->beginChangeGesture (this, firstParameterIndex + activeBand);
         }
@@ -156,6 +210,13 @@ void Sliders::mouseDrag (const juce::MouseEvent& e)
 
 void Sliders::mouseUp (const juce::MouseEvent&)
 {
+    if (menuClick)
+    {
+        menuClick = false;
+        return;
+    }
+    if (! mouseIsDown)
+        return;
     mouseIsDown = false;
     if (isBand (activeBand) && bandCallback != nullptr)
         bandCallback->endChangeGesture (this, firstParameterIndex + activeBand);
@@ -163,10 +224,12 @@ void Sliders::mouseUp (const juce::MouseEvent&)
 
 void Sliders::mouseDoubleClick (const juce::MouseEvent& e)
 {
+    if (e.mods.isPopupMenu())
+        return;
     const int band = juce::jlimit (0, kNumBands - 1, bandAt (e.x));
-    values[(size_t) band] = resetValue();
-    repaint();
-    reportBand (band);
+    lastTouchedBand = band;
+    // Hosts that record automation only within gestures would lose a change made without one.
+    changeInGesture (band, resetValue());
 }
 
 void Sliders::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -176,9 +239,8 @@ void Sliders::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelD
     const double dy = wheel.deltaY;
     double v = values[(size_t) band];
     v = curveStyle == CurveStyle::Centred ? v - dy * step : v + dy * step;
-    values[(size_t) band] = (float) juce::jlimit (-1.0, 1.0, v);
-    reportBand (band);
-    repaint();
+    lastTouchedBand = band;
+    changeInGesture (band, (float) juce::jlimit (-1.0, 1.0, v));
 }
 
 void Sliders::paint (juce::Graphics& g)
@@ -267,4 +329,42 @@ void Sliders::drawBands (juce::Graphics& g, int width, int height)
     g.strokePath (upper, juce::PathStrokeType (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     if (curveStyle == CurveStyle::Mirrored)
         g.strokePath (lower, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+}
+
+void Sliders::setKeyboardBandValue (float normalised)
+{
+    const int band = getKeyboardBand();
+    lastTouchedBand = band;
+    changeInGesture (band, 2.0f * juce::jlimit (0.0f, 1.0f, normalised) - 1.0f);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> Sliders::createAccessibilityHandler()
+{
+    class Value : public juce::AccessibilityValueInterface
+    {
+    public:
+        explicit Value (Sliders& p) : page (p) {}
+        bool isReadOnly() const override { return false; }
+        double getCurrentValue() const override
+        {
+            return (double) page.getNormalisedValue (page.firstParameterIndex + page.getKeyboardBand());
+        }
+        void setValue (double v) override { page.setKeyboardBandValue ((float) v); }
+        void setValueAsString (const juce::String& text) override { setValue (text.getDoubleValue()); }
+        juce::String getCurrentValueAsString() const override
+        {
+            const int index = page.firstParameterIndex + page.getKeyboardBand();
+            const auto text = page.bandCallback != nullptr ? page.bandCallback->getValueText (index) : juce::String();
+            return "Band " + juce::String (page.getKeyboardBand() + 1) + ": "
+                   + (text.isNotEmpty() ? text : juce::String (getCurrentValue(), 2));
+        }
+        AccessibleValueRange getRange() const override { return { { 0.0, 1.0 }, 0.01 }; }
+
+    private:
+        Sliders& page;
+    };
+
+    return std::make_unique<juce::AccessibilityHandler> (
+        *this, juce::AccessibilityRole::slider, juce::AccessibilityActions(),
+        juce::AccessibilityHandler::Interfaces { std::make_unique<Value> (*this) });
 }

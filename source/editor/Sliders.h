@@ -35,6 +35,14 @@ public:
     bool getIsSelectedPage() const noexcept { return isSelectedPage; }
     bool isMouseButtonHeld() const noexcept { return mouseIsDown; }
     int getHoveredBand() const noexcept { return hoveredBand; }
+    // The band the arrow keys act on: the hovered one, else the last one touched, else band 0.
+    int getKeyboardBand() const noexcept;
+    // One arrow-key step of the keyboard band, up (+1) or down (-1) as the wheel moves the bar,
+    // 0.02 or with fine 0.002 of the band range, inside a change gesture of its own.
+    void nudge (int direction, bool fine);
+    // Makes the next or previous band (delta +1 or -1) the keyboard band and reports it as
+    // entered so that its value shows.
+    void moveKeyboardBand (int delta);
     float getBandValue (int band) const noexcept { return values[(size_t) band]; }
 
     float getNormalisedValue (int index) override;
@@ -50,6 +58,10 @@ public:
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void paint (juce::Graphics&) override;
     void resized() override {}
+    // A screen reader sees the page as one slider: the keyboard band's value, in its unit.
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+    // Sets the keyboard band to a normalised value inside a change gesture (a screen reader's edit).
+    void setKeyboardBandValue (float normalised);
 
     // Also used by the tab selector to draw an unselected page into its cached image.
     void drawBands (juce::Graphics& g, int width, int height);
@@ -59,6 +71,10 @@ private:
     float valueForHeight (int y) const noexcept;   // v = 2t - 1 for the style
     float resetValue() const noexcept { return curveStyle == CurveStyle::Mirrored ? 1.0f : 0.0f; }
     void reportBand (int band);
+    // Sets a band and reports it inside a gesture of its own, unless the press on that band
+    // already holds one open.
+    void changeInGesture (int band, float newValue);
+    void setHoveredBand (int band);
     static bool isBand (int band) noexcept { return band >= 0 && band < kNumBands; }
 
     CurveStyle curveStyle = CurveStyle::Centred;
@@ -66,7 +82,9 @@ private:
     int firstParameterIndex = 0;
     int hoveredBand = -1;
     int activeBand = -1;
+    int lastTouchedBand = -1;
     bool mouseIsDown = false;
+    bool menuClick = false;   // the press that opened a context menu; its drag and release do nothing
     juce::Point<float> lastMousePosition;
     juce::Colour colour { 0xB2CCCCCC };
     bool isSelectedPage = false;

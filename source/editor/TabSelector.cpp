@@ -16,6 +16,38 @@ void TabSelector::TabButton::setup (int buttonIndex, TabButtonDelegate* owner, c
     isSelected = false;
 }
 
+void TabSelector::TabButton::setImages (const juce::Image& active, const juce::Image& normal, const juce::Image& hover)
+{
+    activeImage = active;
+    defaultImage = normal;
+    hoverImage = hover;
+    repaint();
+}
+
+std::unique_ptr<juce::AccessibilityHandler> TabSelector::TabButton::createAccessibilityHandler()
+{
+    // A screen reader presses the tab the way a click does; the selected tab reports itself as such.
+    auto press = [this]
+    {
+        if (! isSelected && delegate != nullptr)
+            delegate->tabButtonClicked (index);
+    };
+    struct Handler : juce::AccessibilityHandler
+    {
+        Handler (TabButton& b, std::function<void()> action)
+            : AccessibilityHandler (b, juce::AccessibilityRole::radioButton,
+                                    juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, std::move (action))),
+              button (b) {}
+        juce::AccessibleState getCurrentState() const override
+        {
+            auto state = AccessibilityHandler::getCurrentState().withCheckable();
+            return button.getIsSelected() ? state.withChecked() : state;
+        }
+        TabButton& button;
+    };
+    return std::make_unique<Handler> (*this, press);
+}
+
 void TabSelector::TabButton::mouseEnter (const juce::MouseEvent&)
 {
     isHovered = true;
@@ -48,9 +80,16 @@ void TabSelector::TabButton::paint (juce::Graphics& g)
         g.drawImage (image, getLocalBounds().toFloat());
 }
 
-TabSelector::TabSelector()
-    : inactivePagesImage (juce::Image::ARGB, kImageWidth, kImageHeight, true)
+TabSelector::TabSelector() = default;
+
+void TabSelector::setInactivePagesScale (float pixelScale)
 {
+    // Anything finer than 4 screen pixels per unit would only cost memory.
+    pixelScale = juce::jlimit (0.25f, 4.0f, pixelScale);
+    if (pixelScale == inactivePagesScale)
+        return;
+    inactivePagesScale = pixelScale;
+    renderInactivePages();
 }
 
 void TabSelector::setSelectedTab (int index)
@@ -97,20 +136,33 @@ void TabSelector::tabButtonClicked (int index)
 
 void TabSelector::renderInactivePages()
 {
-    inactivePagesImage.clear (inactivePagesImage.getBounds());
+    // Drawn in the page's own geometry, so the outlines lie exactly where the bars would, at
+    // the pixel scale of the screen (no stretching, no blur).
+    const auto area = pageBounds();
+    const int width = juce::jmax (1, juce::roundToInt ((float) area.getWidth() * inactivePagesScale));
+    const int height = juce::jmax (1, juce::roundToInt ((float) area.getHeight() * inactivePagesScale));
+    if (inactivePagesImage.getWidth() != width || inactivePagesImage.getHeight() != height)
+        inactivePagesImage = juce::Image (juce::Image::ARGB, width, height, true);
+    else
+        inactivePagesImage.clear (inactivePagesImage.getBounds());
+
     juce::Graphics g (inactivePagesImage);
+    g.addTransform (juce::AffineTransform::scale ((float) width / (float) juce::jmax (1, area.getWidth()),
+                                                  (float) height / (float) juce::jmax (1, area.getHeight())));
     for (int tab = 0; tab < tabCount; ++tab)
         if (tab != selectedIndex && pages[(size_t) tab] != nullptr)
-            pages[(size_t) tab]->drawBands (g, kImageWidth, kImageHeight);
+            pages[(size_t) tab]->drawBands (g, area.getWidth(), area.getHeight());
 }
 
 void TabSelector::paint (juce::Graphics& g)
 {
+    setInactivePagesScale (g.getInternalContext().getPhysicalPixelScaleFactor());
+
     const int w = getWidth();
     const int h = getHeight();
     g.setColour (juce::Colour (0x804A4A4A));
     if (inactivePagesImage.isValid())
-        g.drawImage (inactivePagesImage, juce::Rectangle<float> (16.0f, 59.0f, (float) (w - 32), (float) (h - 60)));
+        g.drawImage (inactivePagesImage, pageBounds().toFloat());
     g.fillRect (0, 58, w, 1);
     g.fillRect (0, h - 1, w, 1);
 }
@@ -118,6 +170,8 @@ void TabSelector::paint (juce::Graphics& g)
 void TabSelector::resized()
 {
     const auto bounds = pageBounds();
+    if (bounds.getWidth() > 0 && bounds.getHeight() > 0)
+        renderInactivePages();
     for (int tab = 0; tab < tabCount; ++tab)
         if (pages[(size_t) tab] != nullptr)
             pages[(size_t) tab]->setBounds (bounds);

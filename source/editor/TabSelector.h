@@ -19,8 +19,6 @@ class TabSelector : public juce::Component,
 {
 public:
     static constexpr int kMaxTabs = 10;
-    static constexpr int kImageWidth = 700;
-    static constexpr int kImageHeight = 300;
 
     class Delegate
     {
@@ -30,12 +28,15 @@ public:
         virtual void tabChanged (TabSelector* selector, int index) = 0;
     };
 
-    class TabButton : public juce::Component
+    class TabButton : public juce::Component,
+                      public juce::SettableTooltipClient
     {
     public:
         TabButton() = default;
         void setup (int buttonIndex, TabButtonDelegate* owner, const juce::Image& active,
                     const juce::Image& normal, const juce::Image& hover);
+        // The same pictures at another resolution.
+        void setImages (const juce::Image& active, const juce::Image& normal, const juce::Image& hover);
         void setSelected (bool selected) { isSelected = selected; repaint(); }
         bool getIsSelected() const noexcept { return isSelected; }
         bool getIsHovered() const noexcept { return isHovered; }
@@ -45,6 +46,7 @@ public:
         void mouseDown (const juce::MouseEvent&) override;
         void mouseUp (const juce::MouseEvent&) override;
         void paint (juce::Graphics&) override;
+        std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     private:
         juce::Image activeImage, defaultImage, hoverImage;
@@ -66,7 +68,11 @@ public:
     void setOverlay (juce::Component* newOverlay) noexcept { overlay = newOverlay; }
     TabButton& getTabButton (int tab) noexcept { return tabButtons[(size_t) tab]; }
     int getSelectedIndex() const noexcept { return selectedIndex; }
+    // The unselected pages' outlines, drawn at the size and pixel scale they are shown at.
     const juce::Image& getInactivePagesImage() const noexcept { return inactivePagesImage; }
+    float getInactivePagesScale() const noexcept { return inactivePagesScale; }
+    void setInactivePagesScale (float pixelScale);
+    juce::Rectangle<int> pageBounds() const { return { 16, 58, getWidth() - 32, getHeight() - 58 }; }
 
     void setSelectedTab (int index);
     void tabButtonClicked (int index) override;
@@ -76,9 +82,8 @@ public:
     void resized() override;
 
 private:
-    juce::Rectangle<int> pageBounds() const { return { 16, 58, getWidth() - 32, getHeight() - 58 }; }
-
     juce::Image inactivePagesImage;
+    float inactivePagesScale = 1.0f;   // screen pixels per editor unit the image is drawn for
     Delegate* delegate = nullptr;            // not owned: the editor
     int tabCount = 0;
     std::array<Sliders*, kMaxTabs> pages {}; // not owned: the editor's pages

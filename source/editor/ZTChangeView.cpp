@@ -3,6 +3,83 @@
 #include "editor/SharedFonts.h"
 
 #include <cmath>
+#include <regex>
+
+namespace
+{
+constexpr float kMaxHaasDelayMs = 0.04f * 1000.0f;
+constexpr double kGainSlopeAboveUnity = 2.16227766;   // reaches sqrt (10), +10 dB, at the top
+
+// Lower case, trimmed, with the micro sign (either code point) as "u".
+std::string normalisedInput (const juce::String& text)
+{
+    return text.trim().toLowerCase()
+        .replace (juce::CharPointer_UTF8 ("\xc2\xb5"), "u")
+        .replace (juce::CharPointer_UTF8 ("\xce\xbc"), "u")
+        .toStdString();
+}
+
+const char* const kNumber = "([+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+))";
+
+std::optional<float> haasFromText (const std::string& s, float currentValue)
+{
+    static const std::regex pattern (std::string ("^([lr])?\\s*") + kNumber + "\\s*(us|ms|s)?\\s*([lr])?$");
+    std::smatch m;
+    if (! std::regex_match (s, m, pattern) || (m[1].matched && m[4].matched))
+        return std::nullopt;
+    double amount = std::stod (m[2].str());
+    if (amount < 0.0)
+        return std::nullopt;   // a delay has no sign; the side says which channel
+    const auto unit = m[3].str();
+    const double ms = unit == "us" ? amount / 1000.0 : unit == "s" ? amount * 1000.0 : amount;
+    const auto side = m[1].matched ? m[1].str() : m[4].matched ? m[4].str() : std::string();
+    const bool left = side.empty() ? currentValue >= 0.5f : side == "l";
+    return ZTChangeView::haasValueForDelay ((float) ms, left);
+}
+
+std::optional<float> panFromText (const std::string& s)
+{
+    if (s == "c" || s == "centre" || s == "center")
+        return 0.5f;
+    static const std::regex pattern (std::string ("^([lr])?\\s*") + kNumber + "\\s*%?\\s*([lr])?$");
+    std::smatch m;
+    if (! std::regex_match (s, m, pattern) || (m[1].matched && m[3].matched))
+        return std::nullopt;
+    double percent = std::stod (m[2].str());
+    const bool hasSide = m[1].matched || m[3].matched;
+    if (hasSide)
+    {
+        if (percent < 0.0 || m[2].str()[0] == '+')
+            return std::nullopt;   // "L" with a sign is contradictory
+        if ((m[1].matched ? m[1].str() : m[3].str()) == "l")
+            percent = -percent;
+    }
+    percent = juce::jlimit (-100.0, 100.0, percent);
+    return (float) ((percent + 100.0) / 200.0);
+}
+
+std::optional<float> widthFromText (const std::string& s)
+{
+    static const std::regex pattern (std::string ("^") + kNumber + "\\s*%?$");
+    std::smatch m;
+    if (! std::regex_match (s, m, pattern))
+        return std::nullopt;
+    return (float) (juce::jlimit (0.0, 100.0, std::stod (m[1].str())) / 100.0);
+}
+
+std::optional<float> gainFromText (const std::string& s)
+{
+    static const std::regex silence ("^-\\s*inf\\s*(db)?$");
+    if (std::regex_match (s, silence))
+        return 0.0f;
+    static const std::regex pattern (std::string ("^") + kNumber + "\\s*(db)?$");
+    std::smatch m;
+    if (! std::regex_match (s, m, pattern))
+        return std::nullopt;
+    const double decibels = std::stod (m[1].str());
+    return ZTChangeView::gainValueForLinear (std::pow (10.0, decibels / 20.0));
+}
+}
 
 ZTChangeView::ZTChangeView()
 {
@@ -10,31 +87,81 @@ ZTChangeView::ZTChangeView()
     setInterceptsMouseClicks (false, false);
 }
 
+float ZTChangeView::haasDelayMs (float value)
+{
+    return std::pow (std::abs (2.0f * value - 1.0f), 4.0f) * 0.04f * 1000.0f;
+}
+
+float ZTChangeView::haasValueForDelay (float delayMs, bool leftDelayed)
+{
+    const float a = std::pow (juce::jlimit (0.0f, kMaxHaasDelayMs, delayMs) / kMaxHaasDelayMs, 0.25f);
+    return leftDelayed ? 0.5f + 0.5f * a : 0.5f - 0.5f * a;
+}
+
+double ZTChangeView::gainLinear (float value)
+{
+    const double g = 2.0 * (double) value;
+    return g <= 1.0 ? g * g : (g - 1.0) * kGainSlopeAboveUnity + 1.0;
+}
+
+float ZTChangeView::gainValueForLinear (double linear)
+{
+    if (! (linear > 0.0))
+        return 0.0f;
+    const double g = linear <= 1.0 ? std::sqrt (linear) : (linear - 1.0) / kGainSlopeAboveUnity + 1.0;
+    return (float) juce::jlimit (0.0, 1.0, g * 0.5);
+}
+
 juce::String ZTChangeView::textForValue (int index, float value)
 {
     if (index >= 0 && index < 16)
     {
-        const float delayMs = std::pow (std::abs (2.0f * value - 1.0f), 4.0f) * 0.04f * 1000.0f;
+        // The side named is the delayed channel: above the centre the left one.
+        const float delayMs = haasDelayMs (value);
+        const juce::String side = delayMs < 0.000005f ? "" : value > 0.5f ? " L" : " R";
         if (delayMs < 0.1f)
-            return juce::String (delayMs * 1000.0f, 2) + " us";
-        return juce::String (delayMs, delayMs < 10.0f ? 3 : 2) + " ms";
+            return juce::String (delayMs * 1000.0f, 2) + " us" + side;
+        return juce::String (delayMs, delayMs < 10.0f ? 3 : 2) + " ms" + side;
     }
     if (index >= 16 && index < 32)
-        return juce::String ((int) std::round (value * 200.0f - 100.0f)) + "%";
+    {
+        const int percent = (int) std::round (value * 200.0f - 100.0f);
+        if (percent == 0)
+            return "0%";
+        return juce::String (std::abs (percent)) + (percent < 0 ? "% L" : "% R");
+    }
     if (index >= 32 && index < 48)
         return juce::String ((int) std::round (value * 100.0f)) + "%";
     if (index >= 48 && index < 64)
     {
-        const double g = 2.0 * (double) value;
-        const float gain = (float) (g <= 1.0 ? g * g : (g - 1.0) * 2.16227766 + 1.0);
+        const float gain = (float) gainLinear (value);
         if (gain <= 0.00001f)
             return "-inf";
         const float decibels = 20.0f * std::log10 (gain);
         if (decibels <= -100.0f)
             return "-inf";
-        return juce::String (decibels, 1) + " dB";
+        auto number = juce::String (decibels, 1);
+        if (number == "-0.0")
+            number = "0.0";
+        else if (decibels > 0.0f && number != "0.0")
+            number = "+" + number;
+        return number + " dB";
     }
-    return "NYI";
+    return {};
+}
+
+std::optional<float> ZTChangeView::valueForText (int index, const juce::String& text, float currentValue)
+{
+    const auto s = normalisedInput (text);
+    if (index >= 0 && index < 16)
+        return haasFromText (s, currentValue);
+    if (index >= 16 && index < 32)
+        return panFromText (s);
+    if (index >= 32 && index < 48)
+        return widthFromText (s);
+    if (index >= 48 && index < 64)
+        return gainFromText (s);
+    return std::nullopt;
 }
 
 void ZTChangeView::setText (const juce::String& newText)
@@ -45,7 +172,7 @@ void ZTChangeView::setText (const juce::String& newText)
 
 void ZTChangeView::advanceFade()
 {
-    if (gestureActive)
+    if (gestureActive || hoverActive)
         opacity = juce::jmin (1.0f, opacity + 0.08f);
     else if (opacity != 0.0f)
         opacity = juce::jmax (0.0f, opacity - 0.08f);

@@ -39,17 +39,42 @@ bool ZTMultiSwitch::refreshFromHost (bool notify)
     return true;
 }
 
+void ZTMultiSwitch::toggle()
+{
+    if (callback == nullptr)
+        return;
+    const int shown = juce::jmin (1, (int) (2.0f * value));
+    setValue ((float) ((shown + 1) % 2) * 0.5f, true);
+    callback->beginChangeGesture (this, parameterIndex);
+    callback->valueChanged (this, parameterIndex, value);
+    callback->endChangeGesture (this, parameterIndex);
+}
+
 void ZTMultiSwitch::mouseUp (const juce::MouseEvent& e)
 {
-    if (e.x >= 0 && e.x < getWidth() && e.y >= 0 && e.y < getHeight() && callback != nullptr)
-    {
-        const int shown = juce::jmin (1, (int) (2.0f * value));
-        setValue ((float) ((shown + 1) % 2) * 0.5f, true);
-        callback->beginChangeGesture (this, parameterIndex);
-        callback->valueChanged (this, parameterIndex, value);
-        callback->endChangeGesture (this, parameterIndex);
-    }
+    if (e.x >= 0 && e.x < getWidth() && e.y >= 0 && e.y < getHeight())
+        toggle();
     repaint();
+}
+
+std::unique_ptr<juce::AccessibilityHandler> ZTMultiSwitch::createAccessibilityHandler()
+{
+    struct Handler : juce::AccessibilityHandler
+    {
+        explicit Handler (ZTMultiSwitch& s)
+            : AccessibilityHandler (s, juce::AccessibilityRole::toggleButton,
+                                    juce::AccessibilityActions()
+                                        .addAction (juce::AccessibilityActionType::press, [&s] { s.toggle(); })
+                                        .addAction (juce::AccessibilityActionType::toggle, [&s] { s.toggle(); })),
+              owner (s) {}
+        juce::AccessibleState getCurrentState() const override
+        {
+            auto state = AccessibilityHandler::getCurrentState().withCheckable();
+            return owner.getShownState() != 0 ? state.withChecked() : state;
+        }
+        ZTMultiSwitch& owner;
+    };
+    return std::make_unique<Handler> (*this);
 }
 
 void ZTMultiSwitch::paint (juce::Graphics& g)

@@ -4,7 +4,8 @@
 
 // A picture switch bound to one callback index. State s is the value s / numStates; a click
 // steps to the next state inside one change gesture.
-class ZTMultiSwitch : public EComponent
+class ZTMultiSwitch : public EComponent,
+                      public juce::SettableTooltipClient
 {
 public:
     ZTMultiSwitch() = default;
@@ -19,8 +20,12 @@ public:
     void setNormalisedValue (int index, float normalised) override;
     bool refreshFromHost (bool notify) override;
 
+    // Steps to the next state as a click does (also the screen reader's press).
+    void toggle();
+
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     void resized() override {}
 
 private:

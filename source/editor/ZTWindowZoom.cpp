@@ -47,6 +47,7 @@ void ZTWindowZoom::ListItem::paint (juce::Graphics& g)
 {
     g.fillAll (selected || pressed ? kHighlightedLine : kMenuBackground);
     g.setColour (kText);
+    g.setFont (juce::Font (robotoTypeface()).withHeight (13.0f));   // the editor's font, not the system's
     g.drawText (label, getLocalBounds(), juce::Justification::centred, true);
 }
 
@@ -73,6 +74,13 @@ void ZTWindowZoom::ZoomBtn::paint (juce::Graphics& g)
                                                                 (float) getHeight() / (float) image.getHeight()));
 }
 
+std::unique_ptr<juce::AccessibilityHandler> ZTWindowZoom::ZoomBtn::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler> (
+        *this, juce::AccessibilityRole::button,
+        juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, [this] { if (onClick) onClick(); }));
+}
+
 ZTWindowZoom::ZTWindowZoom()
 {
     zoomButton.normalImage = loadResourceImage ("zoom_normal_png");
@@ -90,6 +98,7 @@ void ZTWindowZoom::init (juce::Component* editorComponent, ZTGlobalSettings* glo
     {
         auto& item = items[(size_t) i];
         item.label = labels[(size_t) i];
+        item.setTitle ("Zoom " + item.label);
         item.index = i;
         item.selected = false;
         item.onChoose = [this] (int k) { chooseLevel (k); };
@@ -156,6 +165,12 @@ void ZTWindowZoom::chooseLevel (int levelIndex)
     currentScale = factor;
     juce::Desktop::getInstance().setGlobalScaleFactor (factor);
     closeMenu();
+}
+
+void ZTWindowZoom::closeMenuOnPressOutside (bool buttonDown, juce::Point<int> mouseOnScreen, juce::Rectangle<int> screenArea)
+{
+    if (buttonDown && isMenuOpen() && ! screenArea.contains (mouseOnScreen))
+        closeMenu();
 }
 
 float ZTWindowZoom::readStoredFactor() const

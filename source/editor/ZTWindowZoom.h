@@ -39,7 +39,8 @@ public:
         void paint (juce::Graphics&) override;
     };
 
-    class ZoomBtn : public juce::Component
+    class ZoomBtn : public juce::Component,
+                    public juce::SettableTooltipClient
     {
     public:
         std::function<void()> onClick;
@@ -49,6 +50,7 @@ public:
         void mouseDown (const juce::MouseEvent&) override;
         void mouseUp (const juce::MouseEvent&) override;
         void paint (juce::Graphics&) override;
+        std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     };
 
     ZTWindowZoom();
@@ -59,6 +61,9 @@ public:
     void openMenu();
     void closeMenu();
     void chooseLevel (int levelIndex);
+    // Closes the open menu when a mouse button is down outside the window (screenArea, in
+    // screen coordinates), where no component of ours sees the click.
+    void closeMenuOnPressOutside (bool buttonDown, juce::Point<int> mouseOnScreen, juce::Rectangle<int> screenArea);
     // The stored zoom as a scale factor; currentScale when the stored text is not a level from 20 to 300.
     float readStoredFactor() const;
 

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <vector>
 
 using namespace editortest;
 
@@ -36,7 +39,9 @@ TEST_F (EditorFixture, OpensAtItsSizeWithArtworkWithoutADisplay)
     EXPECT_EQ (editor->getWidth(), 700);
     EXPECT_EQ (editor->getHeight(), 280);
     EXPECT_EQ (editor->getVersionLabel().getText(), "v2.1.2");
-    EXPECT_EQ (editor->getTabSelector().getBounds(), juce::Rectangle<int> (25, 0, 700, 260));
+    // The band area ends inside the window, so the last band is whole.
+    EXPECT_EQ (editor->getTabSelector().getBounds(), juce::Rectangle<int> (25, 0, 675, 260));
+    EXPECT_EQ (editor->getPage (0).getBounds(), juce::Rectangle<int> (16, 58, 643, 202));
     EXPECT_EQ (editor->getDrawSwitch().getBounds(), juce::Rectangle<int> (218, 0, 45, 37));
     EXPECT_EQ (editor->getBypassSwitch().getBounds(), juce::Rectangle<int> (669, 6, 24, 24));
 
@@ -53,22 +58,21 @@ TEST (ImageResources, NamesPickTheResolutionOfTheDisplay)
         GTEST_SKIP() << "a real display decides the resolution";
     struct Case { const char* name; int width; int height; };
     const Case cases[] {
-        { "bg", 700, 280 }, { "topbar_bg", 700, 45 }, { "brume_logo", 90, 18 }, { "zuvotone_logo", 40, 8 },
-        { "lbl_l", 6, 9 }, { "lbl_r", 8, 9 }, { "lbl_2_8khz", 41, 10 }, { "btn_haas_hover", 51, 37 },
+        // Each picture has the size it is drawn at: the background fills the window below y 37.
+        { "bg", 700, 243 }, { "topbar_bg", 700, 45 }, { "brume_logo", 90, 18 }, { "zuvotone_logo", 40, 8 },
+        { "lbl_l", 6, 9 }, { "lbl_r", 6, 9 }, { "lbl_2_8khz", 41, 10 }, { "btn_haas_hover", 51, 37 },
         { "btn_pan_active", 45, 37 }, { "btn_ms_default", 45, 37 }, { "btn_gain_active", 50, 37 },
         { "btn_drawmode_active_ms", 45, 37 }, { "btn_bypass_active", 24, 24 }, { "preset_bg", 246, 22 },
     };
     for (double scale : { 1.0, 2.0 })
     {
-        setAssumedDisplayScale (scale);
         for (const auto& c : cases)
         {
-            const auto image = loadImage (c.name);
+            const auto image = loadImage (c.name, scale > 1.0);
             EXPECT_EQ (image.getWidth(), (int) (c.width * scale)) << c.name;
             EXPECT_EQ (image.getHeight(), (int) (c.height * scale)) << c.name;
         }
     }
-    setAssumedDisplayScale (1.0);
     EXPECT_FALSE (loadImage ("no_such_picture").isValid());
     EXPECT_EQ (loadResourceImage ("arrow_left_white_png").getWidth(), 16);
     EXPECT_EQ (loadResourceImage ("zoom_pressed_png").getWidth(), 32);
@@ -87,8 +91,8 @@ TEST_F (EditorFixture, TimerPicksUpAutomationWithinOneTickButNotUnderAHeldButton
     EXPECT_FLOAT_EQ (pan.getNormalisedValue (20), 0.95f);
     const auto& after = editor->getTabSelector().getInactivePagesImage();
     bool differs = false;
-    for (int y = 0; y < 300 && ! differs; y += 2)
-        for (int x = 175; x < 219 && ! differs; ++x)
+    for (int y = 0; y < after.getHeight() && ! differs; y += 2)
+        for (int x = 161; x < 201 && ! differs; ++x)   // band 5 of 643 px
             differs = before.getPixelAt (x, y) != after.getPixelAt (x, y);
     EXPECT_TRUE (differs);
 
@@ -116,7 +120,7 @@ TEST_F (EditorFixture, DraggingABandWritesTheParameterAndShowsTheReadout)
     haas.mouseDown (mouseAt (haas, 3.0f * (float) haas.getWidth() / 16.0f + 2.0f, y));
     EXPECT_TRUE (readout.isGestureActive());
     EXPECT_EQ (readout.getText(), "0.00 us");
-    EXPECT_EQ (readout.getBounds(), juce::Rectangle<int> ((int) (3 * (668 * 0.0625f) + 16 + 25), 37, 46, 16));
+    EXPECT_EQ (readout.getBounds(), juce::Rectangle<int> ((int) (3 * (643 * 0.0625f) + 16 + 25), 37, 62, 16));
     haas.mouseDrag (mouseAt (haas, 3.0f * (float) haas.getWidth() / 16.0f + 2.0f, y + 40.0f));
     const float p = processor.getParameterByIndex (3).getValue();
     EXPECT_NEAR (p, 0.5f + 0.5f * 40.0f / 101.0f, 1.0e-6f);
@@ -160,7 +164,11 @@ TEST_F (EditorFixture, BypassSwitchCyclesTheParameter)
         click (bypass, 12, 12);
         EXPECT_FLOAT_EQ (processor.getParameterByIndex (64).getValue(), value);
     }
-    EXPECT_EQ (editor->getChangeView().getText(), "NYI");
+    // The switch shows its state in its own picture: no value box appears for it.
+    EXPECT_FALSE (editor->getChangeView().isGestureActive());
+    for (int tick = 0; tick < 13; ++tick)
+        editor->timerCallback();
+    EXPECT_FLOAT_EQ (editor->getChangeView().getAlpha(), 0.0f);
 }
 
 TEST_F (EditorFixture, ReopeningShowsThePageAndPencilThatWereLeft)
@@ -236,4 +244,326 @@ TEST_F (EditorFixture, PresetDataRoundTripsThroughTheEditor)
     setParameter (40, 0.9f);
     editor->setPresetData (block->getData(), (int) block->getSize());
     EXPECT_FLOAT_EQ (processor.getParameterByIndex (40).getValue(), 0.25f);
+}
+
+namespace
+{
+// What the host sees of the parameters: every value change and gesture edge, in order.
+struct HostRecorder : juce::AudioProcessorParameter::Listener
+{
+    struct Entry { int index; char kind; };   // 'b' begin, 'e' end, 'v' value
+
+    void parameterValueChanged (int index, float) override { entries.push_back ({ index, 'v' }); }
+    void parameterGestureChanged (int index, bool starting) override { entries.push_back ({ index, starting ? 'b' : 'e' }); }
+
+    // Every value change lies inside a begin/end pair of its own parameter.
+    bool changesLieInGestures() const
+    {
+        std::map<int, int> open;
+        for (const auto& e : entries)
+        {
+            if (e.kind == 'b') ++open[e.index];
+            else if (e.kind == 'e') --open[e.index];
+            else if (open[e.index] <= 0) return false;
+        }
+        for (const auto& [index, depth] : open)
+            if (depth != 0) return false;
+        return true;
+    }
+    int count (char kind) const
+    {
+        return (int) std::count_if (entries.begin(), entries.end(), [kind] (const Entry& e) { return e.kind == kind; });
+    }
+
+    std::vector<Entry> entries;
+};
+
+struct EditorEventsFixture : EditorFixture
+{
+    void SetUp() override
+    {
+        for (int i = 0; i < 65; ++i)
+            processor.getParameterByIndex (i).addListener (&host);
+    }
+    void TearDown() override
+    {
+        for (int i = 0; i < 65; ++i)
+            processor.getParameterByIndex (i).removeListener (&host);
+    }
+    std::array<float, 65> values()
+    {
+        std::array<float, 65> v {};
+        for (int i = 0; i < 65; ++i)
+            v[(size_t) i] = processor.getParameterByIndex (i).getValue();
+        return v;
+    }
+    static bool runItem (const juce::PopupMenu& menu, const juce::String& text)
+    {
+        for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+            if (it.getItem().text == text && it.getItem().action)
+            {
+                it.getItem().action();
+                return true;
+            }
+        return false;
+    }
+
+    HostRecorder host;
+};
+
+const juce::ModifierKeys kRight { juce::ModifierKeys::rightButtonModifier };
+}
+
+TEST_F (EditorEventsFixture, RightClickOpensTheBandMenuAndChangesNothing)
+{
+    auto editor = openEditor();
+    std::vector<juce::PopupMenu> shown;
+    editor->showMenu = [&shown] (juce::PopupMenu m) { shown.push_back (m); };
+    click (editor->getTabSelector().getTabButton (3), 10, 10);
+    setParameter (52, 0.8f);
+    setParameter (57, 0.1f);
+    editor->timerCallback();
+    host.entries.clear();
+    const auto before = values();
+
+    auto& gain = editor->getPage (3);
+    const float x = 4.0f * (float) gain.getWidth() / 16.0f + 5.0f;
+    gain.mouseDown (mouseAt (gain, x, 20, kRight));
+    gain.mouseUp (mouseAt (gain, x, 20, kRight));
+    ASSERT_EQ (shown.size(), 1u);
+    EXPECT_EQ (values(), before);
+    EXPECT_TRUE (host.entries.empty());
+
+    juce::StringArray items;
+    for (juce::PopupMenu::MenuItemIterator it (shown[0], true); it.next();)
+        items.add (it.getItem().text);
+    EXPECT_TRUE (items.contains ("Reset band 5")) << items.joinIntoString (" | ").toStdString();
+    EXPECT_TRUE (items.contains ("Reset all GAIN bands"));
+    EXPECT_TRUE (items.contains ("Type a value..."));
+
+    // The entries act inside gestures: the band, then the whole page, to their defaults.
+    ASSERT_TRUE (runItem (shown[0], "Reset band 5"));
+    EXPECT_FLOAT_EQ (processor.getParameterByIndex (52).getValue(), 0.5f);
+    EXPECT_FLOAT_EQ (processor.getParameterByIndex (57).getValue(), 0.1f);
+    ASSERT_TRUE (runItem (shown[0], "Reset all GAIN bands"));
+    EXPECT_FLOAT_EQ (processor.getParameterByIndex (57).getValue(), 0.5f);
+    EXPECT_TRUE (host.changesLieInGestures());
+
+    ASSERT_TRUE (runItem (shown[0], "Type a value..."));
+    EXPECT_TRUE (editor->isValueEntryOpen());
+    EXPECT_EQ (editor->getValueEntry().getText(), "0.0 dB");
+}
+
+TEST_F (EditorEventsFixture, TypedValueLandsOnlyWhenItIsAValue)
+{
+    auto editor = openEditor();
+    struct Case { int index; const char* text; bool accepted; float expected; };
+    const Case cases[] {
+        { 5, "2.5 ms R", true, 0.25f },
+        { 20, "junk", false, 0.5f },
+        { 20, "50% L", true, 0.25f },
+        { 36, "25%", true, 0.25f },
+        { 60, "-inf", true, 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        host.entries.clear();
+        editor->showValueEntry (c.index);
+        ASSERT_TRUE (editor->isValueEntryOpen());
+        editor->getValueEntry().setText (c.text, false);
+        EXPECT_EQ (editor->commitValueEntry(), c.accepted) << c.text;
+        EXPECT_FLOAT_EQ (processor.getParameterByIndex (c.index).getValue(), c.expected) << c.text;
+        EXPECT_EQ (editor->isValueEntryOpen(), ! c.accepted) << c.text;   // junk stays for correcting
+        EXPECT_TRUE (host.changesLieInGestures());
+        EXPECT_EQ (host.count ('b'), c.accepted ? 1 : 0);
+        // Escape discards whatever is left.
+        EXPECT_EQ (editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)), ! c.accepted);
+        EXPECT_FALSE (editor->isValueEntryOpen());
+    }
+}
+
+TEST_F (EditorEventsFixture, HoverShowsTheValueWithoutWriting)
+{
+    setParameter (18, 0.2525f);
+    auto editor = openEditor();
+    click (editor->getTabSelector().getTabButton (1), 10, 10);
+    host.entries.clear();
+    const auto before = values();
+    auto& pan = editor->getPage (1);
+    const float x = 2.0f * (float) pan.getWidth() / 16.0f + 4.0f;
+    pan.mouseMove (mouseAt (pan, x, 30, {}));
+    auto& readout = editor->getChangeView();
+    EXPECT_EQ (readout.getText(), "50% L");
+    for (int tick = 0; tick < 13; ++tick)
+        editor->timerCallback();
+    EXPECT_FLOAT_EQ (readout.getAlpha(), 1.0f);
+    EXPECT_EQ (values(), before);
+    EXPECT_TRUE (host.entries.empty());
+    // Automation of the hovered band shows within one tick.
+    setParameter (18, 0.6f);
+    editor->timerCallback();
+    EXPECT_EQ (readout.getText(), "20% R");
+    pan.mouseExit (mouseAt (pan, x, 30, {}));
+    for (int tick = 0; tick < 13; ++tick)
+        editor->timerCallback();
+    EXPECT_FLOAT_EQ (readout.getAlpha(), 0.0f);
+}
+
+TEST_F (EditorEventsFixture, ArrowKeysAndWheelChangeInsideGestures)
+{
+    auto editor = openEditor();   // Haas page
+    auto& haas = editor->getPage (0);
+    const float x = 6.0f * (float) haas.getWidth() / 16.0f + 4.0f;
+    haas.mouseMove (mouseAt (haas, x, 30, {}));
+    host.entries.clear();
+
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
+    // Down on a Haas page moves the bar down: +0.02 of the band range, +0.01 normalised.
+    EXPECT_NEAR (processor.getParameterByIndex (6).getValue(), 0.51f, 1.0e-6f);
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::upKey, juce::ModifierKeys::altModifier, 0)));
+    EXPECT_NEAR (processor.getParameterByIndex (6).getValue(), 0.509f, 1.0e-6f);
+    EXPECT_EQ (host.count ('b'), 2);
+    EXPECT_EQ (host.count ('e'), 2);
+
+    wheel (haas, x, 30, 1.0f);
+    EXPECT_NEAR (processor.getParameterByIndex (6).getValue(), 0.409f, 1.0e-5f);
+    haas.mouseDoubleClick (mouseAt (haas, x, 30, kLeft, 2));
+    EXPECT_FLOAT_EQ (processor.getParameterByIndex (6).getValue(), 0.5f);
+    EXPECT_EQ (host.count ('b'), 4);
+    EXPECT_TRUE (host.changesLieInGestures());
+}
+
+TEST_F (EditorEventsFixture, EscapeClosesTheZoomMenuAndTheBrowser)
+{
+    auto editor = openEditor();
+    auto& zoom = editor->getWindowZoom();
+    click (zoom.zoomButton, 9, 9);
+    ASSERT_TRUE (zoom.isMenuOpen());
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (zoom.isMenuOpen());
+
+    auto& view = editor->getPresetController().view;
+    view.presetBarClicked();
+    ASSERT_TRUE (view.isBrowserOpen());
+    // While the browser lies over the bands, the arrows leave them alone.
+    EXPECT_FALSE (editor->keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (view.isBrowserOpen());
+    EXPECT_FALSE (editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+}
+
+TEST_F (EditorFixture, ZoomMenuClosesOnAPressOutsideTheWindow)
+{
+    auto editor = openEditor();
+    auto& zoom = editor->getWindowZoom();
+    const juce::Rectangle<int> window (100, 100, 700, 280);
+    click (zoom.zoomButton, 9, 9);
+    zoom.closeMenuOnPressOutside (false, { 50, 50 }, window);    // moving outside: stays
+    zoom.closeMenuOnPressOutside (true, { 300, 200 }, window);   // a press inside is ours to handle
+    EXPECT_TRUE (zoom.isMenuOpen());
+    zoom.closeMenuOnPressOutside (true, { 50, 50 }, window);
+    EXPECT_FALSE (zoom.isMenuOpen());
+}
+
+TEST_F (EditorFixture, ReadoutStaysInsideTheWindowAndOffTheVersionLabel)
+{
+    auto editor = openEditor();
+    const auto window = editor->getLocalBounds();
+    const auto label = editor->getVersionLabel().getBounds();
+    const auto font = juce::Font (robotoTypeface()).withHeight (12.0f);
+    for (int index = 0; index < 64; ++index)
+        for (float value : { 0.0f, 0.06f, 0.5f, 0.94f, 1.0f })
+        {
+            editor->showValueReadout (editor->getPage (0).getY(), index, value);
+            const auto box = editor->getChangeView().getBounds();
+            const auto text = editor->getChangeView().getText();
+            EXPECT_TRUE (window.contains (box)) << "index " << index;
+            EXPECT_FALSE (box.intersects (label)) << "index " << index;
+            EXPECT_LE (font.getStringWidthFloat (text), (float) box.getWidth() - 4.0f) << text;
+        }
+}
+
+TEST_F (EditorFixture, DoublePicturesWheneverZoomTimesDisplayScaleExceedsOne)
+{
+    for (double zoom : { 0.75, 1.0, 1.25, 1.5, 1.75, 2.0 })
+        for (double display : { 1.0, 1.25, 1.5, 2.0 })
+            EXPECT_EQ (wantsDoubleResolution (zoom, display), zoom * display > 1.0) << zoom << " x " << display;
+
+    // The editor follows the pixel scale it is painted at, from its first paint on, and draws
+    // the inactive pages at that scale.
+    auto editor = openEditor();
+    for (float scale : { 1.0f, 0.75f, 1.25f, 1.5f, 2.0f, 1.0f, 3.0f })
+    {
+        editor->createComponentSnapshot (editor->getLocalBounds(), true, scale);
+        const bool doubled = scale > 1.0f;
+        EXPECT_EQ (editor->isUsingDoubleResolution(), doubled) << scale;
+        EXPECT_EQ (editor->getBackgroundImage().getWidth(), doubled ? 1400 : 700) << scale;
+        EXPECT_EQ (editor->getBypassSwitch().getStateImage (0).getWidth(), doubled ? 48 : 24) << scale;
+        EXPECT_EQ (editor->getPresetController().view.presetBar.backgroundImage.getWidth(), doubled ? 492 : 246) << scale;
+        const auto& outlines = editor->getTabSelector().getInactivePagesImage();
+        EXPECT_EQ (outlines.getWidth(), juce::roundToInt (643.0f * scale)) << scale;
+        EXPECT_EQ (outlines.getHeight(), juce::roundToInt (202.0f * scale)) << scale;
+    }
+
+    // A window opened at a zoom above 100 % has the double pictures before it is painted.
+    juce::Desktop::getInstance().setGlobalScaleFactor (1.25f);
+    auto zoomed = openEditor();
+    juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
+    EXPECT_TRUE (zoomed->isUsingDoubleResolution());
+    EXPECT_EQ (zoomed->getBackgroundImage().getWidth(), 1400);
+}
+
+TEST_F (EditorFixture, ControlsHaveTitlesAndTooltips)
+{
+    auto editor = openEditor();
+    std::vector<juce::Component*> controls { &editor->getBypassSwitch(), &editor->getDrawSwitch(),
+                                             &editor->getWindowZoom().zoomButton };
+    for (int tab = 0; tab < 4; ++tab)
+    {
+        controls.push_back (&editor->getTabSelector().getTabButton (tab));
+        EXPECT_TRUE (editor->getPage (tab).getTitle().isNotEmpty());
+        EXPECT_TRUE (editor->getPage (tab).getDescription().isNotEmpty());
+    }
+    for (auto* c : controls)
+    {
+        EXPECT_TRUE (c->getTitle().isNotEmpty());
+        auto* client = dynamic_cast<juce::TooltipClient*> (c);
+        ASSERT_NE (client, nullptr) << c->getTitle();
+        EXPECT_TRUE (client->getTooltip().isNotEmpty()) << c->getTitle();
+    }
+    auto& bar = editor->getPresetController().view.presetBar;
+    for (juce::Component* arrow : { (juce::Component*) &bar.previousButton, (juce::Component*) &bar.nextButton })
+    {
+        EXPECT_TRUE (arrow->getTitle().isNotEmpty());
+        EXPECT_TRUE (editor->getTooltipWindow().getTipFor (*arrow).isNotEmpty());
+    }
+    // Switches and tabs tell a screen reader their state, and can be pressed by it.
+    // (Without a window JUCE hands out no handler, so they are made directly.)
+    setParameter (64, 0.0f);
+    editor->timerCallback();
+    auto bypass = editor->getBypassSwitch().createAccessibilityHandler();
+    EXPECT_EQ (bypass->getRole(), juce::AccessibilityRole::toggleButton);
+    EXPECT_FALSE (bypass->getCurrentState().isChecked());
+    EXPECT_TRUE (bypass->getActions().invoke (juce::AccessibilityActionType::press));
+    EXPECT_FLOAT_EQ (processor.getParameterByIndex (64).getValue(), 0.5f);
+    EXPECT_TRUE (bypass->getCurrentState().isChecked());
+
+    auto firstTab = editor->getTabSelector().getTabButton (0).createAccessibilityHandler();
+    auto lastTab = editor->getTabSelector().getTabButton (3).createAccessibilityHandler();
+    EXPECT_TRUE (firstTab->getCurrentState().isChecked());
+    EXPECT_TRUE (lastTab->getActions().invoke (juce::AccessibilityActionType::press));
+    EXPECT_EQ (editor->getTabSelector().getSelectedIndex(), 3);
+    EXPECT_EQ (processor.editorPage, 3);
+    EXPECT_FALSE (firstTab->getCurrentState().isChecked());
+
+    // A page reads and sets the keyboard band in its unit, inside a gesture.
+    auto& gain = editor->getPage (3);
+    gain.moveKeyboardBand (2);
+    auto page = gain.createAccessibilityHandler();
+    EXPECT_EQ (page->getRole(), juce::AccessibilityRole::slider);
+    ASSERT_NE (page->getValueInterface(), nullptr);
+    EXPECT_EQ (page->getValueInterface()->getCurrentValueAsString(), "Band 3: 0.0 dB");
+    page->getValueInterface()->setValue (0.25);
+    EXPECT_FLOAT_EQ (processor.getParameterByIndex (50).getValue(), 0.25f);
+    EXPECT_EQ (page->getValueInterface()->getCurrentValueAsString(), "Band 3: -12.0 dB");
 }

@@ -42,7 +42,7 @@ inline void wheel (juce::Component& c, float x, float y, float deltaY, juce::Mod
 
 struct Event
 {
-    enum Kind { Begin, Change, End } kind;
+    enum Kind { Begin, Change, End, Menu, Enter, Exit } kind;
     int index;
     float value;
 };
@@ -61,6 +61,9 @@ public:
     }
     void beginChangeGesture (EComponent*, int index) override { events.push_back ({ Event::Begin, index, 0.0f }); }
     void endChangeGesture (EComponent*, int index) override { events.push_back ({ Event::End, index, 0.0f }); }
+    void contextMenuRequested (EComponent*, int index) override { events.push_back ({ Event::Menu, index, 0.0f }); }
+    void mouseEntered (EComponent*, int index) override { events.push_back ({ Event::Enter, index, 0.0f }); }
+    void mouseExited (EComponent*, int index) override { events.push_back ({ Event::Exit, index, 0.0f }); }
     float getValue (int index) override { return juce::isPositiveAndBelow (index, (int) values.size()) ? values[(size_t) index] : 0.0f; }
 
     int count (Event::Kind kind) const

@@ -152,12 +152,15 @@ TEST_F (SlidersFixture, ShiftResetsPerStyleAndGesture)
     }
 }
 
-TEST_F (SlidersFixture, DoubleClickAndWheelChangeValuesWithoutGestures)
+TEST_F (SlidersFixture, DoubleClickAndWheelChangeValuesEachInAGesture)
 {
     setUpPage (Style::Mirrored, 32, false);
     page.setNormalisedValue (36, 0.2f);
     page.mouseDoubleClick (mouseAt (page, bandX (4), 80, kLeft, 2));
     EXPECT_FLOAT_EQ (page.getNormalisedValue (36), 1.0f);
+    ASSERT_EQ (callback.events.size(), 3u);
+    EXPECT_EQ (callback.events.front().kind, Event::Begin);
+    EXPECT_EQ (callback.events.back().kind, Event::End);
 
     setUpPage (Style::Centred, 16, false);
     page.setNormalisedValue (17, 0.9f);
@@ -177,10 +180,36 @@ TEST_F (SlidersFixture, DoubleClickAndWheelChangeValuesWithoutGestures)
         wheel (page, bandX (9), 80, c.delta, c.mods);
         EXPECT_NEAR (page.getBandValue (9), c.bandValue, 1.0e-6f);
         ASSERT_EQ (callback.count (Event::Change), 1);
-        EXPECT_EQ (callback.events.back().index, 25);
+        // Hosts recording automation only within gestures would otherwise lose the change.
+        ASSERT_EQ (callback.events.size(), 3u);
+        EXPECT_EQ (callback.events[0].kind, Event::Begin);
+        EXPECT_EQ (callback.events[1].kind, Event::Change);
+        EXPECT_EQ (callback.events[2].kind, Event::End);
+        for (const auto& e : callback.events)
+            EXPECT_EQ (e.index, 25);
     }
-    EXPECT_EQ (callback.count (Event::Begin), 0);
-    EXPECT_EQ (callback.count (Event::End), 0);
+}
+
+TEST_F (SlidersFixture, DoubleClickChangesInsideTheGestureOfItsPress)
+{
+    // A real double-click arrives as down, up, down, double-click, up: the reset falls inside
+    // the second press's gesture and opens none of its own.
+    setUpPage (Style::BottomUp, 48, false);
+    page.setNormalisedValue (50, 0.8f);
+    click (page, bandX (2), 80);
+    page.mouseDown (mouseAt (page, bandX (2), 80, kLeft, 2));
+    page.mouseDoubleClick (mouseAt (page, bandX (2), 80, kLeft, 2));
+    page.mouseUp (mouseAt (page, bandX (2), 80, kLeft, 2));
+    EXPECT_FLOAT_EQ (page.getNormalisedValue (50), 0.5f);
+    int open = 0;
+    for (const auto& e : callback.events)
+    {
+        if (e.kind == Event::Begin) { EXPECT_EQ (open, 0); ++open; }
+        else if (e.kind == Event::End) { EXPECT_EQ (open, 1); --open; }
+        else EXPECT_EQ (open, 1) << "a change outside a gesture";
+    }
+    EXPECT_EQ (open, 0);
+    EXPECT_EQ (callback.count (Event::Change), 1);
 }
 
 TEST_F (SlidersFixture, HoverFollowsMoveNotDragAndClearsOnExit)
@@ -238,4 +267,76 @@ TEST_F (SlidersFixture, ExtremeValuesStillDrawAOnePixelBar)
         EXPECT_GT (image.getPixelAt (10, c.row).getAlpha(), 0) << "style " << (int) c.style;
         EXPECT_EQ (image.getPixelAt (10, c.row - 3).getAlpha(), 0) << "style " << (int) c.style;
     }
+}
+
+TEST_F (SlidersFixture, RightClickAsksForTheMenuAndChangesNothing)
+{
+    for (bool drawMode : { false, true })
+    {
+        setUpPage (Style::BottomUp, 48, drawMode);
+        const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+        page.mouseDown (mouseAt (page, bandX (6), 10, right));
+        page.mouseDrag (mouseAt (page, bandX (9), 190, right));
+        page.mouseUp (mouseAt (page, bandX (9), 190, right));
+        page.mouseDoubleClick (mouseAt (page, bandX (9), 190, right, 2));
+        ASSERT_EQ (callback.events.size(), 1u) << "draw " << drawMode;
+        EXPECT_EQ (callback.events[0].kind, Event::Menu);
+        EXPECT_EQ (callback.events[0].index, 54);
+        for (int band = 0; band < 16; ++band)
+            EXPECT_FLOAT_EQ (page.getNormalisedValue (48 + band), 0.5f);
+        EXPECT_FALSE (page.isMouseButtonHeld());
+    }
+}
+
+TEST_F (SlidersFixture, HoverReportsTheBandWithoutChangingIt)
+{
+    setUpPage (Style::Centred, 16, false);
+    page.mouseMove (mouseAt (page, bandX (4), 40, {}));
+    page.mouseMove (mouseAt (page, bandX (4) + 3, 90, {}));   // same band: nothing new
+    page.mouseMove (mouseAt (page, bandX (5), 40, {}));
+    page.mouseExit (mouseAt (page, bandX (5), 40, {}));
+    const std::vector<std::pair<Event::Kind, int>> expected {
+        { Event::Enter, 20 }, { Event::Exit, 20 }, { Event::Enter, 21 }, { Event::Exit, 21 }
+    };
+    std::vector<std::pair<Event::Kind, int>> seen;
+    for (const auto& e : callback.events)
+        seen.push_back ({ e.kind, e.index });
+    EXPECT_EQ (seen, expected);
+}
+
+TEST_F (SlidersFixture, ArrowKeysNudgeTheHoveredOrLastTouchedBandInAGesture)
+{
+    struct Case { Style style; int direction; bool fine; float bandValue; };
+    const Case cases[] {
+        { Style::BottomUp, 1, false, 0.02f },    // Gain: up raises the bar
+        { Style::BottomUp, -1, true, -0.002f },
+        { Style::Centred, 1, false, -0.02f },    // Haas, Pan: up moves the bar up, towards -1
+        { Style::Mirrored, 1, true, 0.002f },
+    };
+    for (const auto& c : cases)
+    {
+        setUpPage (c.style, 0, false);
+        page.mouseMove (mouseAt (page, bandX (7), 40, {}));
+        callback.events.clear();
+        page.nudge (c.direction, c.fine);
+        EXPECT_NEAR (page.getBandValue (7), c.bandValue, 1.0e-6f);
+        ASSERT_EQ (callback.events.size(), 3u);
+        EXPECT_EQ (callback.events[0].kind, Event::Begin);
+        EXPECT_EQ (callback.events[1].kind, Event::Change);
+        EXPECT_EQ (callback.events[2].kind, Event::End);
+        EXPECT_EQ (callback.events[1].index, 7);
+    }
+
+    // Without hover: the band last touched; Left and Right move to the neighbours.
+    setUpPage (Style::BottomUp, 48, false);
+    click (page, bandX (3), 100);
+    page.mouseExit (mouseAt (page, bandX (3), 100, {}));
+    page.moveKeyboardBand (1);
+    callback.events.clear();
+    page.nudge (1, false);
+    EXPECT_NEAR (page.getBandValue (4), 0.02f, 1.0e-6f);
+    EXPECT_EQ (callback.events.front().index, 52);
+    for (int i = 0; i < 20; ++i)
+        page.moveKeyboardBand (1);
+    EXPECT_EQ (page.getKeyboardBand(), 15);
 }

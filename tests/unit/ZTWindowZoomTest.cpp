@@ -76,7 +76,9 @@ TEST_F (ZoomFixture, ChoosingALevelWritesItAtOnceAndANewWindowOpensThere)
         click (zoom.zoomButton, 9, 9);
         ASSERT_TRUE (zoom.isMenuOpen());
         EXPECT_EQ (zoom.getBounds(), juce::Rectangle<int> (3, 28, 80, 120));
-        EXPECT_EQ (editor->getIndexOfChildComponent (&zoom), editor->getNumChildComponents() - 1);
+        // Above everything but what always lies on top (the tooltip window).
+        for (int i = editor->getIndexOfChildComponent (&zoom) + 1; i < editor->getNumChildComponents(); ++i)
+            EXPECT_TRUE (editor->getChildComponent (i)->isAlwaysOnTop());
 
         auto& line = zoom.getItem (3);
         EXPECT_EQ (line.label, "150%");
