@@ -21,12 +21,22 @@ struct TemporaryRoots
     ~TemporaryRoots() { folder.getFile().deleteRecursively(); }
 };
 
-void processBlock (benchmark::State& state, bool moving)
+enum class Load { settled, moving, worst };
+
+// moving: every parameter changes every block; worst: the bypass also flips every block, so the
+// crossfade never ends either.
+void processBlock (benchmark::State& state, BandEngine::Kernel kernel, Load load)
 {
     const int blockSize = (int) state.range (0);
     TemporaryRoots temporary;
     Brume2AudioProcessor processor (temporary.roots);
+    if (! processor.engine.useKernel (kernel))
+    {
+        state.SkipWithError ("this CPU lacks the instruction set");
+        return;
+    }
     processor.prepareToPlay (bench::kRate, blockSize);
+    const bool moving = load != Load::settled;
 
     const auto left = bench::noise ((size_t) blockSize, 1), right = bench::noise ((size_t) blockSize, 2);
     juce::AudioBuffer<float> buffer (2, blockSize);
@@ -43,6 +53,8 @@ void processBlock (benchmark::State& state, bool moving)
             const auto& values = flip ? moved : settled;
             for (int i = 0; i < bench::kParameters; ++i)
                 processor.getParameterByIndex (i).setValue (values[(size_t) i]);
+            if (load == Load::worst)
+                processor.getParameterByIndex (bench::kParameters - 1).setValue (flip ? 1.0f : 0.0f);
         }
         buffer.copyFrom (0, 0, left.data(), blockSize);
         buffer.copyFrom (1, 0, right.data(), blockSize);
@@ -53,5 +65,9 @@ void processBlock (benchmark::State& state, bool moving)
 }
 } // namespace
 
-BENCHMARK_CAPTURE (processBlock, settled, false)->Arg (64)->Arg (512);
-BENCHMARK_CAPTURE (processBlock, moving, true)->Arg (64)->Arg (512);
+BENCHMARK_CAPTURE (processBlock, avx2_settled, BandEngine::Kernel::avx2, Load::settled)->Arg (64)->Arg (512);
+BENCHMARK_CAPTURE (processBlock, avx2_moving, BandEngine::Kernel::avx2, Load::moving)->Arg (64)->Arg (512);
+BENCHMARK_CAPTURE (processBlock, avx2_worst, BandEngine::Kernel::avx2, Load::worst)->Arg (64)->Arg (512);
+BENCHMARK_CAPTURE (processBlock, sse2_settled, BandEngine::Kernel::sse2, Load::settled)->Arg (64)->Arg (512);
+BENCHMARK_CAPTURE (processBlock, sse2_moving, BandEngine::Kernel::sse2, Load::moving)->Arg (64)->Arg (512);
+BENCHMARK_CAPTURE (processBlock, sse2_worst, BandEngine::Kernel::sse2, Load::worst)->Arg (64)->Arg (512);

@@ -155,3 +155,24 @@ TEST (BlockEngine, MatchesThePerSampleEngineWhileEverythingMoves)
         }
     }
 }
+
+TEST (BlockEngine, MatchesThePerSampleEngineForEveryFactoryPreset)
+{
+    const juce::File library (BRUME2_FACTORY_PRESETS_DIR);
+    const auto files = library.findChildFiles (juce::File::findFiles, true, "*.brumepreset");
+    ASSERT_FALSE (files.isEmpty());
+    for (const auto kernel : availableKernels())
+        for (const auto& file : files)
+        {
+            SCOPED_TRACE (file.getFileName() + " " + nameOf (kernel));
+            juce::MemoryBlock bytes;
+            ASSERT_TRUE (file.loadFileAsData (bytes));
+            ASSERT_EQ (bytes.getSize(), 16u + 4u * kNumParameters);   // header, then 65 little-endian floats
+            ParameterValues values {};
+            juce::MemoryInputStream in (bytes, false);
+            in.skipNextBytes (16);
+            for (auto& v : values)
+                v = in.readFloat();
+            EXPECT_EQ (firstMismatch ({ 48000.0f, 128, 12000, noise (31), values, nullptr }, kernel), -1);
+        }
+}

@@ -35,8 +35,11 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
     std::mt19937 rng (42);
     std::uniform_real_distribution<float> value (0.0f, 1.0f);
 
+    for (const auto kernel : { BandEngine::Kernel::sse2, BandEngine::Kernel::avx2 })
     for (const bool mono : { false, true })
     {
+        if (! processor.engine.useKernel (kernel))
+            continue;   // this CPU lacks AVX2
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (mono ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
         layout.outputBuses.add (juce::AudioChannelSet::stereo());
@@ -62,8 +65,9 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
                 CountedRegion region;
                 processor.processBlock (buffer, midi);
             }
-            EXPECT_EQ (allocations.load(), 0) << "block size " << blockSize << (mono ? " mono" : " stereo");
-            EXPECT_EQ (locks.load(), 0) << "block size " << blockSize << (mono ? " mono" : " stereo");
+            const char* kernelName = kernel == BandEngine::Kernel::avx2 ? " avx2" : " sse2";
+            EXPECT_EQ (allocations.load(), 0) << "block size " << blockSize << (mono ? " mono" : " stereo") << kernelName;
+            EXPECT_EQ (locks.load(), 0) << "block size " << blockSize << (mono ? " mono" : " stereo") << kernelName;
         }
     }
 }
