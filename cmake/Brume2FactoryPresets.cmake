@@ -1,10 +1,12 @@
 # Factory presets: generated at build time from the readable table in resources/presets by a small
 # tool of ours, into <build>/factory-presets/<NN_category>/<NN_preset>.brumepreset, and installed
-# into the shared data folder the plug-in reads (JUCE's commonApplicationDataDirectory, /opt on
-# Linux). Redirect BRUME2_FACTORY_PRESETS_INSTALL_DIR for a staged or non-root install.
+# into a data folder the plug-in searches: "Zuvotone/Brume 2/Factory Presets" under the XDG data
+# folders ($XDG_DATA_HOME, then $XDG_DATA_DIRS: /usr/local/share and /usr/share by default).
+# A relative folder is taken under the install prefix: /usr/share/... from the Debian package,
+# /usr/local/share/... from a plain `cmake --install`, ~/.local/share/... for one user.
 
-set(BRUME2_FACTORY_PRESETS_INSTALL_DIR "/opt/Zuvotone/Brume 2/Factory Presets"
-    CACHE PATH "Where cmake --install puts the factory presets (the plug-in looks in /opt/Zuvotone/Brume 2/Factory Presets)")
+set(BRUME2_FACTORY_PRESETS_INSTALL_DIR "share/Zuvotone/Brume 2/Factory Presets"
+    CACHE STRING "Where cmake --install puts the factory presets (relative: under the install prefix)")
 
 add_executable(brume2-make-presets
     "${PROJECT_SOURCE_DIR}/tools/factory-presets/MakeFactoryPresets.cpp"

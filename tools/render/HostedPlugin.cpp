@@ -13,11 +13,22 @@ HostedPlugin::~HostedPlugin()
 
 juce::File HostedPlugin::defaultBundle()
 {
-    const auto installed = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-                               .getChildFile (".vst3").getChildFile ("Brume 2.vst3");
-    if (installed.isDirectory())
-        return installed;
-    return juce::File (BRUME2_BUILD_TREE_BUNDLE);
+    // The user's own install first, then the one beside this program (<prefix>/bin and
+    // <prefix>/lib/vst3), then the build tree's (a program run from the build tree renders
+    // what was just built), then the system-wide folders.
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto executable = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    const juce::File candidates[] = {
+        home.getChildFile (".vst3/Brume 2.vst3"),
+        executable.getParentDirectory().getSiblingFile ("lib").getChildFile ("vst3/Brume 2.vst3"),
+        juce::File (BRUME2_BUILD_TREE_BUNDLE),
+        juce::File ("/usr/local/lib/vst3/Brume 2.vst3"),
+        juce::File ("/usr/lib/vst3/Brume 2.vst3"),
+    };
+    for (const auto& bundle : candidates)
+        if (bundle.isDirectory())
+            return bundle;
+    return candidates[2];
 }
 
 bool HostedPlugin::load (const juce::File& bundle, double sampleRate, int blockSize, juce::String& error)
@@ -103,28 +114,5 @@ bool HostedPlugin::setComponentState (const void* body, size_t size, juce::Strin
     juce::MemoryBlock newState;
     juce::AudioProcessor::copyXmlToBinary (*xml, newState);
     pluginInstance->setStateInformation (newState.getData(), (int) newState.getSize());
-    return true;
-}
-
-bool HostedPlugin::setValues (const std::array<float, kNumOwnParameters>& values, juce::String& error)
-{
-    // A block of exactly 65 little-endian floats sets the parameters and nothing else.
-    juce::MemoryBlock body;
-    {
-        juce::MemoryOutputStream out (body, false);
-        for (float value : values)
-            out.writeFloat (value);
-    }
-    if (! setComponentState (body.getData(), body.getSize(), error))
-        return false;
-
-    const auto applied = getValues();
-    for (int i = 0; i < kNumOwnParameters; ++i)
-        if (std::abs (applied[(size_t) i] - values[(size_t) i]) > 1.0e-6f)
-        {
-            error = "the plug-in did not take the value of \""
-                  + pluginInstance->getParameters()[i]->getName (100) + "\"";
-            return false;
-        }
     return true;
 }

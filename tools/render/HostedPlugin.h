@@ -16,7 +16,8 @@ public:
     HostedPlugin();
     ~HostedPlugin();
 
-    // ~/.vst3/Brume 2.vst3 when installed there, else the bundle of the build tree.
+    // The first Brume 2.vst3 of: ~/.vst3, <prefix>/lib/vst3 beside this program, the build tree,
+    // /usr/local/lib/vst3, /usr/lib/vst3.
     static juce::File defaultBundle();
 
     bool load (const juce::File& bundle, double sampleRate, int blockSize, juce::String& error);
@@ -32,10 +33,6 @@ public:
     // Hands `body` to the plug-in as its component state, inside JUCE's hosting wrapper, exactly
     // where a saved project keeps the plug-in's own block.
     bool setComponentState (const void* body, size_t size, juce::String& error);
-
-    // Sets all 65 values at once through the state path, so rendering starts settled on them
-    // instead of gliding there from the previous values.
-    bool setValues (const std::array<float, kNumOwnParameters>& values, juce::String& error);
 
     juce::AudioPluginInstance& instance() { return *pluginInstance; }
 
