@@ -32,6 +32,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Zuvotone <support@zuvotone.example>")
 set(CPACK_DEBIAN_PACKAGE_SECTION "sound")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://zuvotone.example")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# JUCE opens the X11 libraries itself (dlopen) when the editor opens: dpkg-shlibdeps cannot see them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libxext6, libxcursor1, libxinerama1, libxrender1, libxrandr2")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 # Only the binaries the package installs decide its dependencies (not the tests' or benchmarks').
 set(CPACK_STRIP_FILES ON)

@@ -52,8 +52,9 @@ done
 check "nothing outside /usr" bash -c '! grep -vE " \./(usr/.*)?$" <<<"$1"' _ "$contents"
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "package: Depends: $depends"
-check "runtime dependencies are declared (libc, lilv, FLAC, libebur128)" \
-    bash -c 'grep -q libc6 <<<"$1" && grep -q liblilv <<<"$1" && grep -q libflac <<<"$1" && grep -q libebur128 <<<"$1"' _ "$depends"
+for library in libc6 libstdc++6 libfreetype6 liblilv libflac libebur128 libx11-6 libxrandr2; do
+    check "the package depends on $library" grep -q -- "$library" <<<"$depends"
+done
 
 # Install as a user does; from here on, remove it again whatever happens.
 scratch=$(mktemp -d)
