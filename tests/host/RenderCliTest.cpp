@@ -202,6 +202,8 @@ TEST_F (RenderCli, BadRequestsFailClearlyAndLeaveNoOutput)
         { "one file only", { d }, "needs an INPUT and an OUTPUT", "out.wav" },
         { "several inputs without -o", { d, d, path ("out.wav") }, "several inputs need -o", "out.wav" },
         { "-o without inputs", { "-o", path ("batch") }, "-o needs at least one INPUT", "batch" },
+        { "--format without -o", { "--format", "flac", d, path ("out.flac") }, "--format needs -o FOLDER", "out.flac" },
+        { "unknown --format", { "--format", "mp3", "-o", path ("batch"), d }, "--format takes wav, aiff or flac", "batch" },
         { "unit of another parameter", { "--set", "Pan Band 3=12ms", d, path ("out.wav") }, "\"Pan Band 3\" takes no unit \"ms\"", "out.wav" },
         { "Haas beyond 40 ms", { "--set", "Haas Band 3=41ms", d, path ("out.wav") }, "outside -40ms", "out.wav" },
         { "Haas beyond 40 ms to the right", { "--set", "Haas Band 3=-40.5ms", d, path ("out.wav") }, "outside -40ms", "out.wav" },
@@ -588,9 +590,13 @@ TEST_F (RenderCli, BatchRendersEveryFileAndListsTheFailures)
     EXPECT_GE (a.samples.getNumSamples(), 4800);
     EXPECT_EQ (out.findChildFiles (juce::File::findFilesAndDirectories, true).size(), 2);
 
-    // All good: exit 0.
-    const auto again = runRender ({ "-o", out.getFullPathName(), path ("a.wav"), path ("b.wav") });
+    // All good: exit 0; --format chooses the outputs' format.
+    const auto again = runRender ({ "-o", out.getFullPathName(), "--format", "flac", path ("a.wav"), path ("b.wav") });
     EXPECT_EQ (again.exitCode, 0) << again.output;
+    AudioFile flac;
+    ASSERT_TRUE (readAudio (out.getChildFile ("b.flac"), flac));
+    EXPECT_TRUE (flac.formatName.containsIgnoreCase ("FLAC")) << flac.formatName;
+    EXPECT_TRUE (out.getChildFile ("a.flac").existsAsFile());
 }
 
 TEST_F (RenderCli, JsonSummaryMeasuresTheOutput)

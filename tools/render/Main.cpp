@@ -328,7 +328,9 @@ int render (const RenderOptions& options)
     for (const auto& path : options.inputPaths)
     {
         const auto input = fileFromArgument (path);
-        const auto output = folder.getChildFile (input.getFileName());
+        const auto output = folder.getChildFile (options.outputExtension.isEmpty()
+                                                     ? input.getFileName()
+                                                     : input.getFileNameWithoutExtension() + options.outputExtension);
         bool ok = false;
         if (written.contains (output))
             error = "another input has the same name; its output " + output.getFullPathName() + " is taken";

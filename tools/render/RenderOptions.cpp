@@ -18,6 +18,7 @@ const char* const kRenderUsage =
     "  --plugin PATH       a Brume 2.vst3 or Brume 2.lv2 bundle (default: the installed VST3,\n"
     "                      else the build tree's)\n"
     "  -o FOLDER           render every INPUT into FOLDER under its own file name\n"
+    "  --format wav|aiff|flac  with -o: the outputs' format (default: each input's)\n"
     "  --preset FILE       apply a .brumepreset file before any --set\n"
     "  --set \"NAME=VALUE\"  set a parameter by name (repeatable); VALUE normalised 0 to 1 or in\n"
     "                      the parameter's unit: \"Haas Band 3=12ms\" (-8ms delays the right\n"
@@ -108,6 +109,17 @@ bool parseRenderOptions (const juce::StringArray& arguments, RenderOptions& opti
         {
             if (! takeValue (options.outputFolder)) return false;
         }
+        else if (argument == "--format")
+        {
+            if (! takeValue (value)) return false;
+            const auto format = value.trim().toLowerCase();
+            if (format != "wav" && format != "aiff" && format != "aif" && format != "flac")
+            {
+                error = "--format takes wav, aiff or flac, got \"" + value + "\"";
+                return false;
+            }
+            options.outputExtension = "." + format;
+        }
         else if (argument == "--automation")
         {
             if (! takeValue (options.automationPath)) return false;
@@ -184,6 +196,11 @@ bool parseRenderOptions (const juce::StringArray& arguments, RenderOptions& opti
         return true;
     }
 
+    if (options.outputExtension.isNotEmpty() && options.outputFolder.isEmpty())
+    {
+        error = "--format needs -o FOLDER (a single OUTPUT's extension gives its format)";
+        return false;
+    }
     if (options.outputFolder.isNotEmpty())
     {
         if (positional.isEmpty())

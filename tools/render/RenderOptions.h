@@ -15,6 +15,7 @@ struct RenderOptions
     juce::StringArray inputPaths;         // one INPUT with an OUTPUT, or any number with -o
     juce::String outputPath;              // the OUTPUT file when no -o was given
     juce::String outputFolder;            // -o DIR: each output is named after its input
+    juce::String outputExtension;         // --format with -o: ".wav", ".aiff" or ".flac"; empty: the input's
     juce::String automationPath;          // --automation FILE.json: keyframes
     double tailSeconds = -1.0;            // --tail; negative: the tail the plug-in reports
     bool jsonSummary = false;             // --json: one JSON object per file on standard output
