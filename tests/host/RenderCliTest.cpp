@@ -653,8 +653,17 @@ TEST_F (RenderCli, JsonSummaryMeasuresTheOutput)
 
 TEST_F (RenderCli, LV2AndVST3RenderTheSameFile)
 {
+    // Settings, and automation that keeps moving (Haas glides, pan and gain ramps) across blocks.
+    folder.getChildFile ("sweep.json").replaceWithText (
+        R"({ "keyframes": [ { "parameter": "Pan Band 5", "time": 0, "value": "100L" },
+                            { "parameter": "Pan Band 5", "time": 1, "value": "100R" },
+                            { "parameter": "Haas Band 10", "time": 0.2, "value": "0ms" },
+                            { "parameter": "Haas Band 10", "time": 0.7, "value": "-20ms" },
+                            { "parameter": "Gain Band 12", "sample": 10000, "value": "+6dB" },
+                            { "parameter": "Gain Band 12", "sample": 30000, "value": "-inf dB" } ] })");
     const juce::StringArray settings { "--set", "Haas Band 14=6ms", "--set", "Pan Band 3=30L", "--set", "Width Band 1=0%",
-                                       "--set", "Gain Band 8=+3dB", "--tail", "0.05", "--float" };
+                                       "--set", "Gain Band 8=+3dB", "--tail", "0.05", "--float", "--block", "333",
+                                       "--automation", path ("sweep.json") };
     auto vst3 = settings, lv2 = settings;
     vst3.addArray ({ "--plugin", BRUME2_TEST_BUNDLE, demo.getFullPathName(), path ("vst3.wav") });
     lv2.addArray ({ "--plugin", BRUME2_TEST_LV2_BUNDLE, demo.getFullPathName(), path ("lv2.wav") });
