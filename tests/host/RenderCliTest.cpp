@@ -677,3 +677,29 @@ TEST_F (RenderCli, LV2AndVST3RenderTheSameFile)
     EXPECT_EQ (fromLv2.samples.getNumSamples(), 48000 + 2400);
     EXPECT_TRUE (sameSamples (fromVst3, fromLv2));
 }
+
+TEST_F (RenderCli, ProgressBarOnlyOnATerminal)
+{
+    // script(1) gives the tool a terminal; through a pipe (runRender) it draws nothing.
+    const auto command = juce::String (BRUME2_RENDER_TOOL).quoted() + " --tail 0 " + demo.getFullPathName().quoted()
+                       + " " + path ("out.wav").quoted();
+    struct Case { const char* what; juce::StringArray arguments; bool bar; };
+    const Case cases[] = {
+        { "a terminal", { "script", "-qec", command, "/dev/null" }, true },
+        { "a terminal, --no-progress", { "script", "-qec", command + " --no-progress", "/dev/null" }, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::ChildProcess child;
+        ASSERT_TRUE (child.start (c.arguments));
+        const auto output = child.readAllProcessOutput();
+        child.waitForProcessToFinish (60000);
+        ASSERT_EQ (child.getExitCode(), 0u) << output;
+        EXPECT_EQ (output.contains ("\rdemo.wav [") && output.contains ("] 100%"), c.bar) << output;
+        EXPECT_TRUE (output.contains ("demo.wav -> out.wav")) << output;
+    }
+    const auto piped = runRender ({ "--tail", "0", demo.getFullPathName(), path ("out.wav") });
+    ASSERT_EQ (piped.exitCode, 0) << piped.output;
+    EXPECT_FALSE (piped.output.contains ("] 100%")) << piped.output;
+}
