@@ -58,8 +58,12 @@ bool HostedPlugin::load (const juce::File& bundle, double sampleRate, int blockS
         return false;
     }
 
+    // Ours first, in the table's order: the index is what callers address them by.
     const auto& parameters = pluginInstance->getParameters();
-    if (parameters.size() < kNumOwnParameters || parameters[kNumOwnParameters - 1]->getName (100) != "Bypass")
+    bool expected = parameters.size() >= kNumOwnParameters;
+    for (int i = 0; expected && i < kNumOwnParameters; ++i)
+        expected = parameters[i]->getName (100) == kParameterSpecs[(size_t) i].name;
+    if (! expected)
     {
         error = "the plug-in's parameter list is not the expected one";
         pluginInstance.reset();
@@ -74,18 +78,6 @@ bool HostedPlugin::setLayout (int inputChannels, int outputChannels)
     layout.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (inputChannels));
     layout.outputBuses.add (juce::AudioChannelSet::canonicalChannelSet (outputChannels));
     return pluginInstance->setBusesLayout (layout);
-}
-
-int HostedPlugin::findParameter (const juce::String& name) const
-{
-    const auto& parameters = pluginInstance->getParameters();
-    for (int i = 0; i < kNumOwnParameters; ++i)
-        if (parameters[i]->getName (100) == name)
-            return i;
-    for (int i = 0; i < kNumOwnParameters; ++i)
-        if (parameters[i]->getName (100).equalsIgnoreCase (name))
-            return i;
-    return -1;
 }
 
 std::array<float, HostedPlugin::kNumOwnParameters> HostedPlugin::getValues() const

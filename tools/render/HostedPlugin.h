@@ -3,6 +3,8 @@
 // The Brume 2 bundle loaded through JUCE's VST3 hosting, as a DAW loads it. Owns the format
 // manager and the plug-in instance; the caller's thread must be JUCE's message thread.
 
+#include "processor/ParameterSpecs.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -11,7 +13,7 @@
 class HostedPlugin
 {
 public:
-    static constexpr int kNumOwnParameters = 65;   // ours come first; JUCE's host bypass may follow
+    static constexpr int kNumOwnParameters = kNumParameters;   // ours first; JUCE's host bypass may follow
 
     HostedPlugin();
     ~HostedPlugin();
@@ -24,9 +26,6 @@ public:
 
     // Main-bus channel counts; false when the plug-in refuses the layout.
     bool setLayout (int inputChannels, int outputChannels);
-
-    // Index among our 65 parameters: exact name first, then ignoring case; -1 when unknown.
-    int findParameter (const juce::String& name) const;
 
     std::array<float, kNumOwnParameters> getValues() const;
 

@@ -4,7 +4,8 @@
 // loads it: only the bundle given is read, the features JUCE's LV2 client requires are offered
 // (urid:map, options with the block length, bufs:boundedBlockLength), parameters travel as
 // patch:Set messages on the control port, and the state goes through the state interface.
-// Plain C++ without JUCE. Owns the lilv world, the instance and every buffer it connects.
+// A plain C++ interface; inside, only JUCE's Base64 (the form of JUCE's state text) is used.
+// Owns the lilv world, the instance and every buffer it connects.
 
 #include <cstdint>
 #include <memory>
