@@ -396,11 +396,12 @@ bool sameSamples (const AudioFile& a, const AudioFile& b)
 
 TEST_F (RenderCli, ValuesInUnitsEqualTheirNormalisedValues)
 {
-    struct Case { const char* inUnits; juce::String normalised; };
+    struct Case { juce::String inUnits; juce::String normalised; };
     const Case cases[] = {
         { "Haas Band 3=12ms", "Haas Band 3=" + normalisedText (haasNormalisedFor (12.0)) },
         { "Haas Band 3=-8ms", "Haas Band 3=" + normalisedText (haasNormalisedFor (-8.0)) },
         { "haas band 3=500us", "Haas Band 3=" + normalisedText (haasNormalisedFor (0.5)) },
+        { juce::CharPointer_UTF8 ("Haas Band 3=-250\xc2\xb5s"), "Haas Band 3=" + normalisedText (haasNormalisedFor (-0.25)) },
         { "Pan Band 1=30L", "Pan Band 1=0.35" },
         { "Pan Band 1=30R", "Pan Band 1=0.65" },
         { "Pan Band 1=-30%", "Pan Band 1=0.35" },

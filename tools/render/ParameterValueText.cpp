@@ -110,9 +110,9 @@ bool parseParameterValue (int index, const juce::String& text, float& normalised
         }
         value = number;
     }
-    else if (kind == Kind::haas && (unit.equalsIgnoreCase ("ms") || unit.equalsIgnoreCase ("us")))
+    else if (kind == Kind::haas && (unit.equalsIgnoreCase ("ms") || unit.equalsIgnoreCase ("us") || unit == juce::CharPointer_UTF8 ("\xc2\xb5s")))
     {
-        const double ms = unit.equalsIgnoreCase ("us") ? number / 1000.0 : number;
+        const double ms = unit.equalsIgnoreCase ("ms") ? number : number / 1000.0;
         if (std::abs (ms) > ParameterLaws::kMaxHaasMs)
             return outOfRange (index, text, error);
         value = ParameterLaws::haasFromMs (ms);

@@ -2,7 +2,7 @@
 
 // Parameter values as brume2-render's user writes and reads them: a plain number is the
 // normalised value (0 to 1); with a unit it is what the editor shows. Haas "12ms" delays the
-// left channel, "-8ms" the right one (also "us"); Pan "30L", "C", "30R" (or "-30%" .. "30%");
+// left channel, "-8ms" the right one (also "us" or "\u00b5s"); Pan "30L", "C", "30R" (or "-30%" .. "30%");
 // Width "50%"; Gain "+3dB", "-inf dB"; Bypass "on" / "off". The laws are ParameterLaws'.
 
 #include <juce_core/juce_core.h>
