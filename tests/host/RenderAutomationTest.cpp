@@ -65,7 +65,9 @@ TEST (RenderAutomation, ErrorsNameTheLineTheKeyframeAndTheField)
     const Case cases[] = {
         { "not JSON", "{ \"keyframes\": [\n  { \"parameter\": 1 }\n  oops ] }", "a.json, line 3: " },
         { "top level not an object", "[ 1, 2 ]", "a.json, line 1: expected an object with a \"keyframes\" array" },
-        { "keyframe not an object", "{ \"keyframes\": [\n 3 ] }", "a.json, line 1, keyframe 1: a keyframe is an object" },
+        { "keyframe not an object", "{ \"keyframes\": [\n 3 ] }", "a.json, line 2, keyframe 1: a keyframe is an object" },
+        { "second keyframe not an object", "{ \"keyframes\": [ { \"parameter\": \"Bypass\", \"time\": 0, \"value\": 1 },\n\n"
+                                          "  \"Bypass\" ] }", "a.json, line 3, keyframe 2: a keyframe is an object" },
         { "parameter missing", "{ \"keyframes\": [\n  { \"time\": 0, \"value\": 1 } ] }", "line 2, keyframe 1, field \"parameter\": missing" },
         { "parameter not text", "{ \"keyframes\": [ { \"parameter\": \"Bypass\", \"time\": 0, \"value\": 1 },\n"
                                 "  { \"time\": 0, \"value\": 1,\n \"parameter\": 4 } ] }",

@@ -10,17 +10,19 @@ namespace
 {
 // Where each keyframe object and each of its fields starts in the text. juce::JSON parses the
 // values but keeps no positions, so this small scan finds the lines itself: it follows strings
-// and nesting, and records the objects directly inside the top-level "keyframes" array.
+// and nesting, and records where each element of the top-level "keyframes" array starts and,
+// for an object, where each of its keys is.
 struct KeyframeLines
 {
-    std::vector<int> objectLines;
+    std::vector<int> elementLines;
     std::vector<std::map<juce::String, int>> fieldLines;
 };
 
 KeyframeLines scanLines (const juce::String& text)
 {
     KeyframeLines result;
-    struct Level { juce::juce_wchar bracket; bool isKeyframes; bool expectKey; };
+    // expectNext: a key next (in an object) or an element next (in an array).
+    struct Level { juce::juce_wchar bracket; bool isKeyframes; bool expectNext; };
     std::vector<Level> stack;
     juce::String lastKeyAtTop;
     int line = 1;
@@ -28,6 +30,14 @@ KeyframeLines scanLines (const juce::String& text)
     while (! p.isEmpty())
     {
         const auto c = p.getAndAdvance();
+        if (! stack.empty() && stack.back().isKeyframes && stack.back().expectNext
+            && ! juce::CharacterFunctions::isWhitespace (c) && c != ',' && c != ']')
+        {
+            stack.back().expectNext = false;
+            result.elementLines.push_back (line);
+            result.fieldLines.emplace_back();
+        }
+
         if (c == '\n')
             ++line;
         else if (c == '"')
@@ -48,9 +58,9 @@ KeyframeLines scanLines (const juce::String& text)
                     token << juce::String::charToString (d);
                 }
             }
-            if (! stack.empty() && stack.back().bracket == '{' && stack.back().expectKey)
+            if (! stack.empty() && stack.back().bracket == '{' && stack.back().expectNext)
             {
-                stack.back().expectKey = false;
+                stack.back().expectNext = false;
                 if (stack.size() == 1)
                     lastKeyAtTop = token;
                 // A field of a keyframe: the object's parent is the keyframes array.
@@ -61,20 +71,15 @@ KeyframeLines scanLines (const juce::String& text)
         else if (c == '{' || c == '[')
         {
             const bool isKeyframes = c == '[' && stack.size() == 1 && lastKeyAtTop == "keyframes";
-            if (c == '{' && ! stack.empty() && stack.back().isKeyframes)
-            {
-                result.objectLines.push_back (line);
-                result.fieldLines.emplace_back();
-            }
-            stack.push_back ({ c, isKeyframes, c == '{' });
+            stack.push_back ({ c, isKeyframes, true });
         }
         else if (c == '}' || c == ']')
         {
             if (! stack.empty())
                 stack.pop_back();
         }
-        else if (c == ',' && ! stack.empty() && stack.back().bracket == '{')
-            stack.back().expectKey = true;
+        else if (c == ',' && ! stack.empty())
+            stack.back().expectNext = true;
     }
     return result;
 }
@@ -115,7 +120,7 @@ bool Automation::parse (const juce::String& text, const juce::String& fileName, 
     for (int i = 0; i < keyframeArray->size(); ++i)
     {
         const auto& item = keyframeArray->getReference (i);
-        const int objectLine = i < (int) lines.objectLines.size() ? lines.objectLines[(size_t) i] : 1;
+        const int objectLine = i < (int) lines.elementLines.size() ? lines.elementLines[(size_t) i] : 1;
         auto lineOf = [&] (const char* field)
         {
             if (i < (int) lines.fieldLines.size())
