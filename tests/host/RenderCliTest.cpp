@@ -11,6 +11,10 @@
 #include <cmath>
 #include <random>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace
 {
 struct RunResult
@@ -703,4 +707,39 @@ TEST_F (RenderCli, ProgressBarOnlyOnATerminal)
     const auto piped = runRender ({ "--tail", "0", demo.getFullPathName(), path ("out.wav") });
     ASSERT_EQ (piped.exitCode, 0) << piped.output;
     EXPECT_FALSE (piped.output.contains ("] 100%")) << piped.output;
+}
+
+TEST_F (RenderCli, InterruptedRenderLeavesNoFileBehind)
+{
+    // A long render (tiny blocks), interrupted once its temporary file exists: it stops with exit
+    // code 130, the target never appears and the temporary file is gone.
+    const auto longInput = folder.getChildFile ("long.wav");
+    ASSERT_EQ (runRender ({ "--generate-demo", longInput.getFullPathName(), "--seconds", "60" }).exitCode, 0);
+    const auto before = folder.findChildFiles (juce::File::findFiles, false);
+
+    const std::string tool = BRUME2_RENDER_TOOL, input = longInput.getFullPathName().toStdString(),
+                      target = path ("out.wav").toStdString();
+    const pid_t child = fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+    {
+        execl (tool.c_str(), tool.c_str(), "--block", "2", "--no-progress", input.c_str(), target.c_str(), (char*) nullptr);
+        _exit (127);
+    }
+    // Wait for the render to be under way: its temporary file shows beside the target.
+    bool started = false;
+    int status = 0;
+    while (! started && waitpid (child, &status, WNOHANG) == 0)
+    {
+        started = folder.findChildFiles (juce::File::findFiles, false).size() > before.size();
+        if (! started)
+            juce::Thread::sleep (5);
+    }
+    ASSERT_TRUE (started) << "the render ended before it could be interrupted";
+    kill (child, SIGINT);
+    ASSERT_EQ (waitpid (child, &status, 0), child);
+    ASSERT_TRUE (WIFEXITED (status));
+    EXPECT_EQ (WEXITSTATUS (status), 130);
+    EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), before.size());
 }

@@ -18,11 +18,19 @@
 #include <juce_events/juce_events.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 
 namespace
 {
+// Ctrl-C or a kill ends the render between two blocks, so the unfinished temporary file is
+// deleted rather than left beside the target.
+volatile std::sig_atomic_t interrupted = 0;
+constexpr int kInterruptedExitCode = 130;
+
+void onInterrupt (int) { interrupted = 1; }
+
 int fail (const juce::String& message, int code = 1)
 {
     std::cerr << "brume2-render: error: " << message << std::endl;
@@ -244,6 +252,11 @@ bool renderFile (const RenderOptions& options, const juce::File& input, const ju
 
     for (juce::int64 position = 0; position < total;)
     {
+        if (interrupted != 0)
+        {
+            error = "interrupted; " + output.getFileName() + " was not written";
+            return false;
+        }
         const int n = (int) juce::jmin<juce::int64> (options.blockSize, total - position);
 
         // Automation moves at block boundaries, as a host's does.
@@ -314,7 +327,7 @@ int render (const RenderOptions& options)
     if (options.outputFolder.isEmpty())
     {
         if (! renderFile (options, fileFromArgument (options.inputPaths[0]), fileFromArgument (options.outputPath), automation, error))
-            return fail (error);
+            return fail (error, interrupted != 0 ? kInterruptedExitCode : 1);
         return 0;
     }
 
@@ -327,6 +340,11 @@ int render (const RenderOptions& options)
     juce::Array<juce::File> written;
     for (const auto& path : options.inputPaths)
     {
+        if (interrupted != 0)
+        {
+            failures.add (path + ": not rendered (interrupted)");
+            continue;
+        }
         const auto input = fileFromArgument (path);
         const auto output = folder.getChildFile (options.outputExtension.isEmpty()
                                                      ? input.getFileName()
@@ -350,7 +368,7 @@ int render (const RenderOptions& options)
               << " files failed:\n";
     for (const auto& failure : failures)
         std::cerr << "  " << failure << '\n';
-    return 1;
+    return interrupted != 0 ? kInterruptedExitCode : 1;
 }
 } // namespace
 
@@ -374,6 +392,9 @@ int main (int argc, char** argv)
     }
     if (options.demoPath.isNotEmpty())
         return generateDemo (options);
+
+    std::signal (SIGINT, onInterrupt);
+    std::signal (SIGTERM, onInterrupt);
 
     // VST3 hosting needs JUCE's message manager on this thread.
     juce::ScopedJuceInitialiser_GUI juce;
