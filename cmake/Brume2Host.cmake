@@ -34,3 +34,15 @@ brume2_export_juce_config(brume2_host)
 if(BRUME2_SANITIZE MATCHES "undefined")
     target_compile_options(brume2_host PRIVATE -fno-sanitize=shift-base)
 endif()
+
+# Loading our own bundles as a host does, for brume2-render and the host-level tests: the VST3
+# through the configuration above, the LV2 through Debian's lilv (no JUCE needed for LV2 hosting).
+pkg_check_modules(BRUME2_LILV REQUIRED IMPORTED_TARGET lilv-0)
+add_library(brume2_plugin_hosting STATIC
+    "${PROJECT_SOURCE_DIR}/tools/render/HostedPlugin.cpp"
+    "${PROJECT_SOURCE_DIR}/tools/render/Lv2Plugin.cpp"
+    "${PROJECT_SOURCE_DIR}/tools/render/RenderedPlugin.cpp"
+    "${PROJECT_SOURCE_DIR}/source/processor/ParameterSpecs.cpp")
+target_link_libraries(brume2_plugin_hosting PUBLIC brume2_host PkgConfig::BRUME2_LILV)
+target_include_directories(brume2_plugin_hosting PUBLIC "${PROJECT_SOURCE_DIR}/source" "${PROJECT_SOURCE_DIR}/tools")
+target_compile_definitions(brume2_plugin_hosting PRIVATE "BRUME2_BUILD_TREE_BUNDLE=\"${BRUME2_VST3_BUNDLE}\"")

@@ -30,6 +30,9 @@ add_custom_command(
     DEPENDS ${BRUME2_IMAGE_FILES} ${BRUME2_FONT_FILES} "${BRUME2_ROBOTO_TTF}")
 
 # ---- the plug-in ----------------------------------------------------------------------------
+# The LV2 URI names the plug-in in every saved LV2 session: it is permanent, so it is spelled out
+# here once, under the vendor's address, instead of being derived from names that might change.
+set(BRUME2_LV2_URI "https://zuvotone.example/plugins/brume2")
 juce_add_plugin(Brume2
     PRODUCT_NAME "Brume 2"
     COMPANY_NAME "Zuvotone"
@@ -38,7 +41,8 @@ juce_add_plugin(Brume2
     VERSION 2.1.2
     PLUGIN_MANUFACTURER_CODE Zuvo
     PLUGIN_CODE Byhd
-    FORMATS VST3 Standalone
+    FORMATS VST3 LV2 Standalone
+    LV2URI "${BRUME2_LV2_URI}"
     IS_SYNTH FALSE
     NEEDS_MIDI_INPUT FALSE
     NEEDS_MIDI_OUTPUT FALSE
@@ -88,12 +92,26 @@ target_link_libraries(Brume2
 
 brume2_export_juce_config(Brume2)
 
+# Debian's JUCE replaces an LV2 URI that is not defined on the LV2 wrapper itself with the product
+# name ("Brume 2", not a URI); define it there so the binary and its generated TTL agree (and on
+# the other wrappers, which check the same setting).
+foreach(format LV2 VST3 Standalone)
+    target_compile_definitions(Brume2_${format} PRIVATE "JucePlugin_LV2URI=\"${BRUME2_LV2_URI}\"")
+endforeach()
+
 # The plug-in's module folder is what a Linux VST3 host scans: ~/.vst3 for a user, <prefix>/lib/vst3 system-wide.
 # A relative folder is taken under CMAKE_INSTALL_PREFIX; -DBRUME2_VST3_INSTALL_DIR=$HOME/.vst3 for a user.
 set(BRUME2_VST3_INSTALL_DIR "lib/vst3" CACHE STRING "Folder the VST3 bundle is installed into")
 set(BRUME2_VST3_BUNDLE "${CMAKE_BINARY_DIR}/Brume2_artefacts/$<CONFIG>/VST3/Brume 2.vst3")
 install(DIRECTORY "${BRUME2_VST3_BUNDLE}"
     DESTINATION "${BRUME2_VST3_INSTALL_DIR}"
+    USE_SOURCE_PERMISSIONS)
+
+# The LV2 bundle: ~/.lv2 for a user, <prefix>/lib/lv2 system-wide (what LV2_PATH covers by default).
+set(BRUME2_LV2_INSTALL_DIR "lib/lv2" CACHE STRING "Folder the LV2 bundle is installed into")
+set(BRUME2_LV2_BUNDLE "${CMAKE_BINARY_DIR}/Brume2_artefacts/$<CONFIG>/LV2/Brume 2.lv2")
+install(DIRECTORY "${BRUME2_LV2_BUNDLE}"
+    DESTINATION "${BRUME2_LV2_INSTALL_DIR}"
     USE_SOURCE_PERMISSIONS)
 
 include(cmake/Brume2Host.cmake)
@@ -111,3 +129,4 @@ endif()
 if(BRUME2_BUILD_FUZZERS)
     add_subdirectory(tests/fuzz)
 endif()
+include(cmake/Brume2Package.cmake)

@@ -4,10 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include "presets/PresetFileFormat.h"
 
+#include <cmath>
 #include <random>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -149,6 +155,31 @@ TEST_F (RenderCli, BadRequestsFailClearlyAndLeaveNoOutput)
     PresetFileFormat::writeLE32 (static_cast<unsigned char*> (wrongSize.getData()) + 12, 300);
     folder.getChildFile ("wrong-size.brumepreset").replaceWithData (wrongSize.getData(), wrongSize.getSize());
     folder.getChildFile ("a-file").replaceWithText ("x");
+    // Automation files with one fault each, laid out over several lines so the line counts.
+    folder.getChildFile ("broken.json").replaceWithText ("{ \"keyframes\": [\n"
+                                                         "  { \"parameter\": \"Pan Band 1\", \"time\": 0, \"value\": 0.2 }\n"
+                                                         "  { \"parameter\": \"Pan Band 1\", \"time\": 1, \"value\": 0.8 } ] }\n");
+    folder.getChildFile ("no-keyframes.json").replaceWithText ("{ \"frames\": [] }\n");
+    folder.getChildFile ("bad-parameter.json").replaceWithText ("{ \"keyframes\": [\n"
+                                                                "  { \"parameter\": \"Gain Band 16\", \"time\": 0, \"value\": \"0dB\" },\n"
+                                                                "  { \"time\": 1, \"value\": \"0dB\",\n"
+                                                                "    \"parameter\": \"Gain Band 17\" } ] }\n");
+    folder.getChildFile ("bad-value.json").replaceWithText ("{\n"
+                                                            "  \"keyframes\": [\n"
+                                                            "    {\n"
+                                                            "      \"parameter\": \"Haas Band 2\",\n"
+                                                            "      \"time\": 0,\n"
+                                                            "      \"value\": \"50ms\"\n"
+                                                            "    }\n"
+                                                            "  ]\n"
+                                                            "}\n");
+    folder.getChildFile ("no-time.json").replaceWithText ("{ \"keyframes\": [\n"
+                                                          "  { \"parameter\": \"Pan Band 1\", \"value\": 0.2 } ] }\n");
+    folder.getChildFile ("negative-time.json").replaceWithText ("{ \"keyframes\": [\n"
+                                                                "  { \"parameter\": \"Pan Band 1\",\n"
+                                                                "    \"time\": -1, \"value\": 0.2 } ] }\n");
+    folder.getChildFile ("half-sample.json").replaceWithText ("{ \"keyframes\": [\n"
+                                                              "  { \"parameter\": \"Pan Band 1\", \"sample\": 10.5, \"value\": 0.2 } ] }\n");
 
     struct Case { const char* what; juce::StringArray arguments; const char* message; const char* target; };
     const juce::String d = demo.getFullPathName();
@@ -173,6 +204,34 @@ TEST_F (RenderCli, BadRequestsFailClearlyAndLeaveNoOutput)
         { "missing plug-in", { "--plugin", path ("none.vst3"), d, path ("out.wav") }, "no plug-in at", "out.wav" },
         { "bad block size", { "--block", "0", d, path ("out.wav") }, "--block", "out.wav" },
         { "one file only", { d }, "needs an INPUT and an OUTPUT", "out.wav" },
+        { "several inputs without -o", { d, d, path ("out.wav") }, "several inputs need -o", "out.wav" },
+        { "-o without inputs", { "-o", path ("batch") }, "-o needs at least one INPUT", "batch" },
+        { "--format without -o", { "--format", "flac", d, path ("out.flac") }, "--format needs -o FOLDER", "out.flac" },
+        { "unknown --format", { "--format", "mp3", "-o", path ("batch"), d }, "--format takes wav, aiff or flac", "batch" },
+        { "unit of another parameter", { "--set", "Pan Band 3=12ms", d, path ("out.wav") }, "\"Pan Band 3\" takes no unit \"ms\"", "out.wav" },
+        { "Haas beyond 40 ms", { "--set", "Haas Band 3=41ms", d, path ("out.wav") }, "outside -40ms", "out.wav" },
+        { "Haas beyond 40 ms to the right", { "--set", "Haas Band 3=-40.5ms", d, path ("out.wav") }, "outside -40ms", "out.wav" },
+        { "pan beyond 100", { "--set", "Pan Band 1=101L", d, path ("out.wav") }, "outside 100L", "out.wav" },
+        { "pan with a sign and a side", { "--set", "Pan Band 1=-30R", d, path ("out.wav") }, "outside 100L", "out.wav" },
+        { "width above 100 %", { "--set", "Width Band 5=150%", d, path ("out.wav") }, "outside 0% (mono)", "out.wav" },
+        { "gain above +10 dB", { "--set", "Gain Band 2=+10.5dB", d, path ("out.wav") }, "outside -inf dB to +10dB", "out.wav" },
+        { "unit without number", { "--set", "Gain Band 2=dB", d, path ("out.wav") }, "not a number", "out.wav" },
+        { "bypass word", { "--set", "Bypass=maybe", d, path ("out.wav") }, "not a number", "out.wav" },
+        { "negative tail", { "--tail", "-1", d, path ("out.wav") }, "--tail needs a length", "out.wav" },
+        { "tail not a number", { "--tail", "long", d, path ("out.wav") }, "--tail needs a length", "out.wav" },
+        { "automation file missing", { "--automation", path ("none.json"), d, path ("out.wav") }, "cannot read the automation file", "out.wav" },
+        { "automation not JSON", { "--automation", path ("broken.json"), d, path ("out.wav") }, "broken.json, line 3: ", "out.wav" },
+        { "automation without keyframes", { "--automation", path ("no-keyframes.json"), d, path ("out.wav") }, "\"keyframes\" array", "out.wav" },
+        { "keyframe unknown parameter", { "--automation", path ("bad-parameter.json"), d, path ("out.wav") },
+          "bad-parameter.json, line 4, keyframe 2, field \"parameter\": unknown parameter \"Gain Band 17\"", "out.wav" },
+        { "keyframe value out of range", { "--automation", path ("bad-value.json"), d, path ("out.wav") },
+          "bad-value.json, line 6, keyframe 1, field \"value\": value of \"Haas Band 2\" is outside", "out.wav" },
+        { "keyframe without time", { "--automation", path ("no-time.json"), d, path ("out.wav") },
+          "no-time.json, line 2, keyframe 1: give either \"time\" (seconds) or \"sample\"", "out.wav" },
+        { "keyframe with negative time", { "--automation", path ("negative-time.json"), d, path ("out.wav") },
+          "negative-time.json, line 3, keyframe 1, field \"time\": must be a number of at least 0", "out.wav" },
+        { "keyframe with fractional sample", { "--automation", path ("half-sample.json"), d, path ("out.wav") },
+          "half-sample.json, line 2, keyframe 1, field \"sample\": must be a whole number", "out.wav" },
     };
 
     const auto before = folder.findChildFiles (juce::File::findFilesAndDirectories, true);
@@ -215,7 +274,7 @@ TEST_F (RenderCli, BypassedRoundTripsKeepEverySample)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.output);
-        juce::StringArray arguments { "--set", "Bypass=1", "--block", "300" };
+        juce::StringArray arguments { "--set", "Bypass=1", "--block", "300", "--tail", "0" };
         arguments.addArray (c.extra);
         arguments.add (c.input.getFullPathName());
         arguments.add (path (c.output));
@@ -240,7 +299,7 @@ TEST_F (RenderCli, BypassedRoundTripsKeepEverySample)
 
 TEST_F (RenderCli, ProcessedRenderChangesTheSignalButNotItsLength)
 {
-    const auto result = runRender ({ demo.getFullPathName(), path ("out.wav") });
+    const auto result = runRender ({ "--tail", "0", demo.getFullPathName(), path ("out.wav") });
     ASSERT_EQ (result.exitCode, 0) << result.output;
     AudioFile in, out;
     ASSERT_TRUE (readAudio (demo, in));
@@ -313,4 +372,374 @@ TEST_F (RenderCli, PresetAndSetDecideTheParameters)
             EXPECT_LT (outEnergy, 0.5 * (energy (in.samples, 0) + energy (in.samples, 1)));
         }
     }
+}
+
+namespace
+{
+// The laws written out here on their own, so the tool's conversions are checked, not repeated.
+double haasNormalisedFor (double ms) { return 0.5 + (ms >= 0 ? 0.5 : -0.5) * std::pow (std::abs (ms) / 40.0, 0.25); }
+double gainNormalisedFor (double decibels)
+{
+    const double g = std::pow (10.0, decibels / 20.0);
+    return g <= 1.0 ? std::sqrt (g) / 2.0 : ((g - 1.0) / 2.16227766 + 1.0) / 2.0;
+}
+
+juce::String normalisedText (double value) { return juce::String (value, 9); }
+
+bool sameSamples (const AudioFile& a, const AudioFile& b)
+{
+    if (a.samples.getNumChannels() != b.samples.getNumChannels() || a.samples.getNumSamples() != b.samples.getNumSamples())
+        return false;
+    for (int ch = 0; ch < a.samples.getNumChannels(); ++ch)
+        for (int i = 0; i < a.samples.getNumSamples(); ++i)
+            if (a.samples.getSample (ch, i) != b.samples.getSample (ch, i))
+                return false;
+    return true;
+}
+} // namespace
+
+TEST_F (RenderCli, ValuesInUnitsEqualTheirNormalisedValues)
+{
+    struct Case { juce::String inUnits; juce::String normalised; };
+    const Case cases[] = {
+        { "Haas Band 3=12ms", "Haas Band 3=" + normalisedText (haasNormalisedFor (12.0)) },
+        { "Haas Band 3=-8ms", "Haas Band 3=" + normalisedText (haasNormalisedFor (-8.0)) },
+        { "haas band 3=500us", "Haas Band 3=" + normalisedText (haasNormalisedFor (0.5)) },
+        { juce::CharPointer_UTF8 ("Haas Band 3=-250\xc2\xb5s"), "Haas Band 3=" + normalisedText (haasNormalisedFor (-0.25)) },
+        { "Pan Band 1=30L", "Pan Band 1=0.35" },
+        { "Pan Band 1=30R", "Pan Band 1=0.65" },
+        { "Pan Band 1=-30%", "Pan Band 1=0.35" },
+        { "Pan Band 1=C", "Pan Band 1=0.5" },
+        { "Width Band 5=50%", "Width Band 5=0.5" },
+        { "Gain Band 2=+3dB", "Gain Band 2=" + normalisedText (gainNormalisedFor (3.0)) },
+        { "Gain Band 2=-6dB", "Gain Band 2=" + normalisedText (gainNormalisedFor (-6.0)) },
+        { "Gain Band 2=+10dB", "Gain Band 2=1" },
+        { "Gain Band 2=-inf dB", "Gain Band 2=0" },
+        { "Bypass=on", "Bypass=1" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.inUnits);
+        const auto a = runRender ({ "--float", "--tail", "0", "--set", c.inUnits, demo.getFullPathName(), path ("units.wav") });
+        ASSERT_EQ (a.exitCode, 0) << a.output;
+        const auto b = runRender ({ "--float", "--tail", "0", "--set", c.normalised, demo.getFullPathName(), path ("normalised.wav") });
+        ASSERT_EQ (b.exitCode, 0) << b.output;
+        AudioFile inUnits, normalised, input;
+        ASSERT_TRUE (readAudio (folder.getChildFile ("units.wav"), inUnits));
+        ASSERT_TRUE (readAudio (folder.getChildFile ("normalised.wav"), normalised));
+        EXPECT_TRUE (sameSamples (inUnits, normalised));
+    }
+
+    // ...and they do change the sound: a 12 ms Haas delay on band 3 differs from the defaults.
+    ASSERT_EQ (runRender ({ "--float", "--tail", "0", demo.getFullPathName(), path ("defaults.wav") }).exitCode, 0);
+    ASSERT_EQ (runRender ({ "--float", "--tail", "0", "--set", "Haas Band 3=12ms", demo.getFullPathName(), path ("units.wav") }).exitCode, 0);
+    AudioFile defaults, delayed;
+    ASSERT_TRUE (readAudio (folder.getChildFile ("defaults.wav"), defaults));
+    ASSERT_TRUE (readAudio (folder.getChildFile ("units.wav"), delayed));
+    EXPECT_FALSE (sameSamples (defaults, delayed));
+}
+
+TEST_F (RenderCli, ListParametersShowsValuesInUnits)
+{
+    const auto result = runRender ({ "--list-parameters" });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    const auto lines = juce::StringArray::fromLines (result.output.trim());
+    ASSERT_EQ (lines.size(), 66) << result.output;   // a header and the 65 parameters
+    struct Case { int line; const char* starts; const char* unit; };
+    const Case cases[] = {
+        { 1, "0\tHaas Band 1\t0.5\t0.000ms\t", "ms or us" },
+        { 17, "16\tPan Band 1\t0.5\tC\t", "100L to C to 100R" },
+        { 33, "32\tWidth Band 1\t1\t100.0%\t", "0% (mono)" },
+        { 49, "48\tGain Band 1\t0.5\t+0.00dB\t", "-inf dB to +10dB" },
+        { 65, "64\tBypass\t0\toff\t", "off or on" },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_TRUE (lines[c.line].startsWith (c.starts)) << lines[c.line];
+        EXPECT_TRUE (lines[c.line].contains (c.unit)) << lines[c.line];
+    }
+}
+
+TEST_F (RenderCli, TailFollowsThePluginOrTheRequest)
+{
+    // The tail the plug-in reports, read from the built bundle as a host reads it.
+    juce::AudioPluginFormatManager formats;
+    formats.addFormat (new juce::VST3PluginFormat());
+    juce::OwnedArray<juce::PluginDescription> found;
+    formats.getFormat (0)->findAllTypesForFile (found, BRUME2_TEST_BUNDLE);
+    ASSERT_EQ (found.size(), 1);
+    juce::String error;
+    auto instance = formats.createPluginInstance (*found[0], 48000.0, 512, error);
+    ASSERT_NE (instance, nullptr) << error;
+    const double reportedTail = instance->getTailLengthSeconds();
+    instance.reset();
+
+    // A burst of noise ending at the end of the file, every band's left channel 40 ms late.
+    constexpr int inputFrames = 9600;
+    writeWav (folder.getChildFile ("burst.wav"), noise (2, inputFrames));
+    juce::StringArray allDelayed;
+    for (int band = 1; band <= 16; ++band)
+        allDelayed.addArray ({ "--set", "Haas Band " + juce::String (band) + "=40ms" });
+
+    struct Case { const char* what; juce::StringArray tail; double seconds; };
+    const Case cases[] = {
+        { "the plug-in's tail by default", {}, reportedTail },
+        { "no tail", { "--tail", "0" }, 0.0 },
+        { "a tail of 0.05 s", { "--tail", "0.05" }, 0.05 },
+        { "a tail of 0.1 s", { "--tail", "0.1" }, 0.1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto arguments = allDelayed;
+        arguments.addArray (c.tail);
+        arguments.addArray ({ "--float", path ("burst.wav"), path ("out.wav") });
+        const auto result = runRender (arguments);
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        AudioFile out;
+        ASSERT_TRUE (readAudio (folder.getChildFile ("out.wav"), out));
+        const int tailFrames = (int) std::lround (c.seconds * 48000.0);
+        ASSERT_EQ (out.samples.getNumSamples(), inputFrames + tailFrames);
+
+        // The left channel comes 40 ms (1920 frames) late: what the tail holds of it is the
+        // last part of the burst, as loud as the rest; the right channel ends with the input
+        // but for the crossover filters' decay.
+        if (tailFrames >= 1920)
+        {
+            const double perFrameBefore = energy (out.samples, 0) / (double) out.samples.getNumSamples();
+            juce::AudioBuffer<float> tail (2, 1920);
+            for (int ch = 0; ch < 2; ++ch)
+                tail.copyFrom (ch, 0, out.samples, ch, inputFrames, 1920);
+            EXPECT_GT (energy (tail, 0) / 1920.0, 0.5 * perFrameBefore);
+            EXPECT_LT (energy (tail, 1), 0.05 * energy (tail, 0));
+        }
+    }
+}
+
+TEST_F (RenderCli, AutomationMovesAtBlockBoundaries)
+{
+    // Bypass on until sample 24064, off from 24065: once the plug-in's 256-sample crossfade
+    // into the first setting is done, it passes its input untouched until the first block that
+    // starts after the switch, then crossfades to the processed signal.
+    writeWav (folder.getChildFile ("noise.wav"), noise (2, 48000));
+    folder.getChildFile ("bypass-samples.json").replaceWithText (
+        R"({ "keyframes": [ { "parameter": "Bypass", "sample": 0, "value": "on" },
+                            { "parameter": "Bypass", "sample": 24064, "value": "on" },
+                            { "parameter": "Bypass", "sample": 24065, "value": "off" } ] })");
+    folder.getChildFile ("bypass-seconds.json").replaceWithText (
+        R"({ "keyframes": [ { "parameter": "Bypass", "time": 0, "value": 1 },
+                            { "parameter": "Bypass", "time": 0.25, "value": 1 },
+                            { "parameter": "Bypass", "time": 0.5, "value": 0 } ] })");
+
+    struct Case { const char* file; const char* block; int firstProcessed; };
+    const Case cases[] = {
+        { "bypass-samples.json", "512", 24576 },    // 48 * 512: the first block start after 24065
+        { "bypass-samples.json", "1000", 25000 },
+        { "bypass-seconds.json", "512", 18432 },    // the line crosses 0.5 at 0.375 s = 18000: 36 * 512
+        { "bypass-seconds.json", "1000", 19000 },
+    };
+    AudioFile in;
+    ASSERT_TRUE (readAudio (folder.getChildFile ("noise.wav"), in));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.file) + " with blocks of " + c.block);
+        const auto result = runRender ({ "--automation", path (c.file), "--block", c.block, "--tail", "0", "--float",
+                                         path ("noise.wav"), path ("out.wav") });
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        AudioFile out;
+        ASSERT_TRUE (readAudio (folder.getChildFile ("out.wav"), out));
+        ASSERT_EQ (out.samples.getNumSamples(), in.samples.getNumSamples());
+        int firstDifference = -1;
+        for (int i = 256; i < in.samples.getNumSamples() && firstDifference < 0; ++i)
+            if (out.samples.getSample (0, i) != in.samples.getSample (0, i))
+                firstDifference = i;
+        EXPECT_EQ (firstDifference, c.firstProcessed);
+    }
+}
+
+TEST_F (RenderCli, AutomationAtOneValueEqualsASetting)
+{
+    folder.getChildFile ("pan.json").replaceWithText (
+        R"({ "keyframes": [ { "parameter": "Pan Band 3", "time": 0, "value": "30L" } ] })");
+    ASSERT_EQ (runRender ({ "--automation", path ("pan.json"), "--float", demo.getFullPathName(), path ("automated.wav") }).exitCode, 0);
+    ASSERT_EQ (runRender ({ "--set", "Pan Band 3=0.35", "--float", demo.getFullPathName(), path ("set.wav") }).exitCode, 0);
+    AudioFile automated, set;
+    ASSERT_TRUE (readAudio (folder.getChildFile ("automated.wav"), automated));
+    ASSERT_TRUE (readAudio (folder.getChildFile ("set.wav"), set));
+    EXPECT_TRUE (sameSamples (automated, set));
+}
+
+TEST_F (RenderCli, BatchRendersEveryFileAndListsTheFailures)
+{
+    writeWav (folder.getChildFile ("a.wav"), noise (2, 4800));
+    writeWav (folder.getChildFile ("b.wav"), noise (1, 4800));
+    folder.getChildFile ("broken.wav").replaceWithText ("not audio");
+    const auto sub = folder.getChildFile ("sub");
+    ASSERT_TRUE (sub.createDirectory());
+    writeWav (sub.getChildFile ("a.wav"), noise (2, 2400));   // same name as a.wav
+    const auto out = folder.getChildFile ("rendered");
+
+    const auto result = runRender ({ "-o", out.getFullPathName(), path ("a.wav"), path ("broken.wav"), path ("missing.wav"),
+                                     path ("b.wav"), sub.getChildFile ("a.wav").getFullPathName() });
+    EXPECT_EQ (result.exitCode, 1) << result.output;
+    EXPECT_TRUE (result.output.contains ("3 of 5 files failed")) << result.output;
+    EXPECT_TRUE (result.output.contains ("broken.wav: cannot read")) << result.output;
+    EXPECT_TRUE (result.output.contains ("missing.wav: no input file")) << result.output;
+    EXPECT_TRUE (result.output.contains ("another input has the same name")) << result.output;
+
+    // The good files are all there, rendered in full; the failed ones left nothing.
+    AudioFile a, b;
+    ASSERT_TRUE (readAudio (out.getChildFile ("a.wav"), a));
+    ASSERT_TRUE (readAudio (out.getChildFile ("b.wav"), b));
+    EXPECT_EQ (b.samples.getNumChannels(), 2);
+    EXPECT_GE (a.samples.getNumSamples(), 4800);
+    EXPECT_EQ (out.findChildFiles (juce::File::findFilesAndDirectories, true).size(), 2);
+
+    // All good: exit 0; --format chooses the outputs' format.
+    const auto again = runRender ({ "-o", out.getFullPathName(), "--format", "flac", path ("a.wav"), path ("b.wav") });
+    EXPECT_EQ (again.exitCode, 0) << again.output;
+    AudioFile flac;
+    ASSERT_TRUE (readAudio (out.getChildFile ("b.flac"), flac));
+    EXPECT_TRUE (flac.formatName.containsIgnoreCase ("FLAC")) << flac.formatName;
+    EXPECT_TRUE (out.getChildFile ("a.flac").existsAsFile());
+}
+
+TEST_F (RenderCli, JsonSummaryMeasuresTheOutput)
+{
+    // Bypassed, so the output is the input: a 997 Hz sine at half scale, the right channel
+    // inverted. Expected: peak and true peak -6.02 dBFS, RMS -9.03 dBFS, correlation -1, and
+    // an integrated loudness of -6.02 LUFS: EBU R 128 defines a full-scale 1 kHz sine in one
+    // channel as -3.01 LUFS; two channels add 3.01 dB, half scale takes 6.02 dB.
+    constexpr int frames = 48000 * 3;
+    juce::AudioBuffer<float> sine (2, frames);
+    for (int i = 0; i < frames; ++i)
+    {
+        const float x = 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 997.0 * i / 48000.0);
+        sine.setSample (0, i, x);
+        sine.setSample (1, i, -x);
+    }
+    writeWav (folder.getChildFile ("sine.wav"), sine);
+
+    const auto result = runRender ({ "--json", "--tail", "0", "--set", "Bypass=on", "--set", "Pan Band 3=30L",
+                                     path ("sine.wav"), path ("out.wav") });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    const auto json = juce::JSON::parse (result.output.trim());
+    ASSERT_TRUE (json.isObject()) << result.output;
+
+    EXPECT_EQ (json["format"].toString(), "VST3");
+    EXPECT_EQ ((int) json["input_frames"], frames);
+    EXPECT_EQ ((int) json["output_frames"], frames);
+    const auto* channels = json["channels"].getArray();
+    ASSERT_NE (channels, nullptr);
+    ASSERT_EQ (channels->size(), 2);
+    for (const auto& channel : *channels)
+    {
+        EXPECT_NEAR ((double) channel["peak_dbfs"], -6.02, 0.05);
+        EXPECT_NEAR ((double) channel["true_peak_dbtp"], -6.02, 0.1);
+        EXPECT_GE ((double) channel["true_peak_dbtp"], (double) channel["peak_dbfs"]);
+        EXPECT_NEAR ((double) channel["rms_dbfs"], -9.03, 0.05);
+    }
+    EXPECT_NEAR ((double) json["integrated_lufs"], -6.02, 0.1);
+    EXPECT_NEAR ((double) json["correlation"], -1.0, 0.001);
+    EXPECT_EQ (json["settings"]["Pan Band 3"]["value"].toString(), "30.0L");
+    EXPECT_NEAR ((double) json["settings"]["Pan Band 3"]["normalised"], 0.35, 1e-6);
+    EXPECT_EQ (json["settings"]["Bypass"]["value"].toString(), "on");
+
+    // Silence has no loudness and no level: null, not a made-up number.
+    juce::AudioBuffer<float> silence (2, 4800);
+    silence.clear();
+    writeWav (folder.getChildFile ("silence.wav"), silence);
+    const auto silent = runRender ({ "--json", path ("silence.wav"), path ("out.wav") });
+    ASSERT_EQ (silent.exitCode, 0) << silent.output;
+    const auto silentJson = juce::JSON::parse (silent.output.trim());
+    EXPECT_TRUE (silentJson["integrated_lufs"].isVoid());
+    EXPECT_TRUE (silentJson["channels"][0]["peak_dbfs"].isVoid());
+}
+
+TEST_F (RenderCli, LV2AndVST3RenderTheSameFile)
+{
+    // Settings, and automation that keeps moving (Haas glides, pan and gain ramps) across blocks.
+    folder.getChildFile ("sweep.json").replaceWithText (
+        R"({ "keyframes": [ { "parameter": "Pan Band 5", "time": 0, "value": "100L" },
+                            { "parameter": "Pan Band 5", "time": 1, "value": "100R" },
+                            { "parameter": "Haas Band 10", "time": 0.2, "value": "0ms" },
+                            { "parameter": "Haas Band 10", "time": 0.7, "value": "-20ms" },
+                            { "parameter": "Gain Band 12", "sample": 10000, "value": "+6dB" },
+                            { "parameter": "Gain Band 12", "sample": 30000, "value": "-inf dB" } ] })");
+    const juce::StringArray settings { "--set", "Haas Band 14=6ms", "--set", "Pan Band 3=30L", "--set", "Width Band 1=0%",
+                                       "--set", "Gain Band 8=+3dB", "--tail", "0.05", "--float", "--block", "333",
+                                       "--automation", path ("sweep.json") };
+    auto vst3 = settings, lv2 = settings;
+    vst3.addArray ({ "--plugin", BRUME2_TEST_BUNDLE, demo.getFullPathName(), path ("vst3.wav") });
+    lv2.addArray ({ "--plugin", BRUME2_TEST_LV2_BUNDLE, demo.getFullPathName(), path ("lv2.wav") });
+    const auto a = runRender (vst3), b = runRender (lv2);
+    ASSERT_EQ (a.exitCode, 0) << a.output;
+    ASSERT_EQ (b.exitCode, 0) << b.output;
+    EXPECT_TRUE (b.output.contains (", LV2 |")) << b.output;
+    AudioFile fromVst3, fromLv2;
+    ASSERT_TRUE (readAudio (folder.getChildFile ("vst3.wav"), fromVst3));
+    ASSERT_TRUE (readAudio (folder.getChildFile ("lv2.wav"), fromLv2));
+    EXPECT_EQ (fromLv2.samples.getNumSamples(), 48000 + 2400);
+    EXPECT_TRUE (sameSamples (fromVst3, fromLv2));
+}
+
+TEST_F (RenderCli, ProgressBarOnlyOnATerminal)
+{
+    // script(1) gives the tool a terminal; through a pipe (runRender) it draws nothing.
+    const auto command = juce::String (BRUME2_RENDER_TOOL).quoted() + " --tail 0 " + demo.getFullPathName().quoted()
+                       + " " + path ("out.wav").quoted();
+    struct Case { const char* what; juce::StringArray arguments; bool bar; };
+    const Case cases[] = {
+        { "a terminal", { "script", "-qec", command, "/dev/null" }, true },
+        { "a terminal, --no-progress", { "script", "-qec", command + " --no-progress", "/dev/null" }, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::ChildProcess child;
+        ASSERT_TRUE (child.start (c.arguments));
+        const auto output = child.readAllProcessOutput();
+        child.waitForProcessToFinish (60000);
+        ASSERT_EQ (child.getExitCode(), 0u) << output;
+        EXPECT_EQ (output.contains ("\rdemo.wav [") && output.contains ("] 100%"), c.bar) << output;
+        EXPECT_TRUE (output.contains ("demo.wav -> out.wav")) << output;
+    }
+    const auto piped = runRender ({ "--tail", "0", demo.getFullPathName(), path ("out.wav") });
+    ASSERT_EQ (piped.exitCode, 0) << piped.output;
+    EXPECT_FALSE (piped.output.contains ("] 100%")) << piped.output;
+}
+
+TEST_F (RenderCli, InterruptedRenderLeavesNoFileBehind)
+{
+    // A long render (tiny blocks), interrupted once its temporary file exists: it stops with exit
+    // code 130, the target never appears and the temporary file is gone.
+    const auto longInput = folder.getChildFile ("long.wav");
+    ASSERT_EQ (runRender ({ "--generate-demo", longInput.getFullPathName(), "--seconds", "60" }).exitCode, 0);
+    const auto before = folder.findChildFiles (juce::File::findFiles, false);
+
+    const std::string tool = BRUME2_RENDER_TOOL, input = longInput.getFullPathName().toStdString(),
+                      target = path ("out.wav").toStdString();
+    const pid_t child = fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+    {
+        execl (tool.c_str(), tool.c_str(), "--block", "2", "--no-progress", input.c_str(), target.c_str(), (char*) nullptr);
+        _exit (127);
+    }
+    // Wait for the render to be under way: its temporary file shows beside the target.
+    bool started = false;
+    int status = 0;
+    while (! started && waitpid (child, &status, WNOHANG) == 0)
+    {
+        started = folder.findChildFiles (juce::File::findFiles, false).size() > before.size();
+        if (! started)
+            juce::Thread::sleep (5);
+    }
+    ASSERT_TRUE (started) << "the render ended before it could be interrupted";
+    kill (child, SIGINT);
+    ASSERT_EQ (waitpid (child, &status, 0), child);
+    ASSERT_TRUE (WIFEXITED (status));
+    EXPECT_EQ (WEXITSTATUS (status), 130);
+    EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), before.size());
 }

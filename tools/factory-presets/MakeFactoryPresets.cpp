@@ -20,6 +20,7 @@
 // Plain C++: it shares the parameter table and the file header with the plug-in.
 
 #include "presets/PresetFileFormat.h"
+#include "processor/ParameterLaws.h"
 #include "processor/ParameterSpecs.h"
 
 #include <algorithm>
@@ -38,8 +39,6 @@ namespace fs = std::filesystem;
 namespace
 {
 constexpr int kBands = 16;
-constexpr double kMaxHaasMs = 40.0;
-constexpr double kGainAboveUnity = 2.16227766;   // the engine's slope above gain 0.5
 
 struct Preset
 {
@@ -77,17 +76,15 @@ bool fail (int line, const std::string& message)
 // Inverse of the engine's mappings, so the table can speak in ms, dB and %.
 bool haasFromMs (double ms, double& normalised)
 {
-    if (std::fabs (ms) > kMaxHaasMs)
+    if (std::fabs (ms) > ParameterLaws::kMaxHaasMs)
         return false;
-    const double a = std::pow (std::fabs (ms) / kMaxHaasMs, 0.25);   // delay = 40 ms * a^4
-    normalised = ms >= 0 ? 0.5 + a / 2 : 0.5 - a / 2;
+    normalised = ParameterLaws::haasFromMs (ms);
     return true;
 }
 
 bool gainFromDb (double db, double& normalised)
 {
-    const double g = std::pow (10.0, db / 20.0);
-    normalised = g <= 1.0 ? std::sqrt (g) / 2 : ((g - 1.0) / kGainAboveUnity + 1.0) / 2;
+    normalised = ParameterLaws::gainFromFactor (std::pow (10.0, db / 20.0));
     return normalised <= 1.0 + 1e-9;
 }
 

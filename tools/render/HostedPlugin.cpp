@@ -13,11 +13,22 @@ HostedPlugin::~HostedPlugin()
 
 juce::File HostedPlugin::defaultBundle()
 {
-    const auto installed = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-                               .getChildFile (".vst3").getChildFile ("Brume 2.vst3");
-    if (installed.isDirectory())
-        return installed;
-    return juce::File (BRUME2_BUILD_TREE_BUNDLE);
+    // The user's own install first, then the one beside this program (<prefix>/bin and
+    // <prefix>/lib/vst3), then the build tree's (a program run from the build tree renders
+    // what was just built), then the system-wide folders.
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto executable = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    const juce::File candidates[] = {
+        home.getChildFile (".vst3/Brume 2.vst3"),
+        executable.getParentDirectory().getSiblingFile ("lib").getChildFile ("vst3/Brume 2.vst3"),
+        juce::File (BRUME2_BUILD_TREE_BUNDLE),
+        juce::File ("/usr/local/lib/vst3/Brume 2.vst3"),
+        juce::File ("/usr/lib/vst3/Brume 2.vst3"),
+    };
+    for (const auto& bundle : candidates)
+        if (bundle.isDirectory())
+            return bundle;
+    return candidates[2];
 }
 
 bool HostedPlugin::load (const juce::File& bundle, double sampleRate, int blockSize, juce::String& error)
@@ -47,8 +58,12 @@ bool HostedPlugin::load (const juce::File& bundle, double sampleRate, int blockS
         return false;
     }
 
+    // Ours first, in the table's order: the index is what callers address them by.
     const auto& parameters = pluginInstance->getParameters();
-    if (parameters.size() < kNumOwnParameters || parameters[kNumOwnParameters - 1]->getName (100) != "Bypass")
+    bool expected = parameters.size() >= kNumOwnParameters;
+    for (int i = 0; expected && i < kNumOwnParameters; ++i)
+        expected = parameters[i]->getName (100) == kParameterSpecs[(size_t) i].name;
+    if (! expected)
     {
         error = "the plug-in's parameter list is not the expected one";
         pluginInstance.reset();
@@ -63,18 +78,6 @@ bool HostedPlugin::setLayout (int inputChannels, int outputChannels)
     layout.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (inputChannels));
     layout.outputBuses.add (juce::AudioChannelSet::canonicalChannelSet (outputChannels));
     return pluginInstance->setBusesLayout (layout);
-}
-
-int HostedPlugin::findParameter (const juce::String& name) const
-{
-    const auto& parameters = pluginInstance->getParameters();
-    for (int i = 0; i < kNumOwnParameters; ++i)
-        if (parameters[i]->getName (100) == name)
-            return i;
-    for (int i = 0; i < kNumOwnParameters; ++i)
-        if (parameters[i]->getName (100).equalsIgnoreCase (name))
-            return i;
-    return -1;
 }
 
 std::array<float, HostedPlugin::kNumOwnParameters> HostedPlugin::getValues() const
@@ -103,28 +106,5 @@ bool HostedPlugin::setComponentState (const void* body, size_t size, juce::Strin
     juce::MemoryBlock newState;
     juce::AudioProcessor::copyXmlToBinary (*xml, newState);
     pluginInstance->setStateInformation (newState.getData(), (int) newState.getSize());
-    return true;
-}
-
-bool HostedPlugin::setValues (const std::array<float, kNumOwnParameters>& values, juce::String& error)
-{
-    // A block of exactly 65 little-endian floats sets the parameters and nothing else.
-    juce::MemoryBlock body;
-    {
-        juce::MemoryOutputStream out (body, false);
-        for (float value : values)
-            out.writeFloat (value);
-    }
-    if (! setComponentState (body.getData(), body.getSize(), error))
-        return false;
-
-    const auto applied = getValues();
-    for (int i = 0; i < kNumOwnParameters; ++i)
-        if (std::abs (applied[(size_t) i] - values[(size_t) i]) > 1.0e-6f)
-        {
-            error = "the plug-in did not take the value of \""
-                  + pluginInstance->getParameters()[i]->getName (100) + "\"";
-            return false;
-        }
     return true;
 }

@@ -1,23 +1,36 @@
-// brume2-render: renders an audio file through the Brume 2 VST3 bundle, loaded with JUCE's VST3
-// hosting exactly as a DAW loads it.
+// brume2-render: renders audio files through the Brume 2 VST3 (JUCE's VST3 hosting) or LV2
+// (lilv) bundle, loaded as a DAW loads it.
 
 #include "AtomicAudioFileWriter.h"
+#include "Automation.h"
 #include "ChannelStats.h"
 #include "DemoSignal.h"
 #include "HostedPlugin.h"
+#include "ParameterValueText.h"
 #include "ProgressBar.h"
 #include "RenderOptions.h"
+#include "RenderedPlugin.h"
+#include "SignalSummary.h"
 
 #include "presets/PresetFileFormat.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
+#include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 
 namespace
 {
+// Ctrl-C or a kill ends the render between two blocks, so the unfinished temporary file is
+// deleted rather than left beside the target.
+volatile std::sig_atomic_t interrupted = 0;
+constexpr int kInterruptedExitCode = 130;
+
+void onInterrupt (int) { interrupted = 1; }
+
 int fail (const juce::String& message, int code = 1)
 {
     std::cerr << "brume2-render: error: " << message << std::endl;
@@ -56,19 +69,21 @@ juce::File chosenBundle (const RenderOptions& options)
 
 int listParameters (const RenderOptions& options)
 {
-    HostedPlugin plugin;
     juce::String error;
-    if (! plugin.load (chosenBundle (options), 48000.0, options.blockSize, error))
+    auto plugin = loadRenderedPlugin (chosenBundle (options), 48000.0, options.blockSize, error);
+    if (plugin == nullptr)
         return fail (error);
-    const auto& parameters = plugin.instance().getParameters();
-    for (int i = 0; i < parameters.size(); ++i)
-        std::cout << i << '\t' << parameters[i]->getName (100) << '\t' << parameters[i]->getValue()
-                  << (i >= HostedPlugin::kNumOwnParameters ? "\t(the host wrapper's own bypass)" : "") << '\n';
+    const auto values = plugin->getValues();
+    std::cout << "index\tname\tnormalised\tvalue\tunit\n";
+    for (size_t i = 0; i < values.size(); ++i)
+        std::cout << i << '\t' << kParameterSpecs[i].name << '\t' << values[i] << '\t'
+                  << formatParameterValue ((int) i, values[i]) << '\t' << describeParameterUnit ((int) i) << '\n';
     return 0;
 }
 
-// Preset file, then --set overrides, applied as one set of 65 values through the state path.
-bool applyParameters (HostedPlugin& plugin, const RenderOptions& options, juce::String& error)
+// The preset file, then the --set overrides, then the automation's values at the start.
+bool startValues (RenderedPlugin& plugin, const RenderOptions& options, const Automation& automation,
+                  RenderedPlugin::Values& values, juce::String& error)
 {
     if (options.presetPath.isNotEmpty())
     {
@@ -88,112 +103,272 @@ bool applyParameters (HostedPlugin& plugin, const RenderOptions& options, juce::
                   + "whose size field matches the file's " + juce::String ((int) data.getSize()) + " bytes";
             return false;
         }
-        if (! plugin.setComponentState (body, bodySize, error))
+        if (! plugin.setStateBlock (body, bodySize, error))
             return false;
     }
 
-    if (options.settings.isEmpty() && options.presetPath.isEmpty())
-        return true;
-
-    auto values = plugin.getValues();
+    values = plugin.getValues();
     for (const auto& setting : options.settings)
-    {
-        const int index = plugin.findParameter (setting.name);
-        if (index < 0)
-        {
-            error = "unknown parameter \"" + setting.name + "\" (names look like \"Pan Band 3\"; --list-parameters lists them)";
-            return false;
-        }
-        values[(size_t) index] = setting.value;
-    }
+        values[(size_t) setting.index] = setting.value;
+    automation.apply (0, values);
     return plugin.setValues (values, error);
 }
 
-int render (const RenderOptions& options)
+juce::var decibels (double gain)
 {
-    const auto input = fileFromArgument (options.inputPath);
-    const auto output = fileFromArgument (options.outputPath);
+    return gain > 0.0 ? juce::var (std::round (200.0 * std::log10 (gain)) / 10.0) : juce::var();   // null: -inf
+}
+
+juce::var jsonSummary (const juce::File& input, const juce::File& output, const RenderedPlugin& plugin,
+                       double rate, juce::int64 inputFrames, juce::int64 tailFrames, const SignalSummary& out,
+                       const RenderedPlugin::Values& values, const Automation& automation,
+                       const RenderOptions& options)
+{
+    auto* root = new juce::DynamicObject();
+    root->setProperty ("input", input.getFullPathName());
+    root->setProperty ("output", output.getFullPathName());
+    root->setProperty ("format", plugin.formatName());
+    root->setProperty ("sample_rate", rate);
+    root->setProperty ("input_frames", inputFrames);
+    root->setProperty ("tail_frames", tailFrames);
+    root->setProperty ("output_frames", inputFrames + tailFrames);
+
+    juce::Array<juce::var> channels;
+    for (int ch = 0; ch < out.numChannels(); ++ch)
+    {
+        auto* channel = new juce::DynamicObject();
+        channel->setProperty ("peak_dbfs", decibels (out.peak (ch)));
+        channel->setProperty ("true_peak_dbtp", decibels (out.truePeak (ch)));
+        channel->setProperty ("rms_dbfs", decibels (out.rms (ch)));
+        channels.add (juce::var (channel));
+    }
+    root->setProperty ("channels", channels);
+    const double loudness = out.integratedLoudness();
+    root->setProperty ("integrated_lufs", std::isfinite (loudness) ? juce::var (std::round (loudness * 10.0) / 10.0) : juce::var());
+    root->setProperty ("correlation", std::round (out.correlation() * 1000.0) / 1000.0);
+
+    auto* settings = new juce::DynamicObject();
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        auto* setting = new juce::DynamicObject();
+        setting->setProperty ("normalised", values[i]);
+        setting->setProperty ("value", formatParameterValue ((int) i, values[i]));
+        settings->setProperty (kParameterSpecs[i].name, juce::var (setting));
+    }
+    root->setProperty ("settings", juce::var (settings));
+    juce::Array<juce::var> automated;
+    for (const auto& keyframe : automation.getKeyframes())
+        if (! automated.contains (kParameterSpecs[(size_t) keyframe.parameter].name))
+            automated.add (kParameterSpecs[(size_t) keyframe.parameter].name);
+    root->setProperty ("automated", automated);
+    root->setProperty ("automation_file", options.automationPath.isEmpty() ? juce::var()
+                                                                            : juce::var (fileFromArgument (options.automationPath).getFullPathName()));
+    if (options.presetPath.isNotEmpty())
+        root->setProperty ("preset", fileFromArgument (options.presetPath).getFullPathName());
+    return juce::var (root);
+}
+
+// Renders one file; false with the reason in `error`.
+bool renderFile (const RenderOptions& options, const juce::File& input, const juce::File& output,
+                 Automation& automation, juce::String& error)
+{
     if (! input.existsAsFile())
-        return fail ("no input file " + input.getFullPathName());
+    {
+        error = "no input file " + input.getFullPathName();
+        return false;
+    }
+    if (output == input)
+    {
+        error = "the output would overwrite its input " + input.getFullPathName();
+        return false;
+    }
 
     juce::AudioFormatManager readers;
     readers.registerBasicFormats();
     std::unique_ptr<juce::AudioFormatReader> reader (readers.createReaderFor (input));
     if (reader == nullptr)
-        return fail ("cannot read " + input.getFullPathName() + ": not a readable WAV, AIFF or FLAC file");
+    {
+        error = "cannot read " + input.getFullPathName() + ": not a readable WAV, AIFF or FLAC file";
+        return false;
+    }
 
     const int inputChannels = (int) reader->numChannels;
     const int outputChannels = options.monoOutput ? 1 : 2;
     const double rate = reader->sampleRate;
     if (inputChannels < 1 || inputChannels > 2)
-        return fail (input.getFileName() + " has " + juce::String (inputChannels)
-                     + " channels; Brume 2 takes mono or stereo input");
+    {
+        error = input.getFileName() + " has " + juce::String (inputChannels) + " channels; Brume 2 takes mono or stereo input";
+        return false;
+    }
     if (rate <= 0.0)
-        return fail (input.getFileName() + " has no valid sample rate");
+    {
+        error = input.getFileName() + " has no valid sample rate";
+        return false;
+    }
 
     AtomicAudioFileWriter writer;
-    juce::String error;
     if (writer.formatFor (output) == nullptr)
-        return fail ("cannot tell the output format from \"" + output.getFileName() + "\": use .wav, .aif, .aiff or .flac");
+    {
+        error = "cannot tell the output format from \"" + output.getFileName() + "\": use .wav, .aif, .aiff or .flac";
+        return false;
+    }
 
-    HostedPlugin plugin;
-    if (! plugin.load (chosenBundle (options), rate, options.blockSize, error))
-        return fail (error);
+    auto loaded = loadRenderedPlugin (chosenBundle (options), rate, options.blockSize, error);
+    if (loaded == nullptr)
+        return false;
+    auto& plugin = *loaded;
 
     if (! plugin.setLayout (inputChannels, outputChannels))
-        return fail (juce::String ("the plug-in refuses ") + (inputChannels == 1 ? "mono" : "stereo") + " in, "
-                     + (outputChannels == 1 ? "mono" : "stereo") + " out"
-                     + (options.monoOutput ? ": it renders stereo only (mono input is rendered to stereo)" : ""));
+    {
+        error = juce::String ("the plug-in refuses ") + (inputChannels == 1 ? "mono" : "stereo") + " in, "
+              + (outputChannels == 1 ? "mono" : "stereo") + " out"
+              + (options.monoOutput ? ": it renders stereo only (mono input is rendered to stereo)" : "");
+        return false;
+    }
 
-    if (! applyParameters (plugin, options, error))
-        return fail (error);
+    automation.setSampleRate (rate);
+    RenderedPlugin::Values values {};
+    if (! startValues (plugin, options, automation, values, error))
+        return false;
+    const auto startSettings = values;
 
     if (! writer.open (output, rate, outputChannels, options.bitDepth, options.floatOutput, error))
-        return fail (error);
+        return false;
 
-    auto& instance = plugin.instance();
-    instance.setNonRealtime (true);
-    instance.prepareToPlay (rate, options.blockSize);
+    plugin.prepare (rate, options.blockSize);
+
+    // The tail: what the plug-in reports unless --tail says otherwise.
+    const double tailSeconds = options.tailSeconds >= 0.0 ? options.tailSeconds : plugin.tailSeconds();
+    const auto inputFrames = reader->lengthInSamples;
+    const auto tailFrames = (juce::int64) std::llround (tailSeconds * rate);
+    const auto total = inputFrames + tailFrames;
 
     const int processChannels = juce::jmax (inputChannels, outputChannels);
     juce::AudioBuffer<float> inputBlock (inputChannels, options.blockSize);
     juce::AudioBuffer<float> processBlock (processChannels, options.blockSize);
-    juce::MidiBuffer midi;
     ChannelStats inputStats (inputChannels), outputStats (outputChannels);
-    ProgressBar progress (options.showProgress);
+    SignalSummary summary (outputChannels, rate, options.blockSize);
+    ProgressBar progress (options.showProgress, input.getFileName());
 
-    const auto total = reader->lengthInSamples;
     for (juce::int64 position = 0; position < total;)
     {
+        if (interrupted != 0)
+        {
+            error = "interrupted; " + output.getFileName() + " was not written";
+            return false;
+        }
         const int n = (int) juce::jmin<juce::int64> (options.blockSize, total - position);
-        if (! reader->read (&inputBlock, 0, n, position, true, inputChannels > 1))
-            return fail ("reading " + input.getFileName() + " failed at sample " + juce::String (position));
-        inputStats.add (inputBlock, n);
+
+        // Automation moves at block boundaries, as a host's does.
+        if (! automation.isEmpty())
+        {
+            auto next = values;
+            automation.apply (position, next);
+            for (size_t i = 0; i < next.size(); ++i)
+                if (next[i] != values[i])
+                    plugin.setParameter ((int) i, next[i]);
+            values = next;
+        }
 
         juce::AudioBuffer<float> block (processBlock.getArrayOfWritePointers(), processChannels, 0, n);
         block.clear();
-        for (int ch = 0; ch < inputChannels; ++ch)
-            block.copyFrom (ch, 0, inputBlock, ch, 0, n);
-        instance.processBlock (block, midi);
+        const int fromFile = (int) juce::jlimit<juce::int64> (0, n, inputFrames - position);
+        if (fromFile > 0)
+        {
+            if (! reader->read (&inputBlock, 0, fromFile, position, true, inputChannels > 1))
+            {
+                error = "reading " + input.getFileName() + " failed at sample " + juce::String (position);
+                return false;
+            }
+            inputStats.add (inputBlock, fromFile);
+            for (int ch = 0; ch < inputChannels; ++ch)
+                block.copyFrom (ch, 0, inputBlock, ch, 0, fromFile);
+        }
+        plugin.process (block);
 
         outputStats.add (block, n);
+        summary.add (block, n);
         if (! writer.write (block, n))
-            return fail ("writing " + output.getFullPathName() + " failed");
+        {
+            error = "writing " + output.getFullPathName() + " failed";
+            return false;
+        }
         position += n;
         progress.update (position, total);
     }
     progress.finish();
-    instance.releaseResources();
+    plugin.release();
 
     if (! writer.commit (error))
+        return false;
+
+    if (options.jsonSummary)
+        std::cout << juce::JSON::toString (jsonSummary (input, output, plugin, rate, inputFrames, tailFrames, summary,
+                                                        startSettings, automation, options), true)
+                  << std::endl;
+    else
+        std::cout << input.getFileName() << " -> " << output.getFileName() << ": "
+                  << juce::String (rate, 0) << " Hz, " << juce::String ((double) inputFrames / rate, 2) << " s + "
+                  << juce::String ((double) tailFrames / rate, 3) << " s tail, "
+                  << inputChannels << " -> " << outputChannels << " ch, "
+                  << (options.floatOutput ? juce::String ("32-bit float") : juce::String (options.bitDepth) + "-bit")
+                  << ", " << plugin.formatName()
+                  << " | in: " << inputStats.describe() << " | out: " << outputStats.describe() << std::endl;
+    return true;
+}
+
+int render (const RenderOptions& options)
+{
+    Automation automation;
+    juce::String error;
+    if (options.automationPath.isNotEmpty() && ! automation.load (fileFromArgument (options.automationPath), error))
         return fail (error);
 
-    std::cout << input.getFileName() << " -> " << output.getFileName() << ": "
-              << juce::String (rate, 0) << " Hz, " << juce::String ((double) total / rate, 2) << " s, "
-              << inputChannels << " -> " << outputChannels << " ch, "
-              << (options.floatOutput ? juce::String ("32-bit float") : juce::String (options.bitDepth) + "-bit")
-              << " | in: " << inputStats.describe() << " | out: " << outputStats.describe() << std::endl;
-    return 0;
+    if (options.outputFolder.isEmpty())
+    {
+        if (! renderFile (options, fileFromArgument (options.inputPaths[0]), fileFromArgument (options.outputPath), automation, error))
+            return fail (error, interrupted != 0 ? kInterruptedExitCode : 1);
+        return 0;
+    }
+
+    // A batch: every input into the folder under its own name; a failure never stops the rest.
+    const auto folder = fileFromArgument (options.outputFolder);
+    if (! folder.isDirectory() && ! folder.createDirectory())
+        return fail ("cannot create the output folder " + folder.getFullPathName());
+
+    juce::StringArray failures;
+    juce::Array<juce::File> written;
+    for (const auto& path : options.inputPaths)
+    {
+        if (interrupted != 0)
+        {
+            failures.add (path + ": not rendered (interrupted)");
+            continue;
+        }
+        const auto input = fileFromArgument (path);
+        const auto output = folder.getChildFile (options.outputExtension.isEmpty()
+                                                     ? input.getFileName()
+                                                     : input.getFileNameWithoutExtension() + options.outputExtension);
+        bool ok = false;
+        if (written.contains (output))
+            error = "another input has the same name; its output " + output.getFullPathName() + " is taken";
+        else
+            ok = renderFile (options, input, output, automation, error);
+        if (ok)
+            written.add (output);
+        else
+        {
+            std::cerr << "brume2-render: error: " << path << ": " << error << std::endl;
+            failures.add (path + ": " + error);
+        }
+    }
+    if (failures.isEmpty())
+        return 0;
+    std::cerr << "brume2-render: error: " << failures.size() << " of " << options.inputPaths.size()
+              << " files failed:\n";
+    for (const auto& failure : failures)
+        std::cerr << "  " << failure << '\n';
+    return interrupted != 0 ? kInterruptedExitCode : 1;
 }
 } // namespace
 
@@ -217,6 +392,9 @@ int main (int argc, char** argv)
     }
     if (options.demoPath.isNotEmpty())
         return generateDemo (options);
+
+    std::signal (SIGINT, onInterrupt);
+    std::signal (SIGTERM, onInterrupt);
 
     // VST3 hosting needs JUCE's message manager on this thread.
     juce::ScopedJuceInitialiser_GUI juce;

@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <unistd.h>
 
-ProgressBar::ProgressBar (bool wanted) : enabled (wanted && isatty (fileno (stderr)) != 0) {}
+ProgressBar::ProgressBar (bool wanted, const juce::String& labelText)
+    : enabled (wanted && isatty (fileno (stderr)) != 0), label (labelText)
+{
+}
 
 ProgressBar::~ProgressBar() { finish(); }
 
@@ -18,7 +21,8 @@ void ProgressBar::update (juce::int64 done, juce::int64 total)
 
     constexpr int width = 40;
     const int filled = percent * width / 100;
-    std::fprintf (stderr, "\r[%.*s%*s] %3d%%", filled, "########################################", width - filled, "", percent);
+    std::fprintf (stderr, "\r%s [%.*s%*s] %3d%%", label.toRawUTF8(), filled, "########################################",
+                  width - filled, "", percent);
     std::fflush (stderr);
 }
 

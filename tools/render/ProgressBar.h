@@ -7,7 +7,8 @@
 class ProgressBar
 {
 public:
-    explicit ProgressBar (bool wanted);
+    // `label` (a file name) is shown before the bar.
+    ProgressBar (bool wanted, const juce::String& label);
     ~ProgressBar();
 
     void update (juce::int64 done, juce::int64 total);
@@ -15,5 +16,6 @@ public:
 
 private:
     bool enabled;
+    juce::String label;
     int lastPercent = -1;
 };

@@ -1,26 +1,39 @@
 #include "RenderOptions.h"
 
+#include "ParameterValueText.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
 const char* const kRenderUsage =
     "usage: brume2-render [options] INPUT OUTPUT\n"
+    "       brume2-render [options] -o FOLDER INPUT...\n"
     "       brume2-render --generate-demo OUTPUT.wav [--seconds S]\n"
     "       brume2-render --list-parameters [--plugin PATH]\n"
     "\n"
-    "Renders a WAV, AIFF or FLAC file through the Brume 2 VST3 plug-in. The output's format\n"
+    "Renders WAV, AIFF or FLAC files through the Brume 2 VST3 or LV2 plug-in. The output's format\n"
     "follows its extension (.wav, .aif/.aiff, .flac); a mono input is rendered to stereo.\n"
     "\n"
-    "  --plugin PATH       the Brume 2.vst3 bundle (default: ~/.vst3, else the build tree's)\n"
+    "  --plugin PATH       a Brume 2.vst3 or Brume 2.lv2 bundle (default: the first Brume 2.vst3\n"
+    "                      of ~/.vst3, <prefix>/lib/vst3, the build tree, /usr/local/lib/vst3,\n"
+    "                      /usr/lib/vst3)\n"
+    "  -o FOLDER           render every INPUT into FOLDER under its own file name\n"
+    "  --format wav|aiff|flac  with -o: the outputs' format (default: each input's)\n"
     "  --preset FILE       apply a .brumepreset file before any --set\n"
-    "  --set \"NAME=VALUE\"  set a parameter by name, VALUE normalised 0 to 1 (repeatable)\n"
+    "  --set \"NAME=VALUE\"  set a parameter by name (repeatable); VALUE normalised 0 to 1 or in\n"
+    "                      the parameter's unit: \"Haas Band 3=12ms\" (-8ms delays the right\n"
+    "                      channel), \"Pan Band 1=30L\", \"Width Band 5=50%\", \"Gain Band 2=+3dB\"\n"
+    "  --automation FILE   keyframes from a JSON file, applied at block boundaries\n"
+    "  --tail SECONDS      render this much after the input (default: the tail the plug-in\n"
+    "                      reports; an LV2 cannot report one)\n"
+    "  --json              print a JSON summary per file (levels, loudness, correlation, settings)\n"
     "  --block N           block size in samples (default 512)\n"
     "  --bits 16|24        integer output bit depth (default 24)\n"
     "  --float             32-bit float output (WAV only)\n"
     "  --mono-out          ask for a mono output (refused: the plug-in always outputs stereo)\n"
     "  --no-progress       no progress bar even on a terminal\n"
-    "  --list-parameters   print the plug-in's parameter names and values, then stop\n"
+    "  --list-parameters   print the parameters with their values and units, then stop\n"
     "  --generate-demo F   write the project's demo signal (stereo WAV, 48 kHz) to F\n"
     "  --seconds S         length of the demo signal (default 6)\n";
 
@@ -47,21 +60,14 @@ bool parseParameterSetting (const juce::String& text, ParameterSetting& setting,
         error = "--set needs \"NAME=VALUE\", got \"" + text + "\"";
         return false;
     }
-    setting.name = text.substring (0, equals).trim();
-    const auto valueText = text.substring (equals + 1);
-    double value = 0.0;
-    if (! parseNumber (valueText, value))
+    const auto name = text.substring (0, equals).trim();
+    setting.index = findParameterByName (name);
+    if (setting.index < 0)
     {
-        error = "value of \"" + setting.name + "\" is not a number: \"" + valueText + "\"";
+        error = "unknown parameter \"" + name + "\" (names look like \"Pan Band 3\"; --list-parameters lists them)";
         return false;
     }
-    if (value < 0.0 || value > 1.0)
-    {
-        error = "value of \"" + setting.name + "\" is outside 0 to 1: " + valueText.trim();
-        return false;
-    }
-    setting.value = (float) value;
-    return true;
+    return parseParameterValue (setting.index, text.substring (equals + 1), setting.value, error);
 }
 
 bool parseRenderOptions (const juce::StringArray& arguments, RenderOptions& options, juce::String& error)
@@ -101,6 +107,36 @@ bool parseRenderOptions (const juce::StringArray& arguments, RenderOptions& opti
                 return false;
             options.settings.add (setting);
         }
+        else if (argument == "-o")
+        {
+            if (! takeValue (options.outputFolder)) return false;
+        }
+        else if (argument == "--format")
+        {
+            if (! takeValue (value)) return false;
+            const auto format = value.trim().toLowerCase();
+            if (format != "wav" && format != "aiff" && format != "aif" && format != "flac")
+            {
+                error = "--format takes wav, aiff or flac, got \"" + value + "\"";
+                return false;
+            }
+            options.outputExtension = "." + format;
+        }
+        else if (argument == "--automation")
+        {
+            if (! takeValue (options.automationPath)) return false;
+        }
+        else if (argument == "--tail")
+        {
+            if (! takeValue (value)) return false;
+            if (! parseNumber (value, options.tailSeconds) || options.tailSeconds < 0.0 || options.tailSeconds > 60.0)
+            {
+                error = "--tail needs a length from 0 to 60 seconds, got \"" + value + "\"";
+                return false;
+            }
+        }
+        else if (argument == "--json")
+            options.jsonSummary = true;
         else if (argument == "--block")
         {
             if (! takeValue (value)) return false;
@@ -162,12 +198,28 @@ bool parseRenderOptions (const juce::StringArray& arguments, RenderOptions& opti
         return true;
     }
 
-    if (positional.size() != 2)
+    if (options.outputExtension.isNotEmpty() && options.outputFolder.isEmpty())
     {
-        error = positional.size() < 2 ? "needs an INPUT and an OUTPUT file" : "too many arguments";
+        error = "--format needs -o FOLDER (a single OUTPUT's extension gives its format)";
         return false;
     }
-    options.inputPath = positional[0];
+    if (options.outputFolder.isNotEmpty())
+    {
+        if (positional.isEmpty())
+        {
+            error = "-o needs at least one INPUT file";
+            return false;
+        }
+        options.inputPaths = positional;
+        return true;
+    }
+    if (positional.size() != 2)
+    {
+        error = positional.size() < 2 ? "needs an INPUT and an OUTPUT file (or -o FOLDER and INPUT files)"
+                                      : "too many arguments (several inputs need -o FOLDER)";
+        return false;
+    }
+    options.inputPaths.add (positional[0]);
     options.outputPath = positional[1];
     return true;
 }

@@ -6,13 +6,19 @@
 
 struct ParameterSetting
 {
-    juce::String name;   // the parameter's name as the host lists it, e.g. "Pan Band 3"
+    int index = -1;      // in the parameter table
     float value = 0.0f;  // normalised, 0 to 1
 };
 
 struct RenderOptions
 {
-    juce::String inputPath, outputPath;
+    juce::StringArray inputPaths;         // one INPUT with an OUTPUT, or any number with -o
+    juce::String outputPath;              // the OUTPUT file when no -o was given
+    juce::String outputFolder;            // -o DIR: each output is named after its input
+    juce::String outputExtension;         // --format with -o: ".wav", ".aiff" or ".flac"; empty: the input's
+    juce::String automationPath;          // --automation FILE.json: keyframes
+    double tailSeconds = -1.0;            // --tail; negative: the tail the plug-in reports
+    bool jsonSummary = false;             // --json: one JSON object per file on standard output
     juce::String pluginPath;              // empty: the installed bundle, else the build tree's
     juce::String presetPath;              // empty: no preset file
     juce::Array<ParameterSetting> settings;
@@ -31,7 +37,7 @@ struct RenderOptions
 // says why in `error`.
 bool parseRenderOptions (const juce::StringArray& arguments, RenderOptions& options, juce::String& error);
 
-// Parses "NAME=VALUE" with VALUE a finite number from 0 to 1.
+// Parses "NAME=VALUE": NAME a parameter's name, VALUE normalised or in the parameter's unit.
 bool parseParameterSetting (const juce::String& text, ParameterSetting& setting, juce::String& error);
 
 extern const char* const kRenderUsage;

@@ -1,0 +1,285 @@
+// The built LV2 bundle as an LV2 host sees it through Debian's lilv: identity, ports, the 65
+// parameters, output equal to the VST3's for the same settings, and the state in a second instance.
+
+#include "render/Lv2Plugin.h"
+#include "render/RenderedPlugin.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <optional>
+#include <random>
+#include <regex>
+#include <set>
+
+namespace
+{
+constexpr int kOurParameters = 65;
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 512;
+const std::string kLv2Uri = "https://zuvotone.example/plugins/brume2";   // published: never changes
+
+std::string expectedParameterName (int index)
+{
+    if (index == kOurParameters - 1)
+        return "Bypass";
+    static const char* const groups[] = { "Haas", "Pan", "Width", "Gain" };
+    return std::string (groups[index / 16]) + " Band " + std::to_string (index % 16 + 1);
+}
+
+using Values = std::array<float, kOurParameters>;
+
+// Every parameter away from its default, Bypass off; fixed seed.
+Values randomSettings (unsigned seed)
+{
+    std::mt19937 generator (seed);
+    std::uniform_real_distribution<float> uniform (0.0f, 1.0f);
+    Values values {};
+    for (auto& value : values)
+        value = uniform (generator);
+    values[kOurParameters - 1] = 0.0f;
+    return values;
+}
+
+juce::AudioBuffer<float> whiteNoise (int numSamples)
+{
+    juce::AudioBuffer<float> buffer (2, numSamples);
+    std::mt19937 generator (99);
+    std::uniform_real_distribution<float> uniform (-0.5f, 0.5f);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            buffer.setSample (ch, i, uniform (generator));
+    return buffer;
+}
+
+juce::MemoryBlock stateBody (const Values& values)
+{
+    juce::MemoryBlock body;
+    juce::MemoryOutputStream out (body, false);
+    for (float value : values)
+        out.writeFloat (value);
+    out.flush();
+    return body;
+}
+
+std::unique_ptr<Lv2Plugin> loadLv2()
+{
+    auto plugin = std::make_unique<Lv2Plugin>();
+    std::string error;
+    EXPECT_TRUE (plugin->load (BRUME2_TEST_LV2_BUNDLE, kRate, kBlock, error)) << error;
+    return plugin;
+}
+
+// Every value as a patch:Set message for the next block, found by the parameter's label.
+void sendAll (Lv2Plugin& plugin, const Values& values)
+{
+    for (int i = 0; i < kOurParameters; ++i)
+    {
+        const int position = plugin.findParameter (expectedParameterName (i));
+        ASSERT_GE (position, 0) << expectedParameterName (i);
+        plugin.setParameter ((size_t) position, values[(size_t) i]);
+    }
+}
+
+// `before` runs ahead of every block (for parameter messages); returns the whole output.
+template <typename BeforeBlock>
+juce::AudioBuffer<float> renderLv2 (Lv2Plugin& plugin, const juce::AudioBuffer<float>& input, BeforeBlock before)
+{
+    juce::AudioBuffer<float> output (2, input.getNumSamples());
+    for (int start = 0, block = 0; start < input.getNumSamples(); start += kBlock, ++block)
+    {
+        const int n = std::min (kBlock, input.getNumSamples() - start);
+        before (block);
+        const float* in[] = { input.getReadPointer (0, start), input.getReadPointer (1, start) };
+        float* out[] = { output.getWritePointer (0, start), output.getWritePointer (1, start) };
+        plugin.process (in, out, n);
+    }
+    return output;
+}
+
+juce::AudioBuffer<float> renderLv2 (Lv2Plugin& plugin, const juce::AudioBuffer<float>& input)
+{
+    return renderLv2 (plugin, input, [] (int) {});
+}
+
+// The VST3 bundle through JUCE's VST3 hosting, `values` in place before the first sample; then,
+// when given, `automated` sent as parameter changes ahead of the first block, as a host automates.
+juce::AudioBuffer<float> renderVst3 (const Values& values, std::optional<Values> automated,
+                                     const juce::AudioBuffer<float>& input)
+{
+    juce::String error;
+    juce::AudioBuffer<float> output (input);
+    auto vst3 = loadRenderedPlugin (juce::File (BRUME2_TEST_BUNDLE), kRate, kBlock, error);
+    if (vst3 == nullptr || vst3->formatName() != "VST3" || ! vst3->setLayout (2, 2) || ! vst3->setValues (values, error))
+    {
+        ADD_FAILURE() << error;
+        return output;
+    }
+    vst3->prepare (kRate, kBlock);
+    if (automated)
+        for (int i = 0; i < kOurParameters; ++i)
+            vst3->setParameter (i, (*automated)[(size_t) i]);
+    for (int start = 0; start < output.getNumSamples(); start += kBlock)
+    {
+        const int n = std::min (kBlock, output.getNumSamples() - start);
+        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, n);
+        vst3->process (block);
+    }
+    vst3->release();
+    return output;
+}
+
+void expectSameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    ASSERT_EQ (a.getNumSamples(), b.getNumSamples());
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "channel " << ch << " sample " << i;
+}
+
+double energy (const juce::AudioBuffer<float>& buffer, int channel)
+{
+    double sum = 0.0;
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        sum += juce::square ((double) buffer.getSample (channel, i));
+    return sum;
+}
+} // namespace
+
+TEST (Lv2Plugin, LoadsWithItsPermanentUriAndStereoPorts)
+{
+    auto plugin = loadLv2();
+    EXPECT_EQ (plugin->uri(), kLv2Uri);
+    EXPECT_EQ (plugin->numAudioInputs(), 2);
+    EXPECT_EQ (plugin->numAudioOutputs(), 2);
+
+    const auto symbols = plugin->portSymbols();
+    const std::set<std::string> present (symbols.begin(), symbols.end());
+    for (const char* symbol : { "audio_in_1", "audio_in_2", "audio_out_1", "audio_out_2", "in", "out", "latency", "enabled" })
+        EXPECT_EQ (present.count (symbol), 1u) << symbol;
+}
+
+TEST (Lv2Plugin, DeclaresTheSixtyFiveParametersByName)
+{
+    auto plugin = loadLv2();
+    const auto& parameters = plugin->parameters();
+    ASSERT_EQ ((int) parameters.size(), kOurParameters);
+
+    std::set<std::string> names, uris;
+    for (const auto& parameter : parameters)
+    {
+        names.insert (parameter.name);
+        uris.insert (parameter.uri);
+        EXPECT_EQ (parameter.uri.rfind (kLv2Uri + ":", 0), 0u) << parameter.uri;
+    }
+    EXPECT_EQ ((int) uris.size(), kOurParameters);
+    for (int i = 0; i < kOurParameters; ++i)
+        EXPECT_EQ (names.count (expectedParameterName (i)), 1u) << expectedParameterName (i);
+}
+
+TEST (Lv2Plugin, DescriptionListsTheParametersInHostOrder)
+{
+    // An RDF set has no order, but hosts that read the description show it in document order:
+    // the labels follow each other as the VST3 numbers them.
+    juce::String description;
+    for (const auto& file : juce::File (BRUME2_TEST_LV2_BUNDLE).findChildFiles (juce::File::findFiles, false, "*.ttl"))
+        if (file.loadFileAsString().contains ("a lv2:Parameter"))
+            description = file.loadFileAsString();
+    ASSERT_TRUE (description.isNotEmpty()) << "no parameter description in " << BRUME2_TEST_LV2_BUNDLE;
+
+    const auto text = description.toStdString();
+    const std::regex label ("a lv2:Parameter ;\\s*rdfs:label \"([^\"]*)\"");
+    std::vector<std::string> labels;
+    for (auto it = std::sregex_iterator (text.begin(), text.end(), label); it != std::sregex_iterator(); ++it)
+        labels.push_back ((*it)[1]);
+    ASSERT_EQ ((int) labels.size(), kOurParameters);
+    for (int i = 0; i < kOurParameters; ++i)
+        EXPECT_EQ (labels[(size_t) i], expectedParameterName (i)) << "position " << i;
+}
+
+TEST (Lv2Plugin, OutputEqualsTheVst3sForTheSameSettings)
+{
+    const auto input = whiteNoise (40 * kBlock + 100);   // a short last block too
+    struct Case { const char* what; unsigned seed; };
+    const Case cases[] = { { "random settings", 1 }, { "other random settings", 2 } };
+    {
+        SCOPED_TRACE ("defaults");
+        auto lv2 = loadLv2();
+        Values defaults {};
+        for (int i = 0; i < kOurParameters; ++i)   // as the VST3 host test lists them
+            defaults[(size_t) i] = (i >= 32 && i < 48) ? 1.0f : (i == kOurParameters - 1 ? 0.0f : 0.5f);
+        expectSameSamples (renderLv2 (*lv2, input), renderVst3 (defaults, {}, input));
+    }
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto values = randomSettings (c.seed);
+        auto lv2 = loadLv2();
+        std::string error;
+        const auto body = stateBody (values);
+        ASSERT_TRUE (lv2->setStateBlock (body.getData(), body.getSize(), error)) << error;
+        const auto output = renderLv2 (*lv2, input);
+        expectSameSamples (output, renderVst3 (values, {}, input));
+        EXPECT_GT (energy (output, 0), 1.0);
+        EXPECT_GT (energy (output, 1), 1.0);
+    }
+}
+
+TEST (Lv2Plugin, ParameterMessagesActLikeVst3Automation)
+{
+    // From settled settings, every parameter moves before the first block: both formats glide
+    // the same way to the new values.
+    const auto input = whiteNoise (30 * kBlock);
+    const auto start = randomSettings (11), target = randomSettings (12);
+    auto lv2 = loadLv2();
+    std::string error;
+    const auto body = stateBody (start);
+    ASSERT_TRUE (lv2->setStateBlock (body.getData(), body.getSize(), error)) << error;
+    const auto output = renderLv2 (*lv2, input, [&] (int block) { if (block == 0) sendAll (*lv2, target); });
+
+    expectSameSamples (output, renderVst3 (start, target, input));
+    // ...and the glide really happened: the settled start alone sounds different.
+    auto settled = loadLv2();
+    ASSERT_TRUE (settled->setStateBlock (body.getData(), body.getSize(), error)) << error;
+    const auto unchanged = renderLv2 (*settled, input);
+    bool differs = false;
+    for (int i = 0; i < input.getNumSamples() && ! differs; ++i)
+        differs = unchanged.getSample (0, i) != output.getSample (0, i);
+    EXPECT_TRUE (differs);
+}
+
+TEST (Lv2Plugin, StateRestoresInASecondInstance)
+{
+    const auto values = randomSettings (7);
+    const auto input = whiteNoise (20 * kBlock);
+    std::string error, saved;
+    {
+        // The first instance is set the way a host automates it, then saved as a session saves it.
+        auto first = loadLv2();
+        auto silence = juce::AudioBuffer<float> (2, kBlock);
+        silence.clear();
+        renderLv2 (*first, silence, [&] (int) { sendAll (*first, values); });
+        ASSERT_TRUE (first->saveState (saved, error)) << error;
+    }
+    EXPECT_NE (saved.find (kLv2Uri), std::string::npos) << saved;
+
+    auto second = loadLv2();
+    ASSERT_TRUE (second->restoreState (saved, error)) << error;
+    std::string savedAgain;
+    ASSERT_TRUE (second->saveState (savedAgain, error)) << error;
+    EXPECT_EQ (savedAgain, saved);
+
+    // The restored instance sounds as the VST3 does with those values.
+    expectSameSamples (renderLv2 (*second, input), renderVst3 (values, {}, input));
+}
+
+TEST (Lv2Plugin, RefusesAFolderWithoutThePlugin)
+{
+    Lv2Plugin plugin;
+    std::string error;
+    const auto empty = juce::File::createTempFile ("lv2");
+    ASSERT_TRUE (empty.createDirectory());
+    EXPECT_FALSE (plugin.load (empty.getFullPathName().toStdString(), kRate, kBlock, error));
+    EXPECT_NE (error.find ("no LV2 plug-in"), std::string::npos) << error;
+    empty.deleteRecursively();
+}

@@ -1,0 +1,227 @@
+#include "Automation.h"
+
+#include "ParameterValueText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace
+{
+// Where each keyframe object and each of its fields starts in the text. juce::JSON parses the
+// values but keeps no positions, so this small scan finds the lines itself: it follows strings
+// and nesting, and records where each element of the top-level "keyframes" array starts and,
+// for an object, where each of its keys is.
+struct KeyframeLines
+{
+    std::vector<int> elementLines;
+    std::vector<std::map<juce::String, int>> fieldLines;
+};
+
+KeyframeLines scanLines (const juce::String& text)
+{
+    KeyframeLines result;
+    // expectNext: a key next (in an object) or an element next (in an array).
+    struct Level { juce::juce_wchar bracket; bool isKeyframes; bool expectNext; };
+    std::vector<Level> stack;
+    juce::String lastKeyAtTop;
+    int line = 1;
+    auto p = text.getCharPointer();
+    while (! p.isEmpty())
+    {
+        const auto c = p.getAndAdvance();
+        if (! stack.empty() && stack.back().isKeyframes && stack.back().expectNext
+            && ! juce::CharacterFunctions::isWhitespace (c) && c != ',' && c != ']')
+        {
+            stack.back().expectNext = false;
+            result.elementLines.push_back (line);
+            result.fieldLines.emplace_back();
+        }
+
+        if (c == '\n')
+            ++line;
+        else if (c == '"')
+        {
+            const int startLine = line;
+            juce::String token;
+            while (! p.isEmpty())
+            {
+                const auto d = p.getAndAdvance();
+                if (d == '\\' && ! p.isEmpty())
+                    token << juce::String::charToString (p.getAndAdvance());
+                else if (d == '"')
+                    break;
+                else
+                {
+                    if (d == '\n')
+                        ++line;
+                    token << juce::String::charToString (d);
+                }
+            }
+            if (! stack.empty() && stack.back().bracket == '{' && stack.back().expectNext)
+            {
+                stack.back().expectNext = false;
+                if (stack.size() == 1)
+                    lastKeyAtTop = token;
+                // A field of a keyframe: the object's parent is the keyframes array.
+                if (stack.size() >= 2 && stack[stack.size() - 2].isKeyframes && ! result.fieldLines.empty())
+                    result.fieldLines.back()[token] = startLine;
+            }
+        }
+        else if (c == '{' || c == '[')
+        {
+            const bool isKeyframes = c == '[' && stack.size() == 1 && lastKeyAtTop == "keyframes";
+            stack.push_back ({ c, isKeyframes, true });
+        }
+        else if (c == '}' || c == ']')
+        {
+            if (! stack.empty())
+                stack.pop_back();
+        }
+        else if (c == ',' && ! stack.empty())
+            stack.back().expectNext = true;
+    }
+    return result;
+}
+} // namespace
+
+bool Automation::load (const juce::File& file, juce::String& error)
+{
+    juce::String text;
+    if (! file.existsAsFile() || (text = file.loadFileAsString()).isEmpty())
+    {
+        error = "cannot read the automation file " + file.getFullPathName();
+        return false;
+    }
+    return parse (text, file.getFileName(), error);
+}
+
+bool Automation::parse (const juce::String& text, const juce::String& fileName, juce::String& error)
+{
+    keyframes.clear();
+    juce::var root;
+    const auto parsed = juce::JSON::parse (text, root);
+    if (parsed.failed())
+    {
+        // JUCE says "LINE:COLUMN: error: MESSAGE".
+        const auto description = parsed.getErrorMessage();
+        error = fileName + ", line " + description.upToFirstOccurrenceOf (":", false, false) + ": "
+              + description.fromFirstOccurrenceOf ("error: ", false, false);
+        return false;
+    }
+    const auto* keyframeArray = root.getProperty ("keyframes", {}).getArray();
+    if (! root.isObject() || keyframeArray == nullptr)
+    {
+        error = fileName + ", line 1: expected an object with a \"keyframes\" array";
+        return false;
+    }
+
+    const auto lines = scanLines (text);
+    for (int i = 0; i < keyframeArray->size(); ++i)
+    {
+        const auto& item = keyframeArray->getReference (i);
+        const int objectLine = i < (int) lines.elementLines.size() ? lines.elementLines[(size_t) i] : 1;
+        auto lineOf = [&] (const char* field)
+        {
+            if (i < (int) lines.fieldLines.size())
+            {
+                const auto found = lines.fieldLines[(size_t) i].find (field);
+                if (found != lines.fieldLines[(size_t) i].end())
+                    return found->second;
+            }
+            return objectLine;
+        };
+        auto fail = [&] (const char* field, const juce::String& message)
+        {
+            error = fileName + ", line " + juce::String (field != nullptr ? lineOf (field) : objectLine)
+                  + ", keyframe " + juce::String (i + 1)
+                  + (field != nullptr ? juce::String (", field \"") + field + "\"" : juce::String())
+                  + ": " + message;
+            return false;
+        };
+
+        if (! item.isObject())
+            return fail (nullptr, "a keyframe is an object with \"parameter\", \"time\" or \"sample\", and \"value\"");
+
+        Keyframe keyframe;
+        keyframe.line = objectLine;
+
+        const auto parameter = item.getProperty ("parameter", {});
+        if (! parameter.isString())
+            return fail ("parameter", parameter.isVoid() ? "missing" : "must be a parameter's name in quotes");
+        keyframe.parameter = findParameterByName (parameter.toString());
+        if (keyframe.parameter < 0)
+            return fail ("parameter", "unknown parameter \"" + parameter.toString() + "\"");
+
+        const auto* object = item.getDynamicObject();
+        const bool hasTime = object->hasProperty ("time"), hasSample = object->hasProperty ("sample");
+        if (hasTime == hasSample)
+            return fail (hasTime ? "sample" : nullptr, "give either \"time\" (seconds) or \"sample\", not both or neither");
+        const auto time = item.getProperty (hasTime ? "time" : "sample", {});
+        const char* timeField = hasTime ? "time" : "sample";
+        if (! (time.isInt() || time.isInt64() || time.isDouble()) || ! std::isfinite ((double) time) || (double) time < 0.0)
+            return fail (timeField, "must be a number of at least 0");
+        if (hasTime)
+            keyframe.seconds = (double) time;
+        else
+        {
+            if ((double) time != std::floor ((double) time))
+                return fail (timeField, "must be a whole number of samples");
+            keyframe.sample = (juce::int64) (double) time;
+        }
+
+        const auto value = item.getProperty ("value", {});
+        juce::String valueError;
+        if (value.isVoid())
+            return fail ("value", "missing");
+        if (value.isBool() || value.isObject() || value.isArray())
+            return fail ("value", "must be a number or a text such as \"12ms\"");
+        if (! parseParameterValue (keyframe.parameter, value.isString() ? value.toString() : juce::String ((double) value, 17),
+                                   keyframe.value, valueError))
+            return fail ("value", valueError);
+
+        keyframes.push_back (keyframe);
+    }
+
+    setSampleRate (48000.0);
+    return true;
+}
+
+void Automation::setSampleRate (double sampleRate)
+{
+    for (auto& k : keyframes)
+        k.position = k.sample >= 0 ? (double) k.sample : k.seconds * sampleRate;
+    std::stable_sort (keyframes.begin(), keyframes.end(), [] (const Keyframe& a, const Keyframe& b)
+                      { return a.parameter != b.parameter ? a.parameter < b.parameter : a.position < b.position; });
+}
+
+void Automation::apply (juce::int64 position, std::array<float, kNumParameters>& values) const
+{
+    const double t = (double) position;
+    for (size_t first = 0; first < keyframes.size();)
+    {
+        size_t last = first;
+        while (last + 1 < keyframes.size() && keyframes[last + 1].parameter == keyframes[first].parameter)
+            ++last;
+
+        // Hold before the first and after the last keyframe, a straight line in between.
+        float value = keyframes[first].value;
+        for (size_t k = first; k <= last; ++k)
+        {
+            if (t < keyframes[k].position)
+            {
+                if (k > first)
+                {
+                    const auto& a = keyframes[k - 1];
+                    const auto& b = keyframes[k];
+                    const double f = (t - a.position) / (b.position - a.position);
+                    value = (float) (a.value + f * (b.value - a.value));
+                }
+                break;
+            }
+            value = keyframes[k].value;
+        }
+        values[(size_t) keyframes[first].parameter] = value;
+        first = last + 1;
+    }
+}

@@ -1,0 +1,171 @@
+#include "RenderedPlugin.h"
+
+#include "HostedPlugin.h"
+#include "Lv2Plugin.h"
+
+bool RenderedPlugin::setValues (const Values& values, juce::String& error)
+{
+    // A block of exactly 65 little-endian floats sets the parameters and nothing else.
+    juce::MemoryBlock body;
+    {
+        juce::MemoryOutputStream out (body, false);
+        for (float value : values)
+            out.writeFloat (value);
+    }
+    if (! setStateBlock (body.getData(), body.getSize(), error))
+        return false;
+
+    const auto applied = getValues();
+    for (size_t i = 0; i < values.size(); ++i)
+        if (std::abs (applied[i] - values[i]) > 1.0e-6f)
+        {
+            error = juce::String ("the plug-in did not take the value of \"") + kParameterSpecs[i].name + "\"";
+            return false;
+        }
+    return true;
+}
+
+namespace
+{
+class Vst3RenderedPlugin final : public RenderedPlugin
+{
+public:
+    bool load (const juce::File& bundle, double rate, int block, juce::String& error)
+    {
+        return plugin.load (bundle, rate, block, error);
+    }
+
+    juce::String formatName() const override { return "VST3"; }
+    bool setLayout (int in, int out) override { return plugin.setLayout (in, out); }
+    Values getValues() override { return plugin.getValues(); }
+
+    bool setStateBlock (const void* body, size_t size, juce::String& error) override
+    {
+        return plugin.setComponentState (body, size, error);
+    }
+
+    void setParameter (int index, float value) override { plugin.instance().getParameters()[index]->setValue (value); }
+    double tailSeconds() override { return plugin.instance().getTailLengthSeconds(); }
+
+    void prepare (double rate, int block) override
+    {
+        plugin.instance().setNonRealtime (true);
+        plugin.instance().prepareToPlay (rate, block);
+    }
+
+    void process (juce::AudioBuffer<float>& block) override { plugin.instance().processBlock (block, midi); }
+    void release() override { plugin.instance().releaseResources(); }
+
+private:
+    HostedPlugin plugin;
+    juce::MidiBuffer midi;
+};
+
+class Lv2RenderedPlugin final : public RenderedPlugin
+{
+public:
+    bool load (const juce::File& bundle, double rate, int block, juce::String& error)
+    {
+        std::string message;
+        if (! plugin.load (bundle.getFullPathName().toStdString(), rate, block, message))
+        {
+            error = message;
+            return false;
+        }
+        if (plugin.numAudioInputs() != 2 || plugin.numAudioOutputs() != 2)
+        {
+            error = bundle.getFullPathName() + " is not the stereo Brume 2 LV2 plug-in";
+            return false;
+        }
+        // Our parameters by name: the LV2 description has them as a set, without the host index.
+        for (size_t i = 0; i < kParameterSpecs.size(); ++i)
+        {
+            positions[i] = plugin.findParameter (kParameterSpecs[i].name);
+            if (positions[i] < 0)
+            {
+                error = bundle.getFullPathName() + " lacks the parameter \"" + kParameterSpecs[i].name + "\"";
+                return false;
+            }
+        }
+        output.setSize (2, block);
+        return true;
+    }
+
+    juce::String formatName() const override { return "LV2"; }
+
+    // The LV2 has stereo ports only: a mono input feeds both, as the VST3 does with a mono bus.
+    bool setLayout (int in, int out) override
+    {
+        monoInput = in == 1;
+        return (in == 1 || in == 2) && out == 2;
+    }
+
+    Values getValues() override
+    {
+        Values values {};
+        std::vector<uint8_t> block;
+        std::string error;
+        if (plugin.getStateBlock (block, error))
+        {
+            juce::MemoryInputStream in (block.data(), block.size(), false);
+            for (auto& value : values)
+                value = in.readFloat();
+        }
+        return values;
+    }
+
+    bool setStateBlock (const void* body, size_t size, juce::String& error) override
+    {
+        std::string message;
+        if (plugin.setStateBlock (body, size, message))
+            return true;
+        error = message;
+        return false;
+    }
+
+    void setParameter (int index, float value) override { plugin.setParameter ((size_t) positions[(size_t) index], value); }
+    double tailSeconds() override { return 0.0; }
+    void prepare (double, int) override {}   // the instance is active from load on
+
+    void process (juce::AudioBuffer<float>& block) override
+    {
+        const int n = block.getNumSamples();
+        if (monoInput)
+            block.copyFrom (1, 0, block, 0, 0, n);
+        const float* in[] = { block.getReadPointer (0), block.getReadPointer (1) };
+        float* out[] = { output.getWritePointer (0), output.getWritePointer (1) };
+        plugin.process (in, out, n);
+        for (int ch = 0; ch < 2; ++ch)
+            block.copyFrom (ch, 0, output, ch, 0, n);
+    }
+
+    void release() override {}
+
+private:
+    Lv2Plugin plugin;
+    std::array<int, kNumParameters> positions {};
+    juce::AudioBuffer<float> output;
+    bool monoInput = false;
+};
+} // namespace
+
+std::unique_ptr<RenderedPlugin> loadRenderedPlugin (const juce::File& bundle, double sampleRate, int maxBlockSize,
+                                                    juce::String& error)
+{
+    if (! bundle.exists())
+    {
+        error = "no plug-in at " + bundle.getFullPathName();
+        return nullptr;
+    }
+    if (bundle.getFileExtension().equalsIgnoreCase (".lv2"))
+    {
+        auto lv2 = std::make_unique<Lv2RenderedPlugin>();
+        if (! lv2->load (bundle, sampleRate, maxBlockSize, error))
+            return nullptr;
+        return lv2;
+    }
+    auto vst3 = std::make_unique<Vst3RenderedPlugin>();
+    if (! vst3->load (bundle, sampleRate, maxBlockSize, error))
+        return nullptr;
+    return vst3;
+}
