@@ -103,7 +103,7 @@ juce::AudioBuffer<float> renderLv2 (Lv2Plugin& plugin, const juce::AudioBuffer<f
 }
 
 // The VST3 bundle through JUCE's VST3 hosting, `values` in place before the first sample; then,
-// when given, `automated` sent as parameter changes ahead of the first block, as a host automates.
+// when given, `automated` sent as parameter changes ahead of the second block, as a host automates.
 juce::AudioBuffer<float> renderVst3 (const Values& values, std::optional<Values> automated,
                                      const juce::AudioBuffer<float>& input)
 {
@@ -116,11 +116,11 @@ juce::AudioBuffer<float> renderVst3 (const Values& values, std::optional<Values>
         return output;
     }
     vst3->prepare (kRate, kBlock);
-    if (automated)
-        for (int i = 0; i < kOurParameters; ++i)
-            vst3->setParameter (i, (*automated)[(size_t) i]);
     for (int start = 0; start < output.getNumSamples(); start += kBlock)
     {
+        if (automated && start == kBlock)
+            for (int i = 0; i < kOurParameters; ++i)
+                vst3->setParameter (i, (*automated)[(size_t) i]);
         const int n = std::min (kBlock, output.getNumSamples() - start);
         juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, n);
         vst3->process (block);
@@ -227,15 +227,15 @@ TEST (Lv2Plugin, OutputEqualsTheVst3sForTheSameSettings)
 
 TEST (Lv2Plugin, ParameterMessagesActLikeVst3Automation)
 {
-    // From settled settings, every parameter moves before the first block: both formats glide
-    // the same way to the new values.
+    // From settled settings (a state load takes effect with the next block), every parameter
+    // moves before the second block: both formats glide the same way to the new values.
     const auto input = whiteNoise (30 * kBlock);
     const auto start = randomSettings (11), target = randomSettings (12);
     auto lv2 = loadLv2();
     std::string error;
     const auto body = stateBody (start);
     ASSERT_TRUE (lv2->setStateBlock (body.getData(), body.getSize(), error)) << error;
-    const auto output = renderLv2 (*lv2, input, [&] (int block) { if (block == 0) sendAll (*lv2, target); });
+    const auto output = renderLv2 (*lv2, input, [&] (int block) { if (block == 1) sendAll (*lv2, target); });
 
     expectSameSamples (output, renderVst3 (start, target, input));
     // ...and the glide really happened: the settled start alone sounds different.

@@ -91,8 +91,7 @@ bool gainFromDb (double db, double& normalised)
 // The inverse of gainFromDb.
 double dbFromGain (double normalised)
 {
-    const double g = normalised <= 0.5 ? std::pow (2 * normalised, 2.0) : 1.0 + (2 * normalised - 1.0) * kGainAboveUnity;
-    return 20.0 * std::log10 (g);
+    return 20.0 * std::log10 (ParameterLaws::gainFactor (normalised));
 }
 
 bool splitNumber (const std::string& text, double& number, std::string& unit)
