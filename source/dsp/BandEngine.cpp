@@ -107,6 +107,13 @@ void BandEngine::snapSmoothing() noexcept
     clearDelayLines();
 }
 
+void BandEngine::snapBypass() noexcept
+{
+    bypass.current = bypass.target;
+    bypass.step = 0.0f;
+    bypass.remaining = 0;
+}
+
 void BandEngine::clearFilters() noexcept
 {
     crossover.clear();

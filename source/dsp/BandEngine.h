@@ -39,6 +39,10 @@ public:
     // Ends all band ramps at once and clears meters and delay lines (the bypass ramp is left alone).
     void snapSmoothing() noexcept;
 
+    // Puts the bypass crossfade at its target at once: after a full reset there is no earlier
+    // output to fade from, so a plug-in prepared while bypassed starts bypassed.
+    void snapBypass() noexcept;
+
     // Clears the crossover filters' states.
     void clearFilters() noexcept;
 

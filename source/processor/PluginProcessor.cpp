@@ -37,6 +37,7 @@ Brume2AudioProcessor::Brume2AudioProcessor (const PluginFolders::Roots& folderRo
     // 0.1 s of audio would glide every band's Haas delay down from 40 ms, the ramps' initial value.
     // Nothing processes yet, so the engine is ours.
     resetEngineToParameters();
+    engine.snapBypass();
 }
 
 Brume2AudioProcessor::~Brume2AudioProcessor() = default;
@@ -67,6 +68,7 @@ void Brume2AudioProcessor::prepareToPlay (double sampleRate, int)
     const double slowdown = sampleRate > 0.0 ? std::max (1.0, 44100.0 / sampleRate) : 1.0;
     tailSeconds.store (BandEngine::kTailSeconds * slowdown, std::memory_order_relaxed);
     resetEngineToParameters();
+    engine.snapBypass();   // a render or playback that starts bypassed is bypassed from its first sample
     engine.clearFilters();
 }
 

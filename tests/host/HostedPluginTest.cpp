@@ -140,24 +140,50 @@ TEST_F (HostedPlugin, BypassedOutputEqualsInputOnceCrossfadeIsDone)
     auto instance = createInstance();
     ASSERT_NE (instance, nullptr);
     ASSERT_TRUE (setLayout (*instance, juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo()));
-    instance->getParameters()[kBypassIndex]->setValue (1.0f);
     instance->prepareToPlay (kRate, kBlock);
 
-    const auto input = whiteNoise (4 * kBlock);
+    // Playing, then switched to bypass ahead of the third block.
+    const auto input = whiteNoise (6 * kBlock);
     auto output = input;
-    render (*instance, output);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 6; ++block)
+    {
+        if (block == 2)
+            instance->getParameters()[kBypassIndex]->setValue (1.0f);
+        juce::AudioBuffer<float> part (output.getArrayOfWritePointers(), 2, block * kBlock, kBlock);
+        instance->processBlock (part, midi);
+    }
     instance->releaseResources();
 
-    // The parameter reaches the plug-in with the first block; the 256-sample crossfade ends within it.
+    // The 256-sample crossfade starts with that block and ends within it; the output is then the input.
+    const int switched = 2 * kBlock;
     for (int ch = 0; ch < 2; ++ch)
-        for (int i = 256; i < input.getNumSamples(); ++i)
+        for (int i = switched + 256; i < input.getNumSamples(); ++i)
             ASSERT_EQ (output.getSample (ch, i), input.getSample (ch, i)) << "channel " << ch << " sample " << i;
 
     // ...and while it runs, the output is not simply the input.
     bool differs = false;
-    for (int i = 0; i < 256 && ! differs; ++i)
+    for (int i = switched; i < switched + 256 && ! differs; ++i)
         differs = output.getSample (0, i) != input.getSample (0, i);
     EXPECT_TRUE (differs);
+}
+
+// Prepared while bypassed, as a render or playback that starts bypassed is: the input from the
+// first sample, with no fade from a processed sound that never played.
+TEST_F (HostedPlugin, PreparedWhileBypassedPassesTheInputFromTheFirstSample)
+{
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    ASSERT_TRUE (setLayout (*instance, juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo()));
+    instance->getParameters()[kBypassIndex]->setValue (1.0f);
+    instance->prepareToPlay (kRate, kBlock);
+    const auto input = whiteNoise (2 * kBlock);
+    auto output = input;
+    render (*instance, output);
+    instance->releaseResources();
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            ASSERT_EQ (output.getSample (ch, i), input.getSample (ch, i)) << "channel " << ch << " sample " << i;
 }
 
 TEST_F (HostedPlugin, DefaultsKeepWhiteNoiseEnergyUpToTheCrossoverRipple)

@@ -207,3 +207,26 @@ TEST (AudioPath, TailCoversTheLongestDelayAtEveryRate)
     rig.processor.prepareToPlay (22050.0, 256);
     EXPECT_DOUBLE_EQ (rig.processor.getTailLengthSeconds(), 2.0 * atFullRate);
 }
+
+// Prepared while bypassed (a render or playback that starts so), the output is the input from the
+// first sample: there is no earlier output to fade from. Switched during playback, it still fades.
+TEST (AudioPath, PreparedWhileBypassedStartsBypassed)
+{
+    ProcessorRig rig;
+    rig.processor.getParameterByIndex (kBypassParameterIndex).setValueNotifyingHost (1.0f);
+    rig.processor.prepareToPlay (kRate, 512);
+    juce::AudioBuffer<float> buffer (2, 512), input (2, 512);
+    fillNoiseBlock (input, 0);
+    buffer.makeCopyOf (input);
+    rig.process (buffer);
+    EXPECT_EQ (firstDifference (buffer, input), -1);
+
+    rig.processor.getParameterByIndex (kBypassParameterIndex).setValueNotifyingHost (0.0f);
+    fillNoiseBlock (input, 1);
+    buffer.makeCopyOf (input);
+    rig.process (buffer);
+    // The first sample of the fade back is still 255/256 dry: not the processed sound yet.
+    const float dry = input.getSample (0, 0);
+    EXPECT_NEAR (buffer.getSample (0, 0), dry, 0.02f * std::abs (dry) + 0.01f);
+    EXPECT_NE (firstDifference (buffer, input), -1);
+}

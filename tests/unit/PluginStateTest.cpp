@@ -366,8 +366,10 @@ TEST_F (PluginState, LoadSoundsAtOnceWithoutAGlide)
     // had that width before it was prepared. Their first block is the same: no glide.
     auto loaded = makeProcessor();
     auto settled = makeProcessor();
+    loaded->getParameterByIndex (kBypassParameterIndex).setValueNotifyingHost (0.0f);   // this folder's Init bypasses (all 0.5)
     loaded->prepareToPlay (48000.0, 256);
-    auto block = stateOf (*loaded, StateScope::Preset);
+    const auto plain = stateOf (*loaded, StateScope::Preset);
+    auto block = plain;
     putFloat (block, 4 * 32, 0.25f);   // width band 1
     restore (*loaded, block, StateScope::Preset);
     restore (*settled, block, StateScope::Preset);
@@ -387,6 +389,7 @@ TEST_F (PluginState, LoadSoundsAtOnceWithoutAGlide)
 
     // ...and it is not the sound of the old width.
     auto untouched = makeProcessor();
+    restore (*untouched, plain, StateScope::Preset);
     untouched->prepareToPlay (48000.0, 256);
     juce::AudioBuffer<float> c (2, 256);
     for (int i = 0; i < 256; ++i)
