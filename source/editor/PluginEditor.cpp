@@ -525,16 +525,9 @@ void Brume2AudioProcessorEditor::showValueEntry (int index)
     valueEntry.setVisible (true);
     valueEntry.toFront (false);
     valueEntry.selectAll();
-    // The menu that asked for the field may still hold the keyboard: take it back once it has gone.
-    juce::Component::SafePointer<juce::TextEditor> field (&valueEntry);
-    juce::Timer::callAfterDelay (100, [field]
-    {
-        if (field == nullptr || ! field->isShowing())
-            return;
-        if (auto* top = field->getTopLevelComponent())
-            top->toFront (true);
-        field->grabKeyboardFocus();
-    });
+    // The menu that asked for the field may still hold the keyboard: take it back once it has gone
+    // (about 100 ms on the editor's own timer, which dies with the editor).
+    valueEntryFocusTicks = 6;
 }
 
 bool Brume2AudioProcessorEditor::commitValueEntry()
@@ -616,6 +609,13 @@ void Brume2AudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster
 void Brume2AudioProcessorEditor::timerCallback()
 {
     meters.update (processorRef.engine);
+
+    if (valueEntryFocusTicks > 0 && --valueEntryFocusTicks == 0 && valueEntry.isShowing())
+    {
+        if (auto* top = valueEntry.getTopLevelComponent())
+            top->toFront (true);
+        valueEntry.grabKeyboardFocus();
+    }
 
     bool anyPageChanged = false;
     for (auto* page : pages)

@@ -132,6 +132,7 @@ private:
     juce::Label versionLabel;
     PresetManagerController presetController;   // owns the preset view and its bar
     juce::TextEditor valueEntry;
+    int valueEntryFocusTicks = 0;   // timer ticks until the value field takes the keyboard back
     int valueEntryIndex = -1;
     int readoutIndex = -1;   // the parameter the readout shows
     bool doubleResolution = false;
