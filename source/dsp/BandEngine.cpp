@@ -220,29 +220,46 @@ void BandEngine::processBands (const float* bands, float* left, float* right, in
         LinearRamp panLeft = ramps[panLeftRamp][k], panRight = ramps[panRightRamp][k];
         LinearRamp width = ramps[widthRamp][k], gain = ramps[gainRamp][k];
         Vec4 sideMax = sideMaximum[k], sideMin = sideMinimum[k], peakL = peakLeft[k], peakR = peakRight[k];
-        for (int i = 0; i < m; ++i)
+
+        // Balance, width, gain and meters; `next` gives the four ramps' values for one sample.
+        auto stage = [&] (auto next) noexcept
         {
-            const Vec4 l1 = delayed[0][i] * panLeft.next();
-            const Vec4 r1 = delayed[1][i] * panRight.next();
+            for (int i = 0; i < m; ++i)
+            {
+                Vec4 panL, panR, wid, g;
+                next (panL, panR, wid, g);
+                const Vec4 l1 = delayed[0][i] * panL;
+                const Vec4 r1 = delayed[1][i] * panR;
 
-            const Vec4 mid = (l1 + r1) * w;
-            const Vec4 side = (l1 - r1) * w;
-            const Vec4 side2 = side * width.next();
-            const Vec4 l2 = (mid + side2) * w;
-            const Vec4 r2 = (mid - side2) * w;
+                const Vec4 mid = (l1 + r1) * w;
+                const Vec4 side = (l1 - r1) * w;
+                const Vec4 side2 = side * wid;
+                const Vec4 l2 = (mid + side2) * w;
+                const Vec4 r2 = (mid - side2) * w;
 
-            const Vec4 g = gain.next();
-            const Vec4 l3 = l2 * g;
-            const Vec4 r3 = r2 * g;
+                const Vec4 l3 = l2 * g;
+                const Vec4 r3 = r2 * g;
 
-            const Vec4 difference = l3 - r3;
-            sideMax = max (sideMax, difference);
-            sideMin = min (sideMin, difference);
-            peakL = max (peakL, abs (l3));
-            peakR = max (peakR, abs (r3));
+                const Vec4 difference = l3 - r3;
+                sideMax = max (sideMax, difference);
+                sideMin = min (sideMin, difference);
+                peakL = max (peakL, abs (l3));
+                peakR = max (peakR, abs (r3));
 
-            outLeft[i][k] = l3;
-            outRight[i][k] = r3;
+                outLeft[i][k] = l3;
+                outRight[i][k] = r3;
+            }
+        };
+        if (panLeft.remaining == 0 && panRight.remaining == 0 && width.remaining == 0 && gain.remaining == 0)
+        {
+            // Settled ramps give their targets: no per-sample bookkeeping.
+            const Vec4 panL = panLeft.target, panR = panRight.target, wid = width.target, g = gain.target;
+            stage ([&] (Vec4& a, Vec4& b, Vec4& c, Vec4& d) noexcept { a = panL; b = panR; c = wid; d = g; });
+        }
+        else
+        {
+            stage ([&] (Vec4& a, Vec4& b, Vec4& c, Vec4& d) noexcept
+                   { a = panLeft.next(); b = panRight.next(); c = width.next(); d = gain.next(); });
         }
         ramps[panLeftRamp][k] = panLeft;
         ramps[panRightRamp][k] = panRight;
