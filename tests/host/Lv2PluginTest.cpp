@@ -12,11 +12,17 @@
 #include <regex>
 #include <set>
 
+// In a LeakSanitizer build: its scan at exit crashes on the thread-local storage a loaded LV2
+// bundle leaves behind once unloaded. Not scanning thread-local storage only makes the check
+// stricter (nothing held there counts as reachable), and no leak is reported without it.
+extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
+
 namespace
 {
 constexpr int kOurParameters = 65;
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
+
 const std::string kLv2Uri = "https://zuvotone.example/plugins/brume2";   // published: never changes
 
 std::string expectedParameterName (int index)
