@@ -81,7 +81,7 @@ public:
     const ScalarRamp& getBypassRamp() const noexcept { return bypass; }
     Vec4 getDelay (int channel, int vector) const noexcept { return delayLines[channel][vector].getDelay(); }
 
-private:
+protected:   // the tests' per-sample reference engine shares the state
     float workingSampleRate = 44100.0f;
     int haasRampLength = 4410;
     float maxDelayScale = kMaxHaasDelaySeconds * 44100.0f;

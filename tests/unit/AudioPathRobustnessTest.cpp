@@ -12,15 +12,6 @@
 namespace
 {
 constexpr double kRate = 48000.0;
-
-bool allFinite (const juce::AudioBuffer<float>& buffer)
-{
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        for (int n = 0; n < buffer.getNumSamples(); ++n)
-            if (! std::isfinite (buffer.getSample (ch, n)))
-                return false;
-    return true;
-}
 } // namespace
 
 // A NaN written to a parameter (a host's text field accepts "nan") is taken as the parameter's

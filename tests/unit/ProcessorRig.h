@@ -7,6 +7,7 @@
 #include "processor/PluginProcessor.h"
 
 #include <array>
+#include <cmath>
 #include <random>
 
 using ParameterValues = std::array<float, kNumParameters>;
@@ -82,6 +83,24 @@ inline juce::MemoryBlock hostStateWith (const ParameterValues& values)
     ProcessorRig rig;
     rig.set (values);
     return rig.hostState();
+}
+
+inline bool allFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int n = 0; n < buffer.getNumSamples(); ++n)
+            if (! std::isfinite (buffer.getSample (ch, n)))
+                return false;
+    return true;
+}
+
+inline bool isSilent (const juce::AudioBuffer<float>& buffer)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int n = 0; n < buffer.getNumSamples(); ++n)
+            if (buffer.getSample (ch, n) != 0.0f)
+                return false;
+    return true;
 }
 
 // Index of the first sample at which two buffers differ, or -1 when they are equal bit for bit.

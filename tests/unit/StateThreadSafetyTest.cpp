@@ -13,27 +13,6 @@
 #include <cmath>
 #include <thread>
 
-namespace
-{
-bool isSilent (const juce::AudioBuffer<float>& buffer)
-{
-    for (int ch = 0; ch < 2; ++ch)
-        for (int n = 0; n < buffer.getNumSamples(); ++n)
-            if (buffer.getSample (ch, n) != 0.0f)
-                return false;
-    return true;
-}
-
-bool allFinite (const juce::AudioBuffer<float>& buffer)
-{
-    for (int ch = 0; ch < 2; ++ch)
-        for (int n = 0; n < buffer.getNumSamples(); ++n)
-            if (! std::isfinite (buffer.getSample (ch, n)))
-                return false;
-    return true;
-}
-} // namespace
-
 TEST (StateThreadSafety, LoadsDuringPlaybackNeverSilenceABlock)
 {
     using Clock = std::chrono::steady_clock;
