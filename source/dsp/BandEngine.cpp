@@ -197,7 +197,7 @@ void BandEngine::processBands (const float* bands, float* left, float* right, in
         // Haas: one delay for the whole chunk while the ramps hold their targets.
         LinearRamp haasLeft = ramps[haasLeftRamp][k], haasRight = ramps[haasRightRamp][k];
         size_t delayStride = 0;
-        if (haasLeft.remaining > 0 || haasRight.remaining > 0)
+        if (! haasLeft.isSteady() || ! haasRight.isSteady())
         {
             for (int i = 0; i < m; ++i)
             {
@@ -208,8 +208,10 @@ void BandEngine::processBands (const float* bands, float* left, float* right, in
         }
         else
         {
-            delays[0][0] = delayFor (haasLeft.next());
-            delays[1][0] = delayFor (haasRight.next());
+            delays[0][0] = delayFor (haasLeft.target);
+            delays[1][0] = delayFor (haasRight.target);
+            haasLeft.skip (m);
+            haasRight.skip (m);
         }
         ramps[haasLeftRamp][k] = haasLeft;
         ramps[haasRightRamp][k] = haasRight;
@@ -250,11 +252,13 @@ void BandEngine::processBands (const float* bands, float* left, float* right, in
                 outRight[i][k] = r3;
             }
         };
-        if (panLeft.remaining == 0 && panRight.remaining == 0 && width.remaining == 0 && gain.remaining == 0)
+        if (panLeft.isSteady() && panRight.isSteady() && width.isSteady() && gain.isSteady())
         {
-            // Settled ramps give their targets: no per-sample bookkeeping.
+            // Steady ramps give their targets: no per-sample bookkeeping.
             const Vec4 panL = panLeft.target, panR = panRight.target, wid = width.target, g = gain.target;
             stage ([&] (Vec4& a, Vec4& b, Vec4& c, Vec4& d) noexcept { a = panL; b = panR; c = wid; d = g; });
+            for (auto* ramp : { &panLeft, &panRight, &width, &gain })
+                ramp->skip (m);
         }
         else
         {

@@ -36,6 +36,17 @@ struct LinearRamp
         remaining = steps;
     }
 
+    // True when every value the ramp gives is its target: no steps left, or steps of zero (aim
+    // leaves a lane with a zero step only when it is at its target). A block re-aims every ramp,
+    // so most ramps are steady with steps left.
+    bool isSteady() const noexcept
+    {
+        return remaining == 0 || _mm_movemask_ps (_mm_cmpneq_ps (step.v, _mm_setzero_ps())) == 0;
+    }
+
+    // Takes n values of a steady ramp at once.
+    void skip (int n) noexcept { remaining = remaining > n ? remaining - n : 0; }
+
     void snap() noexcept
     {
         current = target;

@@ -132,7 +132,7 @@ TEST (BlockEngine, MatchesThePerSampleEngineOnSignalsSettingsAndBlockSizes)
 
 TEST (BlockEngine, MatchesThePerSampleEngineWhileEverythingMoves)
 {
-    // New settings every few blocks (ramps always running), bypass switching now and then.
+    // New settings every few blocks (ramps running, then steady but re-aimed), bypass switching now and then.
     std::vector<ParameterValues> settings;
     for (unsigned i = 0; i < 40; ++i)
     {
@@ -148,11 +148,26 @@ TEST (BlockEngine, MatchesThePerSampleEngineWhileEverythingMoves)
             SCOPED_TRACE (blockSize);
             EngineRun run { 48000.0f, blockSize, 60000, noise (9), defaultParameterValues(),
                       [&settings, blockSize] (int block) -> const ParameterValues* {
+                          // Re-aimed every block, as the processor does; the values change every ~700 samples.
                           const int every = std::max (1, 700 / blockSize);
-                          return block % every == 0 ? &settings[(size_t) (block / every) % settings.size()] : nullptr;
+                          return &settings[(size_t) (block / every) % settings.size()];
                       } };
             EXPECT_EQ (firstMismatch (run, kernel), -1);
         }
+    }
+}
+
+TEST (BlockEngine, MatchesThePerSampleEngineWhenReaimedEveryBlockUntilTheRampsArrive)
+{
+    // As in a host: the same values re-aim every ramp at every block, one change in between, and
+    // the ramps approach it block by block until they arrive.
+    const auto first = randomBandSettings (41), second = randomBandSettings (42);
+    for (const auto kernel : availableKernels())
+    {
+        SCOPED_TRACE (nameOf (kernel));
+        EngineRun run { 48000.0f, 256, 200000, noise (43), first,
+                        [&] (int block) { return block * 256 < 30000 ? &first : &second; } };
+        EXPECT_EQ (firstMismatch (run, kernel), -1);
     }
 }
 
