@@ -112,6 +112,31 @@ void HaasDelayLine::run (const Vec4* delays, size_t delayStride, const float* in
             continue;
         }
 
+        if (p0 == p1 && p1 == p2 && p2 == p3)
+        {
+            // Every lane at the same whole delay (at rest every band is one sample late): the taps
+            // are whole slots.
+            const float* const taps = slots[p0 + 1].lane;
+            float* const destination = slots[write].lane;
+            const float* const source = in + (size_t) i * inStride;
+            Vec4* const output = out + i;
+            for (int j = 0; j < stretch; ++j)
+            {
+                previous = last;
+                const Vec4 tap = Vec4::load (taps + (size_t) j * 4);
+                output[j] = f * previous + oneMinusF * tap;
+                last = tap;
+                _mm_store_ps (destination + (size_t) j * 4, _mm_loadu_ps (source + (size_t) j * inStride));
+            }
+            p0 += stretch;
+            p1 += stretch;
+            p2 += stretch;
+            p3 += stretch;
+            write = wrapUp (write + stretch);
+            i += stretch;
+            continue;
+        }
+
         const float* const t0 = slots[p0 + 1].lane + 0;
         const float* const t1 = slots[p1 + 1].lane + 1;
         const float* const t2 = slots[p2 + 1].lane + 2;
