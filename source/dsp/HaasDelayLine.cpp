@@ -112,14 +112,14 @@ void HaasDelayLine::run (const Vec4* delays, size_t delayStride, const float* in
             continue;
         }
 
+        float* const destination = slots[write].lane;
+        const float* const source = in + (size_t) i * inStride;
+        Vec4* const output = out + i;
         if (p0 == p1 && p1 == p2 && p2 == p3)
         {
             // Every lane at the same whole delay (at rest every band is one sample late): the taps
             // are whole slots.
             const float* const taps = slots[p0 + 1].lane;
-            float* const destination = slots[write].lane;
-            const float* const source = in + (size_t) i * inStride;
-            Vec4* const output = out + i;
             for (int j = 0; j < stretch; ++j)
             {
                 previous = last;
@@ -128,30 +128,22 @@ void HaasDelayLine::run (const Vec4* delays, size_t delayStride, const float* in
                 last = tap;
                 _mm_store_ps (destination + (size_t) j * 4, _mm_loadu_ps (source + (size_t) j * inStride));
             }
-            p0 += stretch;
-            p1 += stretch;
-            p2 += stretch;
-            p3 += stretch;
-            write = wrapUp (write + stretch);
-            i += stretch;
-            continue;
         }
-
-        const float* const t0 = slots[p0 + 1].lane + 0;
-        const float* const t1 = slots[p1 + 1].lane + 1;
-        const float* const t2 = slots[p2 + 1].lane + 2;
-        const float* const t3 = slots[p3 + 1].lane + 3;
-        float* const destination = slots[write].lane;
-        const float* const source = in + (size_t) i * inStride;
-        Vec4* const output = out + i;
-        for (int j = 0; j < stretch; ++j)
+        else
         {
-            previous = last;
-            const size_t at = (size_t) j * 4;
-            const Vec4 tap (t0[at], t1[at], t2[at], t3[at]);
-            output[j] = f * previous + oneMinusF * tap;
-            last = tap;
-            _mm_store_ps (destination + at, _mm_loadu_ps (source + (size_t) j * inStride));
+            const float* const t0 = slots[p0 + 1].lane + 0;
+            const float* const t1 = slots[p1 + 1].lane + 1;
+            const float* const t2 = slots[p2 + 1].lane + 2;
+            const float* const t3 = slots[p3 + 1].lane + 3;
+            for (int j = 0; j < stretch; ++j)
+            {
+                previous = last;
+                const size_t at = (size_t) j * 4;
+                const Vec4 tap (t0[at], t1[at], t2[at], t3[at]);
+                output[j] = f * previous + oneMinusF * tap;
+                last = tap;
+                _mm_store_ps (destination + at, _mm_loadu_ps (source + (size_t) j * inStride));
+            }
         }
         p0 += stretch;
         p1 += stretch;

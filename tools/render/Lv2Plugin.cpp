@@ -350,9 +350,7 @@ bool Lv2Plugin::getStateBlock (std::vector<uint8_t>& block, std::string& error)
     const auto* state = stateInterface (d.instance, error);
     if (state == nullptr)
         return false;
-    StoredText stored;
-    stored.key = d.map (stateKey (pluginUri).c_str());
-    stored.type = d.map (LV2_ATOM__String);
+    StoredText stored { d.map (stateKey (pluginUri).c_str()), d.map (LV2_ATOM__String), {} };
     state->save (lilv_instance_get_handle (d.instance), storeText, &stored, 0, d.features);
     juce::MemoryBlock decoded;
     if (stored.value.empty() || ! decoded.fromBase64Encoding (stored.value))
@@ -370,9 +368,7 @@ bool Lv2Plugin::setStateBlock (const void* body, size_t size, std::string& error
     const auto* state = stateInterface (d.instance, error);
     if (state == nullptr)
         return false;
-    StoredText stored;
-    stored.key = d.map (stateKey (pluginUri).c_str());
-    stored.type = d.map (LV2_ATOM__String);
+    StoredText stored { d.map (stateKey (pluginUri).c_str()), d.map (LV2_ATOM__String), {} };
     stored.value = juce::MemoryBlock (body, size).toBase64Encoding().toStdString();
     if (state->restore (lilv_instance_get_handle (d.instance), retrieveStoredText, &stored, 0, d.features) != LV2_STATE_SUCCESS)
     {
