@@ -88,7 +88,7 @@ void BandEngine::updateSmoothingTargets (const float* p) noexcept
                 r.aim (kBandRampLength, (r.target - r.current) * Vec4 (kOneOver256));
         }
 
-    const float t = p[kBypassIndex] < 0.5f ? 0.0f : 1.0f;
+    const float t = p[kBypassParameterIndex] < 0.5f ? 0.0f : 1.0f;
     if (t != bypass.target)
     {
         bypass.target = t;

@@ -3,7 +3,7 @@
 #include "presets/PluginFolders.h"
 #include "presets/PresetCategory.h"
 #include "presets/PresetEntry.h"
-#include "presets/PresetFileFormat.h"
+#include "rules/PresetFileFormat.h"
 
 #include <cstdint>
 #include <memory>

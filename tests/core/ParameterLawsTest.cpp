@@ -1,7 +1,7 @@
 // The laws that turn normalised values into milliseconds, percent and gain, and back: known
 // points worked out by hand from the laws, and every inverse undoing its law.
 
-#include "processor/ParameterLaws.h"
+#include "rules/ParameterLaws.h"
 
 #include <gtest/gtest.h>
 
