@@ -9,6 +9,7 @@
 #include "Crossover.h"
 #include "HaasDelayLine.h"
 #include "LinearRamp.h"
+#include "rules/ParameterLaws.h"
 #include "rules/ParameterSpecs.h"
 
 #include <array>
@@ -17,7 +18,7 @@ class BandEngine
 {
 public:
     static constexpr int kBandRampLength = 256;
-    static constexpr float kMaxHaasDelaySeconds = 0.04f;
+    static constexpr float kMaxHaasDelaySeconds = static_cast<float> (ParameterLaws::kMaxHaasMs / 1000.0);
     // How long the output can go on after the input stops. After full-scale noise the crossover
     // filters ring for about 50 ms before the output falls below -120 dBFS, about 95 ms with every
     // band delayed by the full 40 ms (measured at 44.1 to 192 kHz); 0.12 s leaves a margin.
