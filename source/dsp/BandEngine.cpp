@@ -44,16 +44,16 @@ void BandEngine::updateSmoothingTargets (const float* p) noexcept
     {
         const int k = b % 4, g = b / 4;
 
-        const auto haas = ParameterLaws::haasDelayShares (p[b]);
+        const auto haas = ParameterLaws::haasDelayShares (p[kHaasFirstIndex + b]);
         target[haasLeftRamp][k][g] = haas.left;
         target[haasRightRamp][k][g] = haas.right;
 
-        const auto pan = ParameterLaws::panGains (p[16 + b]);
+        const auto pan = ParameterLaws::panGains (p[kPanFirstIndex + b]);
         target[panLeftRamp][k][g] = pan.left;
         target[panRightRamp][k][g] = pan.right;
 
-        target[widthRamp][k][g] = p[32 + b];
-        target[gainRamp][k][g] = ParameterLaws::gainTarget (p[48 + b]);
+        target[widthRamp][k][g] = p[kWidthFirstIndex + b];
+        target[gainRamp][k][g] = ParameterLaws::gainTarget (p[kGainFirstIndex + b]);
     }
 
     const Vec4 haasSteps (static_cast<float> (haasRampLength));

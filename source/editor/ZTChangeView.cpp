@@ -2,6 +2,7 @@
 
 #include "editor/SharedFonts.h"
 #include "rules/ParameterLaws.h"
+#include "rules/ParameterSpecs.h"
 
 #include <cmath>
 #include <regex>
@@ -109,7 +110,7 @@ float ZTChangeView::gainValueForLinear (double linear)
 
 juce::String ZTChangeView::textForValue (int index, float value)
 {
-    if (index >= 0 && index < 16)
+    if (index >= kHaasFirstIndex && index < kPanFirstIndex)
     {
         // The side named is the delayed channel: above the centre the left one.
         const float delayMs = haasDelayMs (value);
@@ -118,16 +119,16 @@ juce::String ZTChangeView::textForValue (int index, float value)
             return juce::String (delayMs * 1000.0f, 2) + " us" + side;
         return juce::String (delayMs, delayMs < 10.0f ? 3 : 2) + " ms" + side;
     }
-    if (index >= 16 && index < 32)
+    if (index >= kPanFirstIndex && index < kWidthFirstIndex)
     {
         const int percent = (int) std::round (ParameterLaws::panPercent (value));
         if (percent == 0)
             return "0%";
         return juce::String (std::abs (percent)) + (percent < 0 ? "% L" : "% R");
     }
-    if (index >= 32 && index < 48)
+    if (index >= kWidthFirstIndex && index < kGainFirstIndex)
         return juce::String ((int) std::round (ParameterLaws::widthPercent (value))) + "%";
-    if (index >= 48 && index < 64)
+    if (index >= kGainFirstIndex && index < kBypassParameterIndex)
     {
         const float gain = (float) gainLinear (value);
         if (gain <= 0.00001f)
@@ -148,13 +149,13 @@ juce::String ZTChangeView::textForValue (int index, float value)
 std::optional<float> ZTChangeView::valueForText (int index, const juce::String& text, float currentValue)
 {
     const auto s = normalisedInput (text);
-    if (index >= 0 && index < 16)
+    if (index >= kHaasFirstIndex && index < kPanFirstIndex)
         return haasFromText (s, currentValue);
-    if (index >= 16 && index < 32)
+    if (index >= kPanFirstIndex && index < kWidthFirstIndex)
         return panFromText (s);
-    if (index >= 32 && index < 48)
+    if (index >= kWidthFirstIndex && index < kGainFirstIndex)
         return widthFromText (s);
-    if (index >= 48 && index < 64)
+    if (index >= kGainFirstIndex && index < kBypassParameterIndex)
         return gainFromText (s);
     return std::nullopt;
 }
