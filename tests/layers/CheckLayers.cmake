@@ -5,7 +5,7 @@
 #   presets    presets/, rules/ and JUCE; nothing of the processor, the engine or any widget
 #              (editor/, presetui/, dsp/, processor/)
 #   presetui   presetui/, the preset list (presets/PresetStore.h and its entries), the editor's
-#              images and JUCE; no file access: no juce::File, no file chooser, none of the
+#              images and JUCE; no file access: no juce::File or path, no file chooser, none of the
 #              presets' file helpers, nothing of the processor or the engine
 #   processor  anything: it ties the layers together
 #   editor     anything but the engine's internals: the window and its wiring
@@ -102,7 +102,8 @@ check_folder(presets
 check_folder(presetui
     FORBID_QUOTED "^processor/" "^dsp/" "^presets/AtomicFileWrite" "^presets/PluginFolders"
                   "^presets/LegacyUserPresets" "^presets/NativePresetFileChooser" "^presets/PresetFileChooser"
-    FORBID_TEXT "juce::File " "juce::File&" "juce::File>" "FileChooser" "replaceWithData" "<fstream>")
+    FORBID_TEXT "juce::File " "juce::File&" "juce::File>" "FileChooser" "replaceWithData" "<fstream>"
+                ".file." "getParentDirectory" "getFileName" "getFullPathName")
 check_folder(editor
     FORBID_QUOTED "^dsp/BlockCrossover" "^dsp/Crossover" "^dsp/HaasDelayLine" "^dsp/LinearRamp" "^dsp/Vec4")
 
