@@ -14,9 +14,8 @@ endif()
 set_property(CACHE BRUME2_FACTORY_PRESETS_INSTALL_DIR PROPERTY TYPE STRING)
 
 add_executable(brume2-make-presets
-    "${PROJECT_SOURCE_DIR}/tools/factory-presets/MakeFactoryPresets.cpp"
-    "${PROJECT_SOURCE_DIR}/source/processor/ParameterSpecs.cpp")
-target_include_directories(brume2-make-presets PRIVATE "${PROJECT_SOURCE_DIR}/source")
+    "${PROJECT_SOURCE_DIR}/tools/factory-presets/MakeFactoryPresets.cpp")
+target_link_libraries(brume2-make-presets PRIVATE brume2_rules)
 
 set(BRUME2_FACTORY_PRESETS_TABLE "${PROJECT_SOURCE_DIR}/resources/presets/factory-presets.txt")
 set(BRUME2_FACTORY_PRESETS_DIR "${CMAKE_BINARY_DIR}/factory-presets")

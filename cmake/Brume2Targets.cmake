@@ -1,6 +1,8 @@
-# Targets: one shared-code library (Brume2) that the plug-in formats, the unit tests and the
-# benchmarks link, plus one host-side JUCE configuration (brume2_host) for the programs that load
-# the built VST3 bundle the way a DAW does.
+# Targets: the JUCE-free layers (brume2_rules, brume2_dsp), one shared-code library (Brume2) on
+# top of them that the plug-in formats, the unit tests and the benchmarks link, plus one host-side
+# JUCE configuration (brume2_host) for the programs that load the built VST3 bundle the way a DAW does.
+
+include(cmake/Brume2Libraries.cmake)
 
 set(BRUME2_ROBOTO_TTF "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf"
     CACHE FILEPATH "Roboto Regular (Debian fonts-roboto-unhinted)")
@@ -54,13 +56,14 @@ juce_add_plugin(Brume2
 include(cmake/Brume2JuceFixes.cmake)
 brume2_mend_juce_vst3_wrapper(Brume2_VST3)
 
-file(GLOB_RECURSE BRUME2_SOURCES CONFIGURE_DEPENDS
-    "${PROJECT_SOURCE_DIR}/source/*.cpp" "${PROJECT_SOURCE_DIR}/source/*.h")
+# The JUCE-facing folders; source/dsp and source/rules come from their own libraries.
+set(BRUME2_SOURCES)
+foreach(folder processor presets editor presetui)
+    file(GLOB folder_sources CONFIGURE_DEPENDS
+        "${PROJECT_SOURCE_DIR}/source/${folder}/*.cpp" "${PROJECT_SOURCE_DIR}/source/${folder}/*.h")
+    list(APPEND BRUME2_SOURCES ${folder_sources})
+endforeach()
 target_sources(Brume2 PRIVATE ${BRUME2_SOURCES})
-# The engine's AVX2 kernels: chosen at run time, so only their own files may use AVX2. No fused
-# multiply-add, so that they compute bit for bit what the SSE2 kernels compute.
-file(GLOB BRUME2_AVX2_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/source/dsp/*Avx2.cpp")
-set_source_files_properties(${BRUME2_AVX2_SOURCES} PROPERTIES COMPILE_OPTIONS "-mavx2;-mno-fma;-ffp-contract=off")
 target_include_directories(Brume2 PUBLIC "${PROJECT_SOURCE_DIR}/source")
 
 target_compile_definitions(Brume2
@@ -87,6 +90,8 @@ target_link_libraries(Brume2
         juce::juce_audio_utils
         juce::juce_dsp
     PUBLIC
+        brume2_dsp
+        brume2_rules
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
 

@@ -4,7 +4,6 @@
 
 namespace
 {
-constexpr float kMinHaas = 0.000001f;
 constexpr float kWidthFactor = 0.707f;   // deliberately 0.707, not 1/sqrt(2): unity width gives 0.999698
 constexpr float kOneOver256 = 0.00390625f;
 
@@ -45,35 +44,16 @@ void BandEngine::updateSmoothingTargets (const float* p) noexcept
     {
         const int k = b % 4, g = b / 4;
 
-        const float h = p[b];
-        if (h > 0.5f)
-        {
-            target[haasLeftRamp][k][g] = (h - 0.5f) * 2.0f + kMinHaas;
-            target[haasRightRamp][k][g] = kMinHaas;
-        }
-        else
-        {
-            target[haasLeftRamp][k][g] = kMinHaas;
-            target[haasRightRamp][k][g] = (1.0f - 2.0f * h) + kMinHaas;
-        }
+        const auto haas = ParameterLaws::haasDelayShares (p[kHaasFirstIndex + b]);
+        target[haasLeftRamp][k][g] = haas.left;
+        target[haasRightRamp][k][g] = haas.right;
 
-        const float pan = p[16 + b];
-        if (pan > 0.5f)
-        {
-            target[panLeftRamp][k][g] = 1.0f - (pan - 0.5f) * 2.0f;
-            target[panRightRamp][k][g] = 1.0f;
-        }
-        else
-        {
-            target[panLeftRamp][k][g] = 1.0f;
-            target[panRightRamp][k][g] = 2.0f * pan;
-        }
+        const auto pan = ParameterLaws::panGains (p[kPanFirstIndex + b]);
+        target[panLeftRamp][k][g] = pan.left;
+        target[panRightRamp][k][g] = pan.right;
 
-        target[widthRamp][k][g] = p[32 + b];
-
-        const float x = 2.0f * p[48 + b];
-        target[gainRamp][k][g] = x > 1.0f ? static_cast<float> ((static_cast<double> (x) - 1.0) * 2.16227766 + 1.0)
-                                          : x * x;
+        target[widthRamp][k][g] = p[kWidthFirstIndex + b];
+        target[gainRamp][k][g] = ParameterLaws::gainTarget (p[kGainFirstIndex + b]);
     }
 
     const Vec4 haasSteps (static_cast<float> (haasRampLength));
@@ -88,7 +68,7 @@ void BandEngine::updateSmoothingTargets (const float* p) noexcept
                 r.aim (kBandRampLength, (r.target - r.current) * Vec4 (kOneOver256));
         }
 
-    const float t = p[kBypassIndex] < 0.5f ? 0.0f : 1.0f;
+    const float t = p[kBypassParameterIndex] < 0.5f ? 0.0f : 1.0f;
     if (t != bypass.target)
     {
         bypass.target = t;

@@ -9,16 +9,16 @@
 #include "Crossover.h"
 #include "HaasDelayLine.h"
 #include "LinearRamp.h"
+#include "rules/ParameterLaws.h"
+#include "rules/ParameterSpecs.h"
 
 #include <array>
 
 class BandEngine
 {
 public:
-    static constexpr int kNumParameters = 65;   // 16 Haas, 16 Pan, 16 Width, 16 Gain, Bypass
-    static constexpr int kBypassIndex = 64;
     static constexpr int kBandRampLength = 256;
-    static constexpr float kMaxHaasDelaySeconds = 0.04f;
+    static constexpr float kMaxHaasDelaySeconds = static_cast<float> (ParameterLaws::kMaxHaasMs / 1000.0);
     // How long the output can go on after the input stops. After full-scale noise the crossover
     // filters ring for about 50 ms before the output falls below -120 dBFS, about 95 ms with every
     // band delayed by the full 40 ms (measured at 44.1 to 192 kHz); 0.12 s leaves a margin.
@@ -33,7 +33,7 @@ public:
 
     void setSampleRate (float rate) noexcept;
 
-    // Reads all 65 normalised values (in parameter-table order) and re-aims every ramp.
+    // Reads all kNumParameters normalised values (in parameter-table order) and re-aims every ramp.
     void updateSmoothingTargets (const float* parameterValues) noexcept;
 
     // Ends all band ramps at once and clears meters and delay lines (the bypass ramp is left alone).

@@ -4,9 +4,9 @@
 // Band b lives in vector b % 4, lane b / 4.
 
 #include "Vec4.h"
-#include <array>
+#include "rules/ParameterSpecs.h"
 
-constexpr int kNumBands = 16;
+#include <array>
 
 extern const std::array<float, 15> kCrossoverFrequencies;
 

@@ -7,7 +7,7 @@
 #include "editor/ZTMultiSwitch.h"
 #include "editor/ZTUICallback.h"
 #include "editor/ZTWindowZoom.h"
-#include "presets/PresetManagerController.h"
+#include "editor/PresetManagerController.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

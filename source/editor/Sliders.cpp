@@ -1,5 +1,7 @@
 #include "editor/Sliders.h"
 
+#include "editor/WidgetHitTest.h"
+
 #include <cmath>
 
 Sliders::Sliders()
@@ -86,7 +88,7 @@ void Sliders::setHoveredBand (int band)
 
 void Sliders::mouseMove (const juce::MouseEvent& e)
 {
-    if (e.x >= 0 && e.x < getWidth() && e.y >= 0 && e.y < getHeight())
+    if (isOnWidget (*this, e))
         setHoveredBand (bandAt (e.x));
     else
         setHoveredBand (-1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EComponent.h"
+#include "rules/ParameterSpecs.h"
 
 #include <array>
 
@@ -17,7 +18,7 @@ public:
         BottomUp = 2    // Gain: +1 at the top, -1 at the bottom
     };
 
-    static constexpr int kNumBands = 16;
+    static constexpr int kNumBands = ::kNumBands;
 
     Sliders();
     ~Sliders() override = default;

@@ -1,5 +1,7 @@
 #include "editor/TabSelector.h"
 
+#include "editor/WidgetHitTest.h"
+
 namespace
 {
 constexpr std::array<int, 4> kTabWidths { 51, 45, 45, 50 };
@@ -69,7 +71,7 @@ void TabSelector::TabButton::mouseDown (const juce::MouseEvent&)
 void TabSelector::TabButton::mouseUp (const juce::MouseEvent& e)
 {
     setAlpha (1.0f);
-    if (e.x >= 0 && e.x < getWidth() && e.y >= 0 && e.y < getHeight() && ! isSelected && delegate != nullptr)
+    if (isOnWidget (*this, e) && ! isSelected && delegate != nullptr)
         delegate->tabButtonClicked (index);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rules/ParameterSpecs.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -11,7 +13,7 @@ class BandEngine;
 class VUMeters : public juce::Component
 {
 public:
-    static constexpr int kNumBands = 16;
+    static constexpr int kNumBands = ::kNumBands;
     static const std::array<float, kNumBands> kPeakWeights;
 
     VUMeters();

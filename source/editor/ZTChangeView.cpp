@@ -1,15 +1,14 @@
 #include "editor/ZTChangeView.h"
 
 #include "editor/SharedFonts.h"
+#include "rules/ParameterLaws.h"
+#include "rules/ParameterSpecs.h"
 
 #include <cmath>
 #include <regex>
 
 namespace
 {
-constexpr float kMaxHaasDelayMs = 0.04f * 1000.0f;
-constexpr double kGainSlopeAboveUnity = 2.16227766;   // reaches sqrt (10), +10 dB, at the top
-
 // Lower case, trimmed, with the micro sign (either code point) as "u".
 std::string normalisedInput (const juce::String& text)
 {
@@ -54,8 +53,7 @@ std::optional<float> panFromText (const std::string& s)
         if ((m[1].matched ? m[1].str() : m[3].str()) == "l")
             percent = -percent;
     }
-    percent = juce::jlimit (-100.0, 100.0, percent);
-    return (float) ((percent + 100.0) / 200.0);
+    return (float) ParameterLaws::panFromPercent (juce::jlimit (-100.0, 100.0, percent));
 }
 
 std::optional<float> widthFromText (const std::string& s)
@@ -64,7 +62,7 @@ std::optional<float> widthFromText (const std::string& s)
     std::smatch m;
     if (! std::regex_match (s, m, pattern))
         return std::nullopt;
-    return (float) (juce::jlimit (0.0, 100.0, std::stod (m[1].str())) / 100.0);
+    return (float) ParameterLaws::widthFromPercent (juce::jlimit (0.0, 100.0, std::stod (m[1].str())));
 }
 
 std::optional<float> gainFromText (const std::string& s)
@@ -89,32 +87,30 @@ ZTChangeView::ZTChangeView()
 
 float ZTChangeView::haasDelayMs (float value)
 {
-    return std::pow (std::abs (2.0f * value - 1.0f), 4.0f) * 0.04f * 1000.0f;
+    return (float) std::abs (ParameterLaws::haasMs (value));
 }
 
 float ZTChangeView::haasValueForDelay (float delayMs, bool leftDelayed)
 {
-    const float a = std::pow (juce::jlimit (0.0f, kMaxHaasDelayMs, delayMs) / kMaxHaasDelayMs, 0.25f);
-    return leftDelayed ? 0.5f + 0.5f * a : 0.5f - 0.5f * a;
+    const double ms = juce::jlimit (0.0, ParameterLaws::kMaxHaasMs, (double) delayMs);
+    return (float) ParameterLaws::haasFromMs (leftDelayed ? ms : -ms);
 }
 
 double ZTChangeView::gainLinear (float value)
 {
-    const double g = 2.0 * (double) value;
-    return g <= 1.0 ? g * g : (g - 1.0) * kGainSlopeAboveUnity + 1.0;
+    return ParameterLaws::gainFactor (value);
 }
 
 float ZTChangeView::gainValueForLinear (double linear)
 {
     if (! (linear > 0.0))
         return 0.0f;
-    const double g = linear <= 1.0 ? std::sqrt (linear) : (linear - 1.0) / kGainSlopeAboveUnity + 1.0;
-    return (float) juce::jlimit (0.0, 1.0, g * 0.5);
+    return (float) juce::jlimit (0.0, 1.0, ParameterLaws::gainFromFactor (linear));
 }
 
 juce::String ZTChangeView::textForValue (int index, float value)
 {
-    if (index >= 0 && index < 16)
+    if (index >= kHaasFirstIndex && index < kPanFirstIndex)
     {
         // The side named is the delayed channel: above the centre the left one.
         const float delayMs = haasDelayMs (value);
@@ -123,16 +119,16 @@ juce::String ZTChangeView::textForValue (int index, float value)
             return juce::String (delayMs * 1000.0f, 2) + " us" + side;
         return juce::String (delayMs, delayMs < 10.0f ? 3 : 2) + " ms" + side;
     }
-    if (index >= 16 && index < 32)
+    if (index >= kPanFirstIndex && index < kWidthFirstIndex)
     {
-        const int percent = (int) std::round (value * 200.0f - 100.0f);
+        const int percent = (int) std::round (ParameterLaws::panPercent (value));
         if (percent == 0)
             return "0%";
         return juce::String (std::abs (percent)) + (percent < 0 ? "% L" : "% R");
     }
-    if (index >= 32 && index < 48)
-        return juce::String ((int) std::round (value * 100.0f)) + "%";
-    if (index >= 48 && index < 64)
+    if (index >= kWidthFirstIndex && index < kGainFirstIndex)
+        return juce::String ((int) std::round (ParameterLaws::widthPercent (value))) + "%";
+    if (index >= kGainFirstIndex && index < kBypassParameterIndex)
     {
         const float gain = (float) gainLinear (value);
         if (gain <= 0.00001f)
@@ -153,13 +149,13 @@ juce::String ZTChangeView::textForValue (int index, float value)
 std::optional<float> ZTChangeView::valueForText (int index, const juce::String& text, float currentValue)
 {
     const auto s = normalisedInput (text);
-    if (index >= 0 && index < 16)
+    if (index >= kHaasFirstIndex && index < kPanFirstIndex)
         return haasFromText (s, currentValue);
-    if (index >= 16 && index < 32)
+    if (index >= kPanFirstIndex && index < kWidthFirstIndex)
         return panFromText (s);
-    if (index >= 32 && index < 48)
+    if (index >= kWidthFirstIndex && index < kGainFirstIndex)
         return widthFromText (s);
-    if (index >= 48 && index < 64)
+    if (index >= kGainFirstIndex && index < kBypassParameterIndex)
         return gainFromText (s);
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "editor/ZTMultiSwitch.h"
 
 #include "editor/ImageResources.h"
+#include "editor/WidgetHitTest.h"
 
 void ZTMultiSwitch::init (int index, const char* offImageName, const char* onImageName, ZTUICallback* newCallback)
 {
@@ -52,7 +53,7 @@ void ZTMultiSwitch::toggle()
 
 void ZTMultiSwitch::mouseUp (const juce::MouseEvent& e)
 {
-    if (e.x >= 0 && e.x < getWidth() && e.y >= 0 && e.y < getHeight())
+    if (isOnWidget (*this, e))
         toggle();
     repaint();
 }

@@ -1,6 +1,7 @@
 #include "editor/ZTWindowZoom.h"
 
 #include "editor/ImageResources.h"
+#include "editor/WidgetHitTest.h"
 #include "editor/ZTGlobalSettings.h"
 
 const std::array<int, ZTWindowZoom::kNumLevels> ZTWindowZoom::kZoomLevels { 75, 100, 125, 150, 175, 200 };
@@ -11,11 +12,6 @@ namespace
 const juce::Colour kMenuBackground = juce::Colours::black;
 const juce::Colour kHighlightedLine = juce::Colours::darkgrey;
 const juce::Colour kText = juce::Colours::white;
-
-bool releasedInside (const juce::Component& c, const juce::MouseEvent& e)
-{
-    return e.x >= 0 && e.x < c.getWidth() && e.y >= 0 && e.y < c.getHeight();
-}
 }
 
 void ZTWindowZoom::Plate::mouseDown (const juce::MouseEvent&)
@@ -38,7 +34,7 @@ void ZTWindowZoom::ListItem::mouseDown (const juce::MouseEvent&)
 void ZTWindowZoom::ListItem::mouseUp (const juce::MouseEvent& e)
 {
     pressed = false;
-    if (! selected && releasedInside (*this, e) && onChoose)
+    if (! selected && isOnWidget (*this, e) && onChoose)
         onChoose (index);
     repaint();
 }
@@ -60,7 +56,7 @@ void ZTWindowZoom::ZoomBtn::mouseDown (const juce::MouseEvent&)
 void ZTWindowZoom::ZoomBtn::mouseUp (const juce::MouseEvent& e)
 {
     pressed = false;
-    if (releasedInside (*this, e) && onClick)
+    if (isOnWidget (*this, e) && onClick)
         onClick();
     repaint();
 }

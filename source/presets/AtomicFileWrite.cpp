@@ -2,11 +2,9 @@
 
 bool writeFileAtomically (const juce::File& target, const juce::MemoryBlock& bytes)
 {
-    const auto folder = target.getParentDirectory();
-    const auto name = ".brume-write-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt());
-    juce::TemporaryFile temp (target, folder.getNonexistentChildFile (name, ".tmp", false));
+    const auto temp = temporaryFileFor (target);
     {
-        juce::FileOutputStream out (temp.getFile(), 8192);
+        juce::FileOutputStream out (temp->getFile(), 8192);
         if (! out.openedOk() || ! out.write (bytes.getData(), bytes.getSize()))
             return false;
         out.flush();
@@ -15,7 +13,7 @@ bool writeFileAtomically (const juce::File& target, const juce::MemoryBlock& byt
     }
     // A short write (full disk, file-size limit) need not set the stream's status: only a
     // complete file replaces the target.
-    if (temp.getFile().getSize() != (juce::int64) bytes.getSize())
+    if (temp->getFile().getSize() != (juce::int64) bytes.getSize())
         return false;
-    return temp.overwriteTargetFileWithTemporary();   // the destructor removes a leftover temp file
+    return temp->overwriteTargetFileWithTemporary();   // the destructor removes a leftover temp file
 }

@@ -372,6 +372,11 @@ juce::String PresetStore::nameFromFolderName (const juce::String& folderName)
     return withoutOrderingPrefix (folderName);
 }
 
+bool PresetStore::canDeleteFromList (const PresetEntry& entry) const
+{
+    return entry.isUser && entry.file.getParentDirectory().getParentDirectory().getFileName() != userFolderName;
+}
+
 bool PresetStore::hasNext() const
 {
     if (! current.isValid)

@@ -3,7 +3,7 @@
 #include "presets/PluginFolders.h"
 #include "presets/PresetCategory.h"
 #include "presets/PresetEntry.h"
-#include "presets/PresetFileFormat.h"
+#include "rules/PresetFileFormat.h"
 
 #include <cstdint>
 #include <memory>
@@ -78,6 +78,10 @@ public:
 
     // Whether stepping to the next preset has somewhere to go.
     bool hasNext() const;
+
+    // Whether the browser's list offers to delete this entry: user presets only, and not those
+    // in a category folder directly under the user preset folder.
+    bool canDeleteFromList (const PresetEntry& entry) const;
 
     // The longest name in UTF-8 bytes: the file name (name, ".", extension) must fit in the
     // 255 bytes Linux file systems allow.

@@ -1,5 +1,7 @@
 #include "presetui/PMList.h"
 
+#include "editor/WidgetHitTest.h"
+
 PMList::Item::Item (const juce::String& t, int i, bool canDelete, bool isSelected,
                     const juce::Font& f, PMListItemDelegate* l)
     : font (f), listener (l), text (t), index (i), deletable (canDelete), selected (isSelected)
@@ -34,8 +36,7 @@ void PMList::Item::mouseUp (const juce::MouseEvent& event)
         return;
 
     pressed = false;
-    const auto p = event.getPosition();
-    const bool inside = p.x >= 0 && p.y >= 0 && p.x < getWidth() && p.y < getHeight();
+    const bool inside = isOnWidget (*this, event);
 
     // A press during which the list scrolled is a scroll, not a click.
     juce::Component::SafePointer<Item> self (this);

@@ -1,5 +1,7 @@
 #include "presetui/PMRevealButton.h"
 
+#include "editor/WidgetHitTest.h"
+
 PMRevealButton::PMRevealButton (const PresetBarStyle& style, Delegate* d)
     : font (style.font),
       fontHeight (style.fontHeight),
@@ -79,8 +81,7 @@ void PMRevealButton::mouseUp (const juce::MouseEvent& event)
         return;
 
     pressed = false;
-    const auto p = event.getPosition();
-    if (p.x >= 0 && p.y >= 0 && p.x < getWidth() && p.y < getHeight() && delegate != nullptr)
+    if (isOnWidget (*this, event) && delegate != nullptr)
         delegate->presetBarClicked();
     repaint();
 }

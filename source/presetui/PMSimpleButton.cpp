@@ -1,5 +1,7 @@
 #include "presetui/PMSimpleButton.h"
 
+#include "editor/WidgetHitTest.h"
+
 void PMSimpleButton::setImages (const juce::Image& normal, const juce::Image& pressedPicture, const juce::Image& inactive,
                                 float width, float height)
 {
@@ -25,8 +27,7 @@ void PMSimpleButton::mouseUp (const juce::MouseEvent& event)
         return;
 
     pressed = false;
-    const auto p = event.getPosition();
-    if (p.x >= 0 && p.y >= 0 && p.x < getWidth() && p.y < getHeight() && delegate != nullptr)
+    if (isOnWidget (*this, event) && delegate != nullptr)
         delegate->simpleButtonClicked (this);
     repaint();
 }

@@ -167,8 +167,7 @@ void PresetManagerView::selectCategory (int c)
         const auto& current = store.current;
         for (const auto& e : store.categories.getReference (c).presets)
         {
-            // Only presets directly in the user root can be deleted from the list.
-            const bool deletable = e.isUser && e.file.getParentDirectory().getParentDirectory().getFileName() != store.userFolderName;
+            const bool deletable = store.canDeleteFromList (e);
             const bool selected = c == current.categoryIndex && e.index == current.index && current.isValid;
             presetList.addItem (e.name, e.index, deletable, selected);
         }

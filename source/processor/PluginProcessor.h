@@ -4,8 +4,9 @@
 #include "editor/ZTGlobalSettings.h"
 #include "presets/PluginFolders.h"
 #include "presets/PresetStore.h"
-#include "presets/StateScope.h"
-#include "processor/ParameterSpecs.h"
+#include "presets/PresetNameHash.h"
+#include "rules/StateScope.h"
+#include "rules/ParameterSpecs.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
@@ -42,7 +43,7 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    // State block (see PluginState.cpp for the byte layout).
+    // State block (rules/PluginStateCodec.h has the byte layout).
     void writeState (juce::MemoryBlock& destination, StateScope scope);
     void readState (const void* data, int size, StateScope scope);
 

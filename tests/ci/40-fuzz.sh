@@ -2,7 +2,7 @@
 # libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer: the host state reader and the
 # preset-file parser, about a minute each, from the seed corpus in tests/fuzz/corpus. A crash,
 # a sanitizer report or a broken invariant fails the stage (the crashing input is kept in the
-# build folder). The fuzzers' processor uses a temporary folder tree, never the real folders.
+# build folder). The fuzzers touch no files.
 set -euo pipefail
 source tests/ci/common.sh
 dir=build-fuzz

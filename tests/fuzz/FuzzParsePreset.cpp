@@ -1,25 +1,26 @@
 // libFuzzer target: any bytes as a preset file, through the load path a preset takes:
-// the header rules, then the body applied to the processor in preset scope.
+// the header rules, then the body read in preset scope.
 
 #include "FuzzEnvironment.h"
+#include "rules/PresetFileFormat.h"
+
+#include <algorithm>
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 {
-    auto& env = fuzzEnvironment();
-    auto& store = env.processor->presetStore;
-
-    auto body = store.parsePresetData (data, size);
-    if (body == nullptr)
+    const unsigned char* body = nullptr;
+    size_t bodySize = 0;
+    if (! PresetFileFormat::findBody (data, size, body, bodySize))
         return 0;
 
     // The body is the tail of the input: all of it (260 raw bytes) or all but the 16-byte header.
-    const bool raw = body->getSize() == size;
-    if (raw ? size != PresetFileFormat::rawPresetSize : body->getSize() + PresetFileFormat::headerSize != size)
+    const bool raw = bodySize == size;
+    if (raw ? size != PresetFileFormat::rawPresetSize : bodySize + PresetFileFormat::headerSize != size)
         std::abort();
-    if (std::memcmp (body->getData(), data + (size - body->getSize()), body->getSize()) != 0)
+    if (body != data + (size - bodySize))
         std::abort();
 
-    env.processor->readState (body->getData(), (int) std::min<size_t> (body->getSize(), 4096), StateScope::Preset);
-    env.checkInvariants();
+    fuzzEnvironment().check (PluginStateCodec::decode (body, std::min<size_t> (bodySize, 4096), StateScope::Preset),
+                             StateScope::Preset);
     return 0;
 }

@@ -2,13 +2,13 @@
 
 #include "FuzzEnvironment.h"
 
+#include <algorithm>
+
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 {
     auto& env = fuzzEnvironment();
-    const int n = (int) std::min<size_t> (size, 4096);
-    env.processor->readState (data, n, StateScope::Host);
-    env.checkInvariants();
-    env.processor->readState (data, n, StateScope::Preset);
-    env.checkInvariants();
+    const size_t n = std::min<size_t> (size, 4096);
+    env.check (PluginStateCodec::decode (data, n, StateScope::Host), StateScope::Host);
+    env.check (PluginStateCodec::decode (data, n, StateScope::Preset), StateScope::Preset);
     return 0;
 }

@@ -6,7 +6,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "presets/PresetFileFormat.h"
+#include "rules/PresetFileFormat.h"
 
 #include <cmath>
 #include <random>

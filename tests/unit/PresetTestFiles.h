@@ -3,7 +3,7 @@
 // Preset bytes and files for the tests, built by hand so the tests do not trust the code under test.
 
 #include "TestSupport.h"
-#include "presets/PresetFileFormat.h"
+#include "rules/PresetFileFormat.h"
 
 #include <juce_core/juce_core.h>
 

@@ -7,8 +7,8 @@
 #include "TestSupport.h"
 
 #include "presets/PresetFileChooser.h"
-#include "presets/PresetFileFormat.h"
-#include "presets/PresetManagerController.h"
+#include "rules/PresetFileFormat.h"
+#include "editor/PresetManagerController.h"
 #include "processor/PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -19,9 +19,9 @@
 //
 // Plain C++: it shares the parameter table and the file header with the plug-in.
 
-#include "presets/PresetFileFormat.h"
-#include "processor/ParameterLaws.h"
-#include "processor/ParameterSpecs.h"
+#include "rules/PresetFileFormat.h"
+#include "rules/ParameterLaws.h"
+#include "rules/ParameterSpecs.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,7 @@
 #include "AtomicAudioFileWriter.h"
 
+#include "presets/AtomicFileWrite.h"
+
 AtomicAudioFileWriter::AtomicAudioFileWriter()
 {
     formats.registerBasicFormats();   // WAV, AIFF and FLAC in this configuration
@@ -51,7 +53,7 @@ bool AtomicAudioFileWriter::open (const juce::File& targetFile, double sampleRat
         return false;
     }
 
-    temporary = std::make_unique<juce::TemporaryFile> (target);
+    temporary = temporaryFileFor (target);
     auto stream = std::make_unique<juce::FileOutputStream> (temporary->getFile());
     if (! stream->openedOk())
     {

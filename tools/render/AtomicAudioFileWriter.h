@@ -1,6 +1,7 @@
 #pragma once
 
-// Writes an audio file to a temporary file beside the target and renames it over the target
+// Writes an audio file to the temporary file a write to the target goes through (the presets'
+// temporaryFileFor) and renames it over the target
 // only when everything was written, so a failed render never leaves a half-written file under
 // the target's name. The format follows the target's extension (.wav, .aif/.aiff, .flac).
 

@@ -12,7 +12,7 @@
 // parameter its normalised value moves in a straight line; before the first and after the last
 // it holds. Errors name the file, the line and the field.
 
-#include "processor/ParameterSpecs.h"
+#include "rules/ParameterSpecs.h"
 
 #include <juce_core/juce_core.h>
 

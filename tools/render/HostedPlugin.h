@@ -3,7 +3,7 @@
 // The Brume 2 bundle loaded through JUCE's VST3 hosting, as a DAW loads it. Owns the format
 // manager and the plug-in instance; the caller's thread must be JUCE's message thread.
 
-#include "processor/ParameterSpecs.h"
+#include "rules/ParameterSpecs.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -12,7 +12,7 @@
 #include "RenderedPlugin.h"
 #include "SignalSummary.h"
 
-#include "presets/PresetFileFormat.h"
+#include "rules/PresetFileFormat.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>

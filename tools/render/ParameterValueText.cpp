@@ -1,7 +1,7 @@
 #include "ParameterValueText.h"
 
-#include "processor/ParameterLaws.h"
-#include "processor/ParameterSpecs.h"
+#include "rules/ParameterLaws.h"
+#include "rules/ParameterSpecs.h"
 
 #include <cerrno>
 #include <cmath>

@@ -4,7 +4,7 @@
 // JUCE's VST3 hosting or the LV2 bundle through lilv. Parameters are addressed by their host
 // index (the parameter table's order, the same in both formats).
 
-#include "processor/ParameterSpecs.h"
+#include "rules/ParameterSpecs.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -17,7 +17,7 @@
 
 #include "editor/ImageResources.h"
 #include "editor/PluginEditor.h"
-#include "presets/PresetFileFormat.h"
+#include "rules/PresetFileFormat.h"
 #include "processor/PluginProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

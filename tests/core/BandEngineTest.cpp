@@ -1,6 +1,6 @@
 #include "BandSignals.h"
 #include "dsp/BandEngine.h"
-#include "processor/ParameterSpecs.h"
+#include "rules/ParameterSpecs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
-#include "presets/PresetManagerController.h"
+#include "editor/PresetManagerController.h"
 
 #include "presets/AtomicFileWrite.h"
 #include "presets/NativePresetFileChooser.h"
-#include "presets/StateScope.h"
+#include "presets/PresetNameHash.h"
+#include "rules/StateScope.h"
 
 #include <cstring>
 

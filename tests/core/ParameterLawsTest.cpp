@@ -1,7 +1,7 @@
 // The laws that turn normalised values into milliseconds, percent and gain, and back: known
 // points worked out by hand from the laws, and every inverse undoing its law.
 
-#include "processor/ParameterLaws.h"
+#include "rules/ParameterLaws.h"
 
 #include <gtest/gtest.h>
 
@@ -41,5 +41,44 @@ TEST (ParameterLaws, InversesUndoTheirLaws)
         EXPECT_NEAR (ParameterLaws::panFromPercent (ParameterLaws::panPercent (v)), v, 1e-12);
         EXPECT_NEAR (ParameterLaws::widthFromPercent (ParameterLaws::widthPercent (v)), v, 1e-12);
         EXPECT_NEAR (ParameterLaws::gainFromFactor (ParameterLaws::gainFactor (v)), v, 1e-9);
+    }
+}
+
+// The engine's single-precision targets agree with the laws in units: the delayed side's share to
+// the fourth power is the delay over 40 ms, the pan gains fall on the side away from the pan, and
+// the gain factor is gainFactor's. Expected values worked out by hand from the laws.
+TEST (ParameterLaws, EngineTargetsFollowTheLaws)
+{
+    struct Case { float value; float haasLeft, haasRight, panLeft, panRight, gain; };
+    const Case cases[] = {
+        { 0.0f,  0.0f, 1.0f, 1.0f, 0.0f, 0.0f },
+        { 0.25f, 0.0f, 0.5f, 1.0f, 0.5f, 0.25f },
+        { 0.5f,  0.0f, 0.0f, 1.0f, 1.0f, 1.0f },
+        { 0.75f, 0.5f, 0.0f, 0.5f, 1.0f, 1.0f + 0.5f * 2.16227766f },
+        { 1.0f,  1.0f, 0.0f, 0.0f, 1.0f, 3.16227766f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.value);
+        const auto haas = ParameterLaws::haasDelayShares (c.value);
+        EXPECT_NEAR (haas.left, c.haasLeft, 2e-6f);
+        EXPECT_NEAR (haas.right, c.haasRight, 2e-6f);
+        EXPECT_GT (std::min (haas.left, haas.right), 0.0f);   // the floor keeps both delays above zero
+        const auto pan = ParameterLaws::panGains (c.value);
+        EXPECT_FLOAT_EQ (pan.left, c.panLeft);
+        EXPECT_FLOAT_EQ (pan.right, c.panRight);
+        EXPECT_NEAR (ParameterLaws::gainTarget (c.value), c.gain, 1e-6f);
+    }
+
+    for (int i = 0; i <= 100; ++i)
+    {
+        const float v = (float) i / 100.0f;
+        SCOPED_TRACE (v);
+        const auto haas = ParameterLaws::haasDelayShares (v);
+        const double share = std::max (haas.left, haas.right) - ParameterLaws::kMinHaasShare;
+        EXPECT_NEAR (40.0 * std::pow (share, 4.0), std::abs (ParameterLaws::haasMs (v)), 1e-4);
+        EXPECT_NEAR (ParameterLaws::gainTarget (v), ParameterLaws::gainFactor (v), 1e-6);
+        const auto pan = ParameterLaws::panGains (v);
+        EXPECT_NEAR ((pan.right - pan.left) * 100.0, ParameterLaws::panPercent (v), 1e-4);
     }
 }

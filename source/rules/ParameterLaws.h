@@ -3,8 +3,9 @@
 // What a normalised parameter value means in the units a user reads, and back: the Haas delay in
 // milliseconds (positive delays the left channel, negative the right), the pan in percent (-100
 // full left, +100 full right), the width in percent (0 mono, 100 unchanged) and the gain as a
-// linear factor (0 to 3.16, i.e. silence to +10 dB). Plain C++ without JUCE, for the plug-in's
-// tools; the engine applies the same laws to its ramps.
+// linear factor (0 to 3.16, i.e. silence to +10 dB). The one home of these laws: the engine takes
+// its ramp targets from the single-precision forms below, the readout, the render tool and the
+// factory-preset tool the values in units and their inverses.
 
 #include <algorithm>
 #include <cmath>
@@ -49,5 +50,39 @@ inline double gainFactor (double v)
 inline double gainFromFactor (double g)
 {
     return g <= 1.0 ? std::sqrt (std::max (g, 0.0)) / 2.0 : ((g - 1.0) / kGainSlopeAboveUnity + 1.0) / 2.0;
+}
+
+// ---- the engine's ramp targets, in single precision and in the engine's order of operations
+// (the processed samples depend on every bit of them)
+
+// A Haas value as the share of the longest delay each channel's delay ramp aims at, before the
+// fourth power: the delayed side gets (2h - 1) or (1 - 2h), the other side nothing; both carry a
+// tiny floor. haasMs is 40 ms times the fourth power of the share without the floor.
+constexpr float kMinHaasShare = 0.000001f;
+struct ChannelPair
+{
+    float left, right;
+};
+
+inline ChannelPair haasDelayShares (float h) noexcept
+{
+    if (h > 0.5f)
+        return { (h - 0.5f) * 2.0f + kMinHaasShare, kMinHaasShare };
+    return { kMinHaasShare, (1.0f - 2.0f * h) + kMinHaasShare };
+}
+
+// A pan value as the two channels' gains (panPercent's law).
+inline ChannelPair panGains (float p) noexcept
+{
+    if (p > 0.5f)
+        return { 1.0f - (p - 0.5f) * 2.0f, 1.0f };
+    return { 1.0f, 2.0f * p };
+}
+
+// A gain value as the engine's linear factor (gainFactor's law).
+inline float gainTarget (float v) noexcept
+{
+    const float x = 2.0f * v;
+    return x > 1.0f ? static_cast<float> ((static_cast<double> (x) - 1.0) * kGainSlopeAboveUnity + 1.0) : x * x;
 }
 } // namespace ParameterLaws

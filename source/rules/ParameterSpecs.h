@@ -17,9 +17,15 @@ struct ParameterSpec
     float normalisedDefault() const noexcept { return (defaultValue - minimum) / (maximum - minimum); }
 };
 
-constexpr int kNumParameters = 65;
+constexpr int kNumBands = 16;
 constexpr int kNumPages = 4;            // Haas, Pan, Width, Gain: page p covers 16p ... 16p + 15
-constexpr int kBypassParameterIndex = 64;
+// The first index of each page; band b of a page is its first index + b.
+constexpr int kHaasFirstIndex = 0;
+constexpr int kPanFirstIndex = kNumBands;
+constexpr int kWidthFirstIndex = 2 * kNumBands;
+constexpr int kGainFirstIndex = 3 * kNumBands;
+constexpr int kBypassParameterIndex = kNumPages * kNumBands;
+constexpr int kNumParameters = kBypassParameterIndex + 1;
 
 extern const std::array<ParameterSpec, kNumParameters> kParameterSpecs;
 
