@@ -300,6 +300,33 @@ TEST (BandEngine, MetersSeeOneSidedBandsAndClearOnSnap)
     EXPECT_EQ (m.sideMaximum[e].load(), 0.0f);
 }
 
+// The side meters follow L - R: a step that comes up in one channel only drives the difference
+// towards that channel's side (the lowest band settles at the step; the ring-out barely crosses).
+TEST (BandEngine, SideMetersLeanTowardsTheLouderChannel)
+{
+    struct Case { float left, right; };
+    for (const auto c : { Case { 0.5f, 0.0f }, Case { 0.0f, 0.5f } })
+    {
+        SCOPED_TRACE (c.left > 0.0f ? "left step" : "right step");
+        auto params = defaults();
+        BandEngine engine;
+        engine.updateSmoothingTargets (params.data());
+        engine.snapSmoothing();
+        for (int n = 0; n < 22050; ++n)
+        {
+            float l = c.left, r = c.right;
+            engine.processSample (l, r);
+        }
+        engine.publishMeters();
+
+        auto& m = engine.getMeters();
+        const float towards = c.left - c.right;   // +0.5 for a left step, -0.5 for a right one
+        const float maximum = m.sideMaximum[0].load(), minimum = m.sideMinimum[0].load();   // band 0
+        EXPECT_NEAR (towards > 0.0f ? maximum : -minimum, 0.5f, 0.05f);
+        EXPECT_LT (towards > 0.0f ? -minimum : maximum, 0.1f);
+    }
+}
+
 // Whatever non-finite value got into the engine, clearSignal leaves nothing of it: the next samples
 // are those of an engine that never saw it (same settings, clean filters and delay lines).
 TEST (BandEngine, ClearSignalLeavesNothingOfANonFiniteValue)
