@@ -86,7 +86,7 @@ def sync_scratch(repo, scratch):
         if os.path.exists(dst) and filecmp.cmp(src, dst, shallow=False):
             continue
         os.makedirs(os.path.dirname(dst), exist_ok=True)
-        shutil.copy2(src, dst)
+        shutil.copy(src, dst)   # a fresh modification time, so the build sees the change
 
 
 def slot():
