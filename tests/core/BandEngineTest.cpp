@@ -218,39 +218,54 @@ TEST (BandEngine, BypassReachesDryAfterExactly256SamplesAndDoesNotRestart)
     EXPECT_EQ (engine.getBypassRamp().target, 0.0f);
 }
 
-TEST (BandEngine, RampLengthsFollowTheWorkingRate)
+// A change glides: the output moves away from the old sound during the glide (the Haas law is
+// quartic, so its first steps are far below a sample) and reaches the sound of an engine settled
+// on the new value exactly when the glide ends, 0.1 s of the working rate for a
+// Haas delay and 256 samples for the others, and stays with it.
+TEST (BandEngine, GlidesEndAfterTheirLengthAtTheWorkingRate)
 {
-    struct Case { float rate; int haasSteps; };
-    for (const auto c : { Case { 44100.0f, 4410 }, Case { 48000.0f, 4800 }, Case { 96000.0f, 9600 } })
-    {
-        BandEngine engine;
-        engine.setSampleRate (c.rate);
-        EXPECT_EQ (engine.getHaasRampLength(), c.haasSteps);
+    struct Case { const char* what; int index; float value; double seconds; int samples; };
+    const Case changes[] {
+        { "Haas band 5 to the left extreme", 4, 1.0f, 0.1, 0 },
+        { "Haas band 9 to the right extreme", 8, 0.0f, 0.1, 0 },
+        { "pan band 1 hard right", 16, 1.0f, 0.0, 256 },
+        { "width band 12 to mono", 32 + 11, 0.0f, 0.0, 256 },
+        { "gain band 3 up", 48 + 2, 0.9f, 0.0, 256 },
+    };
+    for (const float rate : { 44100.0f, 48000.0f, 96000.0f })
+        for (const auto& c : changes)
+        {
+            SCOPED_TRACE (testing::Message() << c.what << " at " << rate);
+            const int glide = c.samples > 0 ? c.samples : (int) (c.seconds * rate);
+            const auto input = noise ((size_t) glide + 4000, 3);
 
-        auto params = defaults();
-        engine.updateSmoothingTargets (params.data());
-        engine.snapSmoothing();
+            auto before = defaults(), after = defaults();
+            after[(size_t) c.index] = c.value;
+            const auto settled = render (after, input, rate);
+            const auto unchanged = render (before, input, rate);
 
-        params[16] = 1.0f;   // pan band 1 (vector 0, lane 0)
-        params[4] = 1.0f;    // Haas band 5 (vector 0, lane 1)
-        engine.updateSmoothingTargets (params.data());
+            BandEngine engine;
+            engine.setSampleRate (rate);
+            engine.updateSmoothingTargets (before.data());
+            engine.snapSmoothing();
+            engine.updateSmoothingTargets (after.data());   // the change arrives with the first sample
 
-        float l = 0.0f, r = 0.0f;
-        for (int n = 0; n < 256; ++n)
-            engine.processSample (l, r);
-        const auto& pan = engine.getRamp (BandEngine::panLeftRamp, 0);
-        EXPECT_EQ (pan.remaining, 0);
-        EXPECT_NEAR (pan.current.lane (0), 0.0f, 1e-6f);   // pan 1.0 → left gain 0
-
-        const auto& haas = engine.getRamp (BandEngine::haasLeftRamp, 0);
-        EXPECT_EQ (haas.remaining, c.haasSteps - 256);
-        for (int n = 256; n < c.haasSteps; ++n)
-            engine.processSample (l, r);
-        EXPECT_EQ (haas.remaining, 0);
-        EXPECT_NEAR (haas.current.lane (1), 1.000001f, 1e-4f);
-        engine.processSample (l, r);   // the ramp now holds its exact target
-        EXPECT_NEAR (engine.getDelay (0, 0).lane (1), 0.04f * c.rate, 0.5f);
-    }
+            int firstChange = -1, lastDifference = -1;
+            for (size_t n = 0; n < input.left.size(); ++n)
+            {
+                float l = input.left[n], r = input.right[n];
+                engine.processSample (l, r);
+                if (firstChange < 0 && (l != unchanged.left[n] || r != unchanged.right[n]))
+                    firstChange = (int) n;
+                if (l != settled.left[n] || r != settled.right[n])
+                    lastDifference = (int) n;
+            }
+            EXPECT_GE (firstChange, 0);
+            EXPECT_LT (firstChange, glide);
+            // The last step lands on the target (or one rounding short of it, put right one sample later).
+            EXPECT_GE (lastDifference, glide - 2);
+            EXPECT_LE (lastDifference, glide);
+        }
 }
 
 TEST (BandEngine, SnapSmoothingUsesTargetsAtOnce)
@@ -298,6 +313,33 @@ TEST (BandEngine, MetersSeeOneSidedBandsAndClearOnSnap)
     engine.snapSmoothing();
     EXPECT_EQ (m.peakLeft[e].load(), 0.0f);
     EXPECT_EQ (m.sideMaximum[e].load(), 0.0f);
+}
+
+// The side meters follow L - R: a step that comes up in one channel only drives the difference
+// towards that channel's side (the lowest band settles at the step; the ring-out barely crosses).
+TEST (BandEngine, SideMetersLeanTowardsTheLouderChannel)
+{
+    struct Case { float left, right; };
+    for (const auto c : { Case { 0.5f, 0.0f }, Case { 0.0f, 0.5f } })
+    {
+        SCOPED_TRACE (c.left > 0.0f ? "left step" : "right step");
+        auto params = defaults();
+        BandEngine engine;
+        engine.updateSmoothingTargets (params.data());
+        engine.snapSmoothing();
+        for (int n = 0; n < 22050; ++n)
+        {
+            float l = c.left, r = c.right;
+            engine.processSample (l, r);
+        }
+        engine.publishMeters();
+
+        auto& m = engine.getMeters();
+        const float towards = c.left - c.right;   // +0.5 for a left step, -0.5 for a right one
+        const float maximum = m.sideMaximum[0].load(), minimum = m.sideMinimum[0].load();   // band 0
+        EXPECT_NEAR (towards > 0.0f ? maximum : -minimum, 0.5f, 0.05f);
+        EXPECT_LT (towards > 0.0f ? -minimum : maximum, 0.1f);
+    }
 }
 
 // Whatever non-finite value got into the engine, clearSignal leaves nothing of it: the next samples

@@ -1,4 +1,5 @@
 #include "BandSignals.h"
+#include "support/CrossoverModel.h"
 
 #include <gtest/gtest.h>
 
@@ -80,9 +81,17 @@ TEST (Crossover, FourWaySplitSumsToAllpass)
     }
 }
 
-// Every band's magnitude response peaks between (or right next to) its two crossover edges.
-// The bands are narrow against the 24 dB/octave slopes, so neighbours overlap strongly; the peak
-// position is what shows that each band sits where its crossovers put it.
+// The table the bank is built from holds the published frequencies, each to its printed digits.
+TEST (Crossover, FrequenciesAreThePublishedOnes)
+{
+    ASSERT_EQ (kCrossoverFrequencies.size(), CrossoverModel::kPublishedCrossoverHz.size());
+    for (size_t i = 0; i < kCrossoverFrequencies.size(); ++i)
+        EXPECT_FLOAT_EQ (kCrossoverFrequencies[i], (float) CrossoverModel::kPublishedCrossoverHz[i]) << "crossover " << i;
+}
+
+// Every band's magnitude response peaks between (or right next to) its two crossover edges, taken
+// from the published list. The bands are narrow against the 24 dB/octave slopes, so neighbours
+// overlap strongly; the peak position is what shows that each band sits where its crossovers put it.
 TEST (Crossover, EachBandPeaksBetweenItsEdges)
 {
     constexpr int length = 16384;
@@ -92,8 +101,8 @@ TEST (Crossover, EachBandPeaksBetweenItsEdges)
 
     for (int band = 0; band < kNumBands; ++band)
     {
-        const double lower = band == 0 ? 10.0 : kCrossoverFrequencies[(size_t) band - 1];
-        const double upper = band == 15 ? 22000.0 : kCrossoverFrequencies[(size_t) band];
+        const double lower = band == 0 ? 10.0 : CrossoverModel::lowerEdge (band);
+        const double upper = band == 15 ? 22000.0 : CrossoverModel::upperEdge (band);
 
         double peakHz = 0.0, peakGain = 0.0;
         for (double hz = 10.0; hz < 22000.0; hz *= 1.02)
@@ -109,6 +118,38 @@ TEST (Crossover, EachBandPeaksBetweenItsEdges)
         }
         EXPECT_GT (peakHz, lower / 1.1) << "band " << band;
         EXPECT_LT (peakHz, upper * 1.1) << "band " << band;
+    }
+}
+
+// Each band's measured response matches the Linkwitz-Riley tree's transfer function computed from
+// the published frequencies: a crossover off by a few per cent, swapped, or with the wrong damping
+// moves a band's level by decibels near its edges.
+TEST (Crossover, EachBandFollowsTheTreesTransferFunction)
+{
+    for (const double rate : { 44100.0, 96000.0 })
+    {
+        SCOPED_TRACE (rate);
+        constexpr int length = 1 << 15;
+        std::vector<float> impulse (length, 0.0f);
+        impulse[0] = 1.0f;
+        const auto bands = splitIntoBands (impulse, (float) rate);
+
+        for (int band = 0; band < kNumBands; ++band)
+        {
+            // Both edges, the centre and a point a third of an octave outside each edge.
+            const double lower = CrossoverModel::lowerEdge (band), upper = CrossoverModel::upperEdge (band);
+            for (const double hz : { lower / 1.26, lower, CrossoverModel::centre (band), upper, upper * 1.26 })
+            {
+                if (hz >= rate / 2.0)
+                    continue;
+                std::complex<double> measured;
+                for (int n = 0; n < length; ++n)
+                    measured += (double) bands[(size_t) n][(size_t) band] * std::polar (1.0, -kTwoPi * hz / rate * n);
+                const double expected = std::abs (CrossoverModel::bandResponse (band, rate, hz));
+                // 0.1 dB where the band is loud, and an absolute floor for the far skirts.
+                EXPECT_NEAR (std::abs (measured), expected, 0.012 * expected + 1.0e-4) << "band " << band << " at " << hz << " Hz";
+            }
+        }
     }
 }
 

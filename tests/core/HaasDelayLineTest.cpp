@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <vector>
 
 TEST (HaasDelayLine, ClearingTheReachableSlotsSoundsLikeClearingEverything)
 {
@@ -60,5 +61,59 @@ TEST (HaasDelayLine, ClearingTheReachableSlotsSoundsLikeClearingEverything)
             for (int lane = 0; lane < 4; ++lane)
                 ASSERT_EQ (a.lane (lane), b.lane (lane)) << "sample " << n << " lane " << lane;
         }
+    }
+}
+
+// A state load clears the lines while the delays usually stay where they were (the same preset
+// loaded again, or one that changes only levels). After clear() a line must sound exactly like a
+// new one at that delay: silence for the delay's length, then the new input, never the old taps.
+TEST (HaasDelayLine, ClearedLineAtAHeldDelaySoundsLikeANewLine)
+{
+    struct Case { Vec4 delay; int history; bool block; };
+    const Case cases[] {
+        { Vec4 (1.0f), 50, false },
+        { Vec4 (1.0f, 2.0f, 17.0f, 1919.0f), 3000, false },
+        { Vec4 (1.5f, 2.25f, 37.75f, 1919.9f), HaasDelayLine::capacity + 333, false },
+        { Vec4 (1.0f), 50, true },
+        { Vec4 (1.0f, 2.0f, 17.0f, 1919.0f), 3000, true },
+        { Vec4 (1.5f, 2.25f, 37.75f, 1919.9f), HaasDelayLine::capacity + 333, true },
+    };
+    std::mt19937 rng (7);
+    std::uniform_real_distribution<float> sample (-1.0f, 1.0f);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "history " << c.history << (c.block ? " in blocks" : " sample by sample"));
+        HaasDelayLine used, fresh;
+        std::vector<float> in (4 * (size_t) (c.history + 4000));
+        for (auto& v : in)
+            v = sample (rng);
+
+        // Drives a line over `n` samples of `input` at the case's held delay.
+        auto drive = [&c] (HaasDelayLine& line, const float* input, int n, Vec4* out)
+        {
+            if (c.block)
+            {
+                for (int done = 0; done < n; done += 256)
+                    line.run (&c.delay, 0, input + 4 * done, 4, out + done, std::min (256, n - done));
+                return;
+            }
+            for (int i = 0; i < n; ++i)
+            {
+                line.setDelay (c.delay);
+                out[i] = line.process (Vec4::load (input + 4 * i));
+            }
+        };
+
+        std::vector<Vec4> scratch ((size_t) c.history), a (4000), b (4000);
+        drive (used, in.data(), c.history, scratch.data());
+        used.clear();
+
+        const float* after = in.data() + 4 * c.history;
+        drive (used, after, 4000, a.data());
+        drive (fresh, after, 4000, b.data());
+        for (int i = 0; i < 4000; ++i)
+            for (int lane = 0; lane < 4; ++lane)
+                ASSERT_EQ (a[(size_t) i].lane (lane), b[(size_t) i].lane (lane)) << "sample " << i << " lane " << lane;
     }
 }

@@ -1,6 +1,7 @@
 // What a DAW sees of the built bundle: description, parameters, layouts, audio and state.
 
 #include "HostedPluginFixture.h"
+#include "support/CrossoverModel.h"
 
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
@@ -198,10 +199,12 @@ TEST_F (HostedPlugin, DefaultsKeepWhiteNoiseEnergyUpToTheCrossoverRipple)
     render (*instance, output);
     instance->releaseResources();
 
-    // Unity width costs 0.999698 in level. Each four-way split sums to an allpass, but the tier-2
-    // groups carry different phases where they meet at the tier-1 crossovers, so the sum dips
-    // there (deepest about -1.9 dB near 3.1 kHz): over a flat spectrum the bank passes 0.9304 of
-    // the energy, computed from its transfer functions at 48 kHz. The waveform changes a lot.
+    // Each four-way split sums to an allpass, but the tier-2 groups carry different phases where
+    // they meet at the tier-1 crossovers, so the summed bank dips there (deepest about -1.9 dB near
+    // 3.1 kHz). Over a flat spectrum it passes the mean of |H|^2, computed here from the filters'
+    // transfer functions; unity width (0.707 for 1/sqrt 2, twice) scales the level by 2 * 0.707^2.
+    // The waveform changes a lot.
+    const double expectedEnergy = CrossoverModel::whiteNoiseEnergyRatio (kRate) * juce::square (2.0 * 0.707 * 0.707);
     for (int ch = 0; ch < 2; ++ch)
     {
         SCOPED_TRACE (ch);
@@ -212,7 +215,7 @@ TEST_F (HostedPlugin, DefaultsKeepWhiteNoiseEnergyUpToTheCrossoverRipple)
             outEnergy += juce::square ((double) output.getSample (ch, i));
             difference += juce::square ((double) output.getSample (ch, i) - input.getSample (ch, i));
         }
-        EXPECT_NEAR (outEnergy / inEnergy, 0.9304 * 0.999698 * 0.999698, 0.005);
+        EXPECT_NEAR (outEnergy / inEnergy, expectedEnergy, 0.005);
         EXPECT_GT (difference / inEnergy, 0.01);
     }
 }

@@ -1,6 +1,7 @@
 // The built LV2 bundle as an LV2 host sees it through Debian's lilv: identity, ports, the 65
 // parameters, output equal to the VST3's for the same settings, and the state in a second instance.
 
+#include "support/PresetBytes.h"
 #include "render/Lv2Plugin.h"
 #include "render/RenderedPlugin.h"
 
@@ -60,12 +61,7 @@ juce::AudioBuffer<float> whiteNoise (int numSamples)
 
 juce::MemoryBlock stateBody (const Values& values)
 {
-    juce::MemoryBlock body;
-    juce::MemoryOutputStream out (body, false);
-    for (float value : values)
-        out.writeFloat (value);
-    out.flush();
-    return body;
+    return PresetBytes::body (std::vector<float> (values.begin(), values.end()));
 }
 
 std::unique_ptr<Lv2Plugin> loadLv2()

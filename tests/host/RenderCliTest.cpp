@@ -7,6 +7,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "rules/PresetFileFormat.h"
+#include "support/PresetBytes.h"
+#include "support/TemporaryFolder.h"
 
 #include <cmath>
 #include <random>
@@ -87,18 +89,11 @@ juce::AudioBuffer<float> noise (int channels, int numSamples)
 // A preset file: header and 65 values, table defaults with every band gain at `gain`.
 juce::MemoryBlock presetWithGains (float gain, bool withHeader = true)
 {
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    if (withHeader)
-    {
-        unsigned char header[PresetFileFormat::headerSize];
-        PresetFileFormat::writeHeader (header, PresetFileFormat::rawPresetSize);
-        out.write (header, sizeof (header));
-    }
+    std::vector<float> values;
     for (int i = 0; i < 65; ++i)
-        out.writeFloat (i >= 48 && i < 64 ? gain : (i >= 32 && i < 48 ? 1.0f : (i == 64 ? 0.0f : 0.5f)));
-    out.flush();
-    return block;
+        values.push_back (i >= 48 && i < 64 ? gain : (i >= 32 && i < 48 ? 1.0f : (i == 64 ? 0.0f : 0.5f)));
+    const auto body = PresetBytes::body (values);
+    return withHeader ? PresetBytes::withHeader (body) : body;
 }
 
 double energy (const juce::AudioBuffer<float>& buffer, int channel, int from = 0)
@@ -114,17 +109,17 @@ class RenderCli : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = juce::File::createTempFile ("brume2-render-test");
-        ASSERT_TRUE (folder.createDirectory());
+        folder = scratch.getFile();
+        ASSERT_TRUE (folder.isDirectory());
         demo = folder.getChildFile ("demo.wav");
         const auto made = runRender ({ "--generate-demo", demo.getFullPathName(), "--seconds", "1" });
         ASSERT_EQ (made.exitCode, 0) << made.output;
     }
 
-    void TearDown() override { folder.deleteRecursively(); }
 
     juce::String path (const char* name) const { return folder.getChildFile (name).getFullPathName(); }
 
+    TemporaryFolder scratch { "brume2-render-test" };
     juce::File folder, demo;
 };
 } // namespace

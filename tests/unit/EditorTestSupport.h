@@ -4,6 +4,7 @@
 // events, a callback that records what the widgets report, and throw-away folder roots.
 
 #include "TestSupport.h"
+#include "support/MouseEvents.h"
 #include "editor/EComponent.h"
 #include "presets/PluginFolders.h"
 
@@ -17,10 +18,7 @@ namespace editortest
 inline juce::MouseEvent mouseAt (juce::Component& target, float x, float y,
                                  juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier, int clicks = 1)
 {
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { x, y }, mods,
-                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                             &target, &target, now, { x, y }, now, clicks, false);
+    return MouseEvents::at (target, { x, y }, mods, clicks);
 }
 
 inline const juce::ModifierKeys kLeft { juce::ModifierKeys::leftButtonModifier };

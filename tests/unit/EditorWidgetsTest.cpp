@@ -5,6 +5,8 @@
 #include "editor/VUMeters.h"
 #include "editor/ZTChangeView.h"
 #include "editor/ZTMultiSwitch.h"
+#include "rules/ParameterSpecs.h"
+#include "support/CrossoverModel.h"
 
 #include <gtest/gtest.h>
 
@@ -150,8 +152,9 @@ TEST (VUMeters, UpdateTurnsAccumulatorsIntoSpreadsAndDecays)
     BandEngine engine;
     VUMeters meters;
     auto& acc = engine.getMeters();
-    const auto e5 = (size_t) BandMeters::elementForBand (5);
-    const auto e9 = (size_t) BandMeters::elementForBand (9);
+    // The engine keeps band b in vector b % 4, lane b / 4, and stores a meter at vector * 4 + lane:
+    // band 5 is vector 1 lane 1, band 9 is vector 1 lane 2.
+    const size_t e5 = 5, e9 = 6;
     acc.peakLeft[e5] = 0.5f;
     acc.peakRight[e5] = 0.25f;
     acc.sideMinimum[e5] = -0.2f;
@@ -191,6 +194,136 @@ TEST (VUMeters, UpdateTurnsAccumulatorsIntoSpreadsAndDecays)
     acc.peakRight[e9] = 0.3f;
     meters.update (engine);
     EXPECT_FLOAT_EQ (meters.getShownPeak (9), 0.3f);
+}
+
+// The meters as a user sees them: the real engine fed a tone, the editor's meter computation fed
+// by the engine once per timer tick.
+namespace
+{
+struct MeteredEngine
+{
+    static constexpr float kRate = 48000.0f;
+    static constexpr int kBlock = 512;
+    static constexpr int kBlocksPerTick = 3;   // about 30 ticks a second, as the editor's timer
+
+    MeteredEngine()
+    {
+        std::array<float, kNumParameters> defaults {};
+        for (const auto& spec : kParameterSpecs)
+            defaults[(size_t) spec.index] = spec.normalisedDefault();
+        engine.setSampleRate (kRate);
+        engine.updateSmoothingTargets (defaults.data());
+        engine.snapSmoothing();
+    }
+
+    // Plays `seconds` of a sine (amplitude 0 for silence) into both channels, block by block as the
+    // processor does, and ticks the meters as the editor's timer does.
+    void play (double hz, float amplitude, double seconds)
+    {
+        const int blocks = (int) std::ceil (seconds * kRate / kBlock);
+        std::vector<float> left (kBlock), right (kBlock);
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (int i = 0; i < kBlock; ++i, ++sample)
+                left[(size_t) i] = right[(size_t) i] = amplitude * (float) std::sin (2.0 * CrossoverModel::kPi * hz * (double) sample / kRate);
+            engine.processBlock (left.data(), right.data(), kBlock);
+            engine.publishMeters();
+            if (ticking && ++blocksSinceTick == kBlocksPerTick)
+            {
+                meters.update (engine);
+                blocksSinceTick = 0;
+            }
+        }
+    }
+
+    BandEngine engine;
+    VUMeters meters;
+    long sample = 0;
+    int blocksSinceTick = 0;
+    bool ticking = true;
+};
+} // namespace
+
+// A tone at each band's centre (the geometric mean of its published edges) lights every column as
+// much as the crossover tree passes that tone into the column's band, and the column that lights
+// most is the one whose band passes the tone best. The narrow upper bands overlap, so the
+// neighbours light too, each by its own transfer function.
+TEST (VUMeters, EachBandsToneLightsItsOwnColumn)
+{
+    constexpr float amplitude = 0.5f;
+    const double unityWidth = 2.0 * 0.707 * 0.707;
+    for (int band = 0; band < kNumBands; ++band)
+    {
+        SCOPED_TRACE ("tone in band " + std::to_string (band));
+        const double hz = CrossoverModel::centre (band);
+        MeteredEngine rig;
+        rig.ticking = false;
+        rig.play (hz, amplitude, 0.5);             // past the filters' onset
+        rig.engine.getMeters().clear();
+        rig.play (hz, amplitude, 0.25);            // the steady tone, at least eight cycles of it
+        VUMeters fresh;
+        fresh.update (rig.engine);
+
+        int loudestExpected = 0, loudestShown = 0;
+        for (int column = 0; column < kNumBands; ++column)
+        {
+            const double expected = amplitude * unityWidth * std::abs (CrossoverModel::bandResponse (column, MeteredEngine::kRate, hz));
+            const double shown = fresh.getShownPeak (column);
+            // 3 %, above a floor for the single-precision filters' rounding noise far down the skirts
+            // (about -50 dB below the tone).
+            EXPECT_NEAR (shown, expected, 0.03 * expected + 0.005) << "column " << column;
+            // A mono tone leans nowhere.
+            EXPECT_NEAR (fresh.getShownUpper (column), 0.0f, 1.0e-6f) << "column " << column;
+            EXPECT_NEAR (fresh.getShownLower (column), 0.0f, 1.0e-6f) << "column " << column;
+            if (expected > std::abs (CrossoverModel::bandResponse (loudestExpected, MeteredEngine::kRate, hz)) * amplitude * unityWidth)
+                loudestExpected = column;
+            if (shown > fresh.getShownPeak (loudestShown))
+                loudestShown = column;
+        }
+        EXPECT_EQ (loudestShown, loudestExpected);
+        if (band < 6 || band == 15)
+        {
+            EXPECT_EQ (loudestShown, band);   // the wide bands own their centres outright
+        }
+    }
+}
+
+// After the music stops, every meter falls to nothing: the engine publishes only what it has heard
+// since its last publication, and the display decays by 0.9 a tick.
+TEST (VUMeters, MetersFallAfterSilence)
+{
+    struct Case { double hz; float left, right; };
+    const Case cases[] { { 90.0, 0.9f, 0.9f }, { 1000.0, 0.8f, 0.1f }, { 15000.0, 0.0f, 0.7f } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.hz);
+        MeteredEngine rig;
+        std::vector<float> left (MeteredEngine::kBlock), right (MeteredEngine::kBlock);
+        for (int b = 0; b < 30; ++b)
+        {
+            for (int i = 0; i < MeteredEngine::kBlock; ++i)
+            {
+                const float s = (float) std::sin (2.0 * CrossoverModel::kPi * c.hz * (double) (b * MeteredEngine::kBlock + i) / MeteredEngine::kRate);
+                left[(size_t) i] = c.left * s;
+                right[(size_t) i] = c.right * s;
+            }
+            rig.engine.processBlock (left.data(), right.data(), MeteredEngine::kBlock);
+            rig.engine.publishMeters();
+        }
+        rig.meters.update (rig.engine);
+        float loudest = 0.0f;
+        for (int column = 0; column < kNumBands; ++column)
+            loudest = std::max (loudest, rig.meters.getShownPeak (column));
+        ASSERT_GT (loudest, 0.3f);
+
+        rig.play (0.0, 0.0f, 3.0);   // three seconds of silence, 90 ticks
+        for (int column = 0; column < kNumBands; ++column)
+        {
+            EXPECT_LT (rig.meters.getShownPeak (column), 1.0e-3f) << "column " << column;
+            EXPECT_LT (rig.meters.getShownUpper (column), 1.0e-3f) << "column " << column;
+            EXPECT_LT (rig.meters.getShownLower (column), 1.0e-3f) << "column " << column;
+        }
+    }
 }
 
 TEST (ZTChangeView, TextForEachParameterGroup)

@@ -1,9 +1,10 @@
 #pragma once
 
-// Preset bytes and files for the tests, built by hand so the tests do not trust the code under test.
+// Preset files and folders for the tests; the bytes come from support/PresetBytes.h.
 
 #include "TestSupport.h"
 #include "rules/PresetFileFormat.h"
+#include "support/PresetBytes.h"
 
 #include <juce_core/juce_core.h>
 
@@ -29,38 +30,9 @@ struct PresetTestFolders
 
 namespace PresetTestFiles
 {
-// A 260-byte body: 65 little-endian floats, all `value` unless given.
-inline juce::MemoryBlock body (const std::vector<float>& values, float fill = 0.5f)
-{
-    juce::MemoryBlock block;
-    {
-        juce::MemoryOutputStream out (block, false);
-        for (size_t i = 0; i < 65; ++i)
-            out.writeFloat (i < values.size() ? values[i] : fill);
-    }
-    return block;
-}
-
-// The 16-byte header followed by the bytes, with the size field as given (the true size by default).
-inline juce::MemoryBlock withHeader (const juce::MemoryBlock& content, int sizeField = -1)
-{
-    juce::MemoryBlock block;
-    {
-        juce::MemoryOutputStream out (block, false);
-        out.writeInt ((int) PresetFileFormat::magic);
-        out.writeInt ((int) PresetFileFormat::pluginCode);
-        out.writeInt ((int) PresetFileFormat::formatVersion);
-        out.writeInt (sizeField >= 0 ? sizeField : (int) content.getSize() + 16);
-        out.write (content.getData(), content.getSize());
-    }
-    return block;
-}
-
-inline void write (const juce::File& file, const juce::MemoryBlock& bytes)
-{
-    file.getParentDirectory().createDirectory();
-    file.replaceWithData (bytes.getData(), bytes.getSize());
-}
+using PresetBytes::body;
+using PresetBytes::withHeader;
+using PresetBytes::write;
 
 // A valid 276-byte preset file whose values are all `fill` except those given.
 inline void writePreset (const juce::File& file, const std::vector<float>& values = {}, float fill = 0.5f)

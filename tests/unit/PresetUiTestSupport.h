@@ -5,6 +5,8 @@
 // plug-in side of the controller.
 
 #include "TestSupport.h"
+#include "support/MouseEvents.h"
+#include "support/PresetBytes.h"
 
 #include "presets/PresetFileChooser.h"
 #include "rules/PresetFileFormat.h"
@@ -31,34 +33,9 @@ inline void pumpMessages()
 }
 
 // 65 little-endian floats, value i = base + i * step (all distinct for step != 0).
-inline juce::MemoryBlock body (float base, float step = 0.0f)
-{
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    for (int i = 0; i < 65; ++i)
-        out.writeFloat (base + step * (float) i);
-    out.flush();
-    return block;
-}
-
-inline juce::MemoryBlock withHeader (const juce::MemoryBlock& content)
-{
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    out.writeInt ((int) PresetFileFormat::magic);
-    out.writeInt ((int) PresetFileFormat::pluginCode);
-    out.writeInt ((int) PresetFileFormat::formatVersion);
-    out.writeInt ((int) content.getSize() + 16);
-    out.write (content.getData(), content.getSize());
-    out.flush();
-    return block;
-}
-
-inline void writeBytes (const juce::File& file, const juce::MemoryBlock& bytes)
-{
-    file.getParentDirectory().createDirectory();
-    file.replaceWithData (bytes.getData(), bytes.getSize());
-}
+inline juce::MemoryBlock body (float base, float step = 0.0f) { return PresetBytes::ramp (base, step); }
+using PresetBytes::withHeader;
+inline void writeBytes (const juce::File& file, const juce::MemoryBlock& bytes) { PresetBytes::write (file, bytes); }
 
 // A temporary preset library: factory categories under the shared root, user presets under the
 // user root, in the folders the plug-in reads.
@@ -149,10 +126,7 @@ public:
 private:
     juce::MouseEvent event (juce::Component& c, juce::Point<float> position, bool dragged) const
     {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position,
-                                 juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1.0f,
-                                 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, downPosition, now, 1, dragged);
+        return MouseEvents::at (c, position, juce::ModifierKeys::leftButtonModifier, 1, downPosition, dragged);
     }
 
     juce::Component& root;

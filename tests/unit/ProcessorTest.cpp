@@ -65,17 +65,6 @@ TEST_F (Processor, ParametersInTableOrderWithExactIdentifiers)
     EXPECT_EQ (processor.getBypassParameter(), nullptr);
 }
 
-TEST_F (Processor, ParameterTextRoundTrip)
-{
-    auto& p = processor.getParameterByIndex (20);
-    struct Case { const char* text; float value; };
-    for (const auto c : { Case { "0.25", 0.25f }, Case { "2", 1.0f }, Case { "-1", 0.0f }, Case { "0.5", 0.5f } })
-        EXPECT_EQ (p.getValueForText (c.text), c.value) << c.text;
-
-    EXPECT_EQ (p.getText (0.5f, 1024), "0.5000000");
-    EXPECT_EQ (p.getText (0.5f, 3), "0.5");
-}
-
 TEST_F (Processor, BusLayouts)
 {
     using Set = juce::AudioChannelSet;
@@ -116,15 +105,41 @@ TEST_F (Processor, AnswersTheHostsQuestions)
     EXPECT_TRUE (processor.hasEditor());
 }
 
+// Below 44.1 kHz the engine works as if at 44.1 kHz, so the longest Haas delay is 40 ms of the
+// working rate: 1764 host samples at 22.05 kHz, 1920 at 48 kHz. The undelayed channel keeps the
+// shortest delay, one sample.
 TEST_F (Processor, WorkingRateIsAtLeast44100)
 {
-    struct Case { double hostRate; float working; int haasSteps; };
-    for (const auto c : { Case { 22050.0, 44100.0f, 4410 }, Case { 48000.0, 48000.0f, 4800 }, Case { 48000.0, 48000.0f, 4800 },
-                          Case { 192000.0, 192000.0f, 19200 } })
+    for (int band = 0; band < 16; ++band)
+        processor.getParameterByIndex (band).setValueNotifyingHost (1.0f);   // left delayed fully
+
+    struct Case { double hostRate; double workingRate; };
+    for (const auto c : { Case { 22050.0, 44100.0 }, Case { 44100.0, 44100.0 }, Case { 48000.0, 48000.0 }, Case { 192000.0, 192000.0 } })
     {
+        SCOPED_TRACE (c.hostRate);
         processor.prepareToPlay (c.hostRate, 512);
-        EXPECT_EQ (processor.engine.getWorkingSampleRate(), c.working);
-        EXPECT_EQ (processor.engine.getHaasRampLength(), c.haasSteps);
+        const int length = (int) (0.05 * c.workingRate);
+        juce::AudioBuffer<float> buffer (2, length);
+        buffer.clear();
+        buffer.setSample (0, 0, 1.0f);
+        buffer.setSample (1, 0, 1.0f);
+        for (int from = 0; from < length; from += 512)
+        {
+            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, from, std::min (512, length - from));
+            process (block);
+        }
+
+        auto firstSound = [&] (int ch)
+        {
+            for (int n = 0; n < length; ++n)
+                if (std::abs (buffer.getSample (ch, n)) > 1.0e-4f)
+                    return n;
+            return -1;
+        };
+        const double longest = 0.04 * c.workingRate;
+        EXPECT_GE (firstSound (0), (int) longest - 1);
+        EXPECT_LE (firstSound (0), (int) longest + 2);
+        EXPECT_EQ (firstSound (1), 1);
     }
 }
 

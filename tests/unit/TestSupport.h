@@ -3,22 +3,20 @@
 // Small helpers shared by the unit tests.
 
 #include "presets/PluginFolders.h"
+#include "support/TemporaryFolder.h"
 
 #include <juce_core/juce_core.h>
 
 // A temporary folder standing in for both data-folder roots; removed when the object goes.
 struct TemporaryRoots
 {
-    juce::TemporaryFile folder { "brume2-test" };
+    TemporaryFolder folder;
 
     TemporaryRoots()
     {
-        folder.getFile().createDirectory();
         user().createDirectory();
         shared().createDirectory();
     }
-
-    ~TemporaryRoots() { folder.getFile().deleteRecursively(); }
 
     juce::File user() const { return folder.getFile().getChildFile ("user"); }
     juce::File shared() const { return folder.getFile().getChildFile ("shared"); }
