@@ -37,7 +37,6 @@ Brume2AudioProcessor::Brume2AudioProcessor (const PluginFolders::Roots& folderRo
     // 0.1 s of audio would glide every band's Haas delay down from 40 ms, the ramps' initial value.
     // Nothing processes yet, so the engine is ours.
     resetEngineToParameters();
-    engine.snapBypass();
 }
 
 Brume2AudioProcessor::~Brume2AudioProcessor() = default;
