@@ -6,6 +6,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "support/WhiteNoise.h"
+
 #include <memory>
 #include <random>
 
@@ -62,17 +64,7 @@ protected:
         return instance.setBusesLayout (layout);
     }
 
-    // Stereo white noise, independent channels, fixed seed.
-    static juce::AudioBuffer<float> whiteNoise (int numSamples)
-    {
-        juce::AudioBuffer<float> buffer (2, numSamples);
-        std::mt19937 generator (1234);
-        std::uniform_real_distribution<float> uniform (-0.5f, 0.5f);
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < numSamples; ++i)
-                buffer.setSample (ch, i, uniform (generator));
-        return buffer;
-    }
+    static juce::AudioBuffer<float> whiteNoise (int numSamples) { return ::whiteNoise (numSamples, 1234); }
 
     // Runs `signal` through the instance block by block, in place.
     static void render (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& signal)

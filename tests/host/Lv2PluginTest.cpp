@@ -4,6 +4,7 @@
 #include "support/PresetBytes.h"
 #include "render/Lv2Plugin.h"
 #include "render/RenderedPlugin.h"
+#include "support/WhiteNoise.h"
 
 #include <gtest/gtest.h>
 
@@ -48,16 +49,7 @@ Values randomSettings (unsigned seed)
     return values;
 }
 
-juce::AudioBuffer<float> whiteNoise (int numSamples)
-{
-    juce::AudioBuffer<float> buffer (2, numSamples);
-    std::mt19937 generator (99);
-    std::uniform_real_distribution<float> uniform (-0.5f, 0.5f);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < numSamples; ++i)
-            buffer.setSample (ch, i, uniform (generator));
-    return buffer;
-}
+juce::AudioBuffer<float> whiteNoise (int numSamples) { return ::whiteNoise (numSamples, 99); }
 
 juce::MemoryBlock stateBody (const Values& values)
 {
