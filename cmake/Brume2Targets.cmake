@@ -12,9 +12,16 @@ endif()
 
 # A static library that compiles JUCE modules privately hands its module include paths and
 # configuration to whatever links it, so JUCE is compiled once per configuration, not per program.
+# The plug-in's format wrappers (the targets JUCE gives a kind) get their own JucePlugin_Build_*
+# flags from JUCE, which copies the rest of the shared code's settings to them itself; handing
+# them the shared code's flags too would define each one twice, differently.
 function(brume2_export_juce_config target)
+    set(definitions $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+    set(wrapper $<BOOL:$<TARGET_PROPERTY:JUCE_TARGET_KIND_STRING>>)
     target_include_directories(${target} INTERFACE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
-    target_compile_definitions(${target} INTERFACE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+    target_compile_definitions(${target} INTERFACE
+        $<$<NOT:${wrapper}>:${definitions}>
+        $<${wrapper}:$<FILTER:${definitions},EXCLUDE,JucePlugin_Build_|JUCE_SHARED_CODE>>)
 endfunction()
 
 # ---- embedded resources ---------------------------------------------------------------------
@@ -40,7 +47,7 @@ juce_add_plugin(Brume2
     COMPANY_NAME "Zuvotone"
     COMPANY_WEBSITE "https://zuvotone.example"
     COMPANY_EMAIL "support@zuvotone.example"
-    VERSION 2.1.2
+    VERSION "${PROJECT_VERSION}"   # one version: the project's, in CMakeLists.txt
     PLUGIN_MANUFACTURER_CODE Zuvo
     PLUGIN_CODE Byhd
     FORMATS VST3 LV2 Standalone

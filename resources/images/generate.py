@@ -256,6 +256,25 @@ def letter(text):
     return draw
 
 
+# The value scale at the left of the band area: one small label per tick, its text ending at the
+# label's right edge, which the editor puts just left of the bands.
+SCALE_LABEL_W, SCALE_LABEL_H = 30, 9
+SCALE_LABELS = {
+    "scale_40ms": "40 ms", "scale_2_5": "2.5", "scale_0": "0", "scale_100pct": "100%", "scale_50": "50",
+    "scale_p10db": "+10 dB", "scale_p6_4": "+6.4", "scale_m12": "-12", "scale_minf": "-inf",
+}
+
+
+def scale_label(text):
+    def draw(ctx, w, h, scale, surface):
+        set_font(ctx, 8.0)
+        ctx.set_source_rgb(0.36, 0.36, 0.37)
+        ext = ctx.text_extents(text)
+        ctx.move_to(w - ext.x_advance, 7.0)
+        ctx.show_text(text)
+    return draw
+
+
 # ---- tabs, pencil, bypass ------------------------------------------------------------------
 
 def tab(page, state):
@@ -440,6 +459,8 @@ def main():
     save("zuvotone_logo", 40, 8, draw_maker_logo)
     save("lbl_l", 6, 9, letter("L"))
     save("lbl_r", 6, 9, letter("R"))   # shown 6 x 9 like "L"
+    for name, text in SCALE_LABELS.items():
+        save(name, SCALE_LABEL_W, SCALE_LABEL_H, scale_label(text))
     for name, text in (("lbl_80hz", "80 Hz"), ("lbl_600hz", "600 Hz"), ("lbl_2_8khz", "2.8 kHz"),
                        ("lbl_6_4khz", "6.4 kHz"), ("lbl_11khz", "11 kHz")):
         save(name, 41, 10, caption(text))

@@ -2,13 +2,14 @@
 
 // The 16-band stereo engine: crossover split of both channels, per-band Haas delay, balance,
 // width and gain with meter accumulation, sum and bypass crossfade. Knows nothing but plain
-// normalised parameter values; the processor feeds it one sample pair at a time.
+// normalised parameter values; the processor feeds it whole blocks (processBlock).
 
 #include "BandMeters.h"
 #include "BlockCrossover.h"
 #include "Crossover.h"
 #include "HaasDelayLine.h"
 #include "LinearRamp.h"
+#include "WorkingRate.h"
 #include "rules/ParameterLaws.h"
 #include "rules/ParameterSpecs.h"
 
@@ -37,7 +38,7 @@ public:
     void updateSmoothingTargets (const float* parameterValues) noexcept;
 
     // Ends all band ramps at once and clears meters and delay lines (the bypass ramp is left alone).
-    void snapSmoothing() noexcept;
+    void snapSmoothing() noexcept;   // ramps at their targets, and delay lines and meters cleared: a fresh start
 
     // Puts the bypass crossfade at its target at once: after a full reset there is no earlier
     // output to fade from, so a plug-in prepared while bypassed starts bypassed.
@@ -75,22 +76,20 @@ public:
     // Display values computed from the meters by the editor; the engine never reads them.
     std::array<float, kNumBands> upperSpread {}, lowerSpread {}, bandPeak {};
 
-    float getWorkingSampleRate() const noexcept { return workingSampleRate; }
-    int getHaasRampLength() const noexcept { return haasRampLength; }
     const LinearRamp& getRamp (RampKind kind, int vector) const noexcept { return ramps[kind][vector]; }
     const ScalarRamp& getBypassRamp() const noexcept { return bypass; }
     Vec4 getDelay (int channel, int vector) const noexcept { return delayLines[channel][vector].getDelay(); }
 
 protected:   // the tests' per-sample reference engine shares the state
-    float workingSampleRate = 44100.0f;
+    float workingSampleRate = kMinimumWorkingRate;
     int haasRampLength = 4410;
-    float maxDelayScale = kMaxHaasDelaySeconds * 44100.0f;
+    float maxDelayScale = kMaxHaasDelaySeconds * kMinimumWorkingRate;
 
     void clearDelayLines() noexcept;
     void clearMeterAccumulators() noexcept;
 
     BlockCrossover crossover;   // both channels' filter banks
-    BlockCrossover::Kernel splitKernel = nullptr;
+    BlockCrossover::SplitFunction splitKernel = nullptr;
     Kernel kernel = Kernel::sse2;
 
     // The per-band stage, the sum and the bypass for m sample pairs (the dry input in left and

@@ -35,7 +35,9 @@ bool Sliders::refreshFromHost (bool notify)
     {
         const int index = firstParameterIndex + band;
         const float p = bandCallback->getValue (index);
-        if (2.0f * p - 1.0f != values[(size_t) band])   // see the editor's timer
+        // Compared as band values: p -> 2p - 1 -> p does not round-trip below 0.25, and a
+        // comparison of normalised values would then repaint the page on every tick.
+        if (2.0f * p - 1.0f != values[(size_t) band])
         {
             values[(size_t) band] = 2.0f * p - 1.0f;
             changed = true;
@@ -51,7 +53,7 @@ bool Sliders::refreshFromHost (bool notify)
 int Sliders::bandAt (int x) const noexcept
 {
     const int w = juce::jmax (1, getWidth());
-    return (int) ((float) x / (float) w * 16.0f);
+    return (int) ((float) x / (float) w * (float) kNumBands);
 }
 
 float Sliders::valueForHeight (int y) const noexcept
@@ -254,7 +256,7 @@ void Sliders::drawBands (juce::Graphics& g, int width, int height)
 {
     const float W = (float) width;
     const float H = (float) height;
-    const float bw = W * 0.0625f;
+    const float bw = W * kBandColumnFraction;
     const float mid = H * 0.5f;
     const float half = mid - 1.0f;
 

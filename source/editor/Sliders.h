@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/Palette.h"
 #include "editor/EComponent.h"
 #include "rules/ParameterSpecs.h"
 
@@ -87,7 +88,7 @@ private:
     bool mouseIsDown = false;
     bool menuClick = false;   // the press that opened a context menu; its drag and release do nothing
     juce::Point<float> lastMousePosition;
-    juce::Colour colour { 0xB2CCCCCC };
+    juce::Colour colour { Palette::unassignedPage };
     bool isSelectedPage = false;
     bool drawModeEnabled = false;
     std::array<float, kNumBands> values {};

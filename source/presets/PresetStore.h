@@ -87,9 +87,7 @@ public:
     // 255 bytes Linux file systems allow.
     static constexpr int maxNameBytes = 255 - 12;
 
-    const std::uint32_t formatVersion = PresetFileFormat::formatVersion;
-    const juce::String fileExtension;
-    const int rawPresetSize = (int) PresetFileFormat::rawPresetSize;
+    const juce::String fileExtension;   // the file header's rules, with its version and sizes: PresetFileFormat
     PresetEntry current;
     juce::Array<PresetCategory> categories;   // factory, user sub-folders, then "User Presets" (always last)
     PluginFolders folders;

@@ -1,4 +1,5 @@
 #include "presetui/PMList.h"
+#include "editor/Palette.h"
 
 #include "editor/WidgetHitTest.h"
 
@@ -50,9 +51,9 @@ void PMList::Item::mouseUp (const juce::MouseEvent& event)
 void PMList::Item::paint (juce::Graphics& g)
 {
     if (selected)
-        g.fillAll (juce::Colour (0xff555555));
+        g.fillAll (Palette::listSelectedRow);
 
-    g.setColour (juce::Colours::white);
+    g.setColour (Palette::buttonText);
     g.setFont (font);
     g.drawText (text, juce::Rectangle<int> (5, 0, getWidth() - 5, getHeight()), juce::Justification::centredLeft, true);
 }
@@ -124,7 +125,7 @@ void PMList::paint (juce::Graphics& g)
     if (! items.isEmpty())
         return;
 
-    g.setColour (juce::Colour (0xff202020));
+    g.setColour (Palette::listBackground);
     g.setFont (font);
     g.drawText ("[EMPTY]", getLocalBounds(), juce::Justification::centred, true);
 }

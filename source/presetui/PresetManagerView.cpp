@@ -1,4 +1,5 @@
 #include "presetui/PresetManagerView.h"
+#include "editor/Palette.h"
 
 namespace
 {
@@ -99,7 +100,7 @@ void PresetManagerView::paint (juce::Graphics& g)
 
     juce::Path strip;
     strip.addRoundedRectangle (12.0f, 12.0f, (float) (w - 24), 40.0f, 2.0f, 2.0f, true, true, false, false);
-    g.setColour (juce::Colour (0xff141414));
+    g.setColour (Palette::panelEdge);
     g.fillPath (strip);
 
     const auto xp = (float) ((w - 32) * 0.4 + 36);
@@ -111,7 +112,7 @@ void PresetManagerView::paint (juce::Graphics& g)
     if (presetHeaderImage.isValid())
         g.drawImage (presetHeaderImage, { xp, 60.0f, 30.0f, 7.0f });
 
-    g.setColour (juce::Colour (0xff2b2b2b));
+    g.setColour (Palette::panelDivider);
     g.fillRoundedRectangle (19.0f, 70.0f, wc + 2.0f, (float) (h - 91), 2.0f);
     g.fillRoundedRectangle (xp, 70.0f, wp + 2.0f, (float) (h - 91), 2.0f);
 }

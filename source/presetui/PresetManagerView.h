@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/Palette.h"
 #include "presets/PresetStore.h"
 #include "presetui/BackgroundPlateDelegate.h"
 #include "presetui/PMList.h"
@@ -13,8 +14,9 @@
 
 // The preset browser: a framed box with the button row, the category and preset lists and the
 // save-as and delete overlays, shown over a dimming plate on the host component; plus the preset
-// bar the editor keeps in its window. Reads and selects presets in the store; loading, import,
-// export and deletion go to the delegate. Never touches files.
+// bar the editor keeps in its window. Reads and selects presets in the store and has the store
+// write them (save, save as); loading, import, export and deletion go to the delegate. Opens no
+// file itself.
 class PresetManagerView : public juce::Component,
                           public PMRevealButton::Delegate,
                           public BackgroundPlateDelegate,
@@ -44,7 +46,7 @@ public:
     public:
         explicit Background (BackgroundPlateDelegate* d) : delegate (d) {}
 
-        void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0x99000000)); }
+        void paint (juce::Graphics& g) override { g.fillAll (Palette::browserShade); }
         void mouseDown (const juce::MouseEvent&) override
         {
             if (delegate != nullptr)

@@ -11,7 +11,7 @@ Brume2AudioProcessor::Brume2AudioProcessor (const PluginFolders::Roots& folderRo
       globalSettings (folderRoots),
       presetStore ("Brume 2", "Factory Presets", "User Presets", "brumepreset", folderRoots)   // scans its folders
 {
-    // engine: constructed at 44100 Hz with cleared filters, delay lines and meters.
+    // engine: constructed at kMinimumWorkingRate with cleared filters, delay lines and meters.
 
     editorPage = 0;
     drawModeEnabled = false;
@@ -61,10 +61,11 @@ void Brume2AudioProcessor::resetEngineToParameters() noexcept
 void Brume2AudioProcessor::prepareToPlay (double sampleRate, int)
 {
     // The host never processes during preparation, so the engine is ours here.
-    const auto rate = static_cast<float> (std::max (44100.0, sampleRate));
+    const double minimumRate = kMinimumWorkingRate;
+    const auto rate = static_cast<float> (std::max (minimumRate, sampleRate));
     engine.setSampleRate (rate);
-    // Below 44100 Hz the engine runs as if at 44100 Hz, so its delays and ring-out last longer.
-    const double slowdown = sampleRate > 0.0 ? std::max (1.0, 44100.0 / sampleRate) : 1.0;
+    // Below the minimum the engine runs as if at it, so its delays and ring-out last longer.
+    const double slowdown = sampleRate > 0.0 ? std::max (1.0, minimumRate / sampleRate) : 1.0;
     tailSeconds.store (BandEngine::kTailSeconds * slowdown, std::memory_order_relaxed);
     resetEngineToParameters();
     engine.snapBypass();   // a render or playback that starts bypassed is bypassed from its first sample

@@ -6,7 +6,7 @@
 #include "ChannelStats.h"
 #include "DemoSignal.h"
 #include "HostedPlugin.h"
-#include "ParameterValueText.h"
+#include "rules/ParameterText.h"
 #include "ProgressBar.h"
 #include "RenderOptions.h"
 #include "RenderedPlugin.h"
@@ -77,7 +77,7 @@ int listParameters (const RenderOptions& options)
     std::cout << "index\tname\tnormalised\tvalue\tunit\n";
     for (size_t i = 0; i < values.size(); ++i)
         std::cout << i << '\t' << kParameterSpecs[i].name << '\t' << values[i] << '\t'
-                  << formatParameterValue ((int) i, values[i]) << '\t' << describeParameterUnit ((int) i) << '\n';
+                  << ParameterText::format ((int) i, values[i]) << '\t' << ParameterText::describeUnit ((int) i) << '\n';
     return 0;
 }
 
@@ -152,7 +152,7 @@ juce::var jsonSummary (const juce::File& input, const juce::File& output, const 
     {
         auto* setting = new juce::DynamicObject();
         setting->setProperty ("normalised", values[i]);
-        setting->setProperty ("value", formatParameterValue ((int) i, values[i]));
+        setting->setProperty ("value", juce::String (ParameterText::format ((int) i, values[i])));
         settings->setProperty (kParameterSpecs[i].name, juce::var (setting));
     }
     root->setProperty ("settings", juce::var (settings));
