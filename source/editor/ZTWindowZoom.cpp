@@ -161,8 +161,27 @@ void ZTWindowZoom::chooseLevel (int levelIndex)
         settings->properties->save();
     }
     currentScale = factor;
-    juce::Desktop::getInstance().setGlobalScaleFactor (factor);
+    applyScale (factor);
     closeMenu();
+}
+
+void ZTWindowZoom::applyScale (float factor)
+{
+    // A window of the program's own (the Standalone's) keeps its size in editor units, so it grows
+    // and shrinks with the zoom instead of squeezing the editor; a host's window is the host's.
+    auto* top = parent != nullptr ? parent->getTopLevelComponent() : nullptr;
+    const bool ownWindow = juce::JUCEApplicationBase::isStandaloneApp() && top != nullptr && top != parent;
+    auto& desktop = juce::Desktop::getInstance();
+    const float before = desktop.getGlobalScaleFactor();
+    const auto logicalBounds = ownWindow ? top->getBounds() : juce::Rectangle<int>();
+    desktop.setGlobalScaleFactor (factor);
+    if (ownWindow)
+    {
+        // Same size in editor units, same top-left corner on the screen.
+        const auto bounds = logicalBounds.withPosition ((logicalBounds.getPosition().toFloat() * before / factor).roundToInt());
+        top->setBounds (bounds.withWidth (bounds.getWidth() + 1));   // the peer resizes only on a change
+        top->setBounds (bounds);
+    }
 }
 
 void ZTWindowZoom::closeMenuOnPressOutside (bool buttonDown, juce::Point<int> mouseOnScreen, juce::Rectangle<int> screenArea)
