@@ -327,9 +327,8 @@ void Brume2AudioProcessorEditor::paint (juce::Graphics& g)
     const auto page = (size_t) currentPage();
     for (size_t tick = 0; tick < kScaleTicks; ++tick)
     {
-        const float line = area.getY() + area.getHeight() * (float) tick / (float) (kScaleTicks - 1);
-        const float top = juce::jlimit (area.getY(), area.getBottom() - 9.0f, line - 4.5f);
-        drawStretched (g, scaleLabelImages[page][tick], area.getX() - 33.0f, std::round (top), 30.0f, 9.0f);
+        const auto label = scaleLabelBounds (tick).toFloat();
+        drawStretched (g, scaleLabelImages[page][tick], label.getX(), label.getY(), label.getWidth(), label.getHeight());
     }
     if (kPageStyles[page].hasSides)
     {
@@ -354,6 +353,15 @@ juce::Rectangle<int> Brume2AudioProcessorEditor::pageTitleBounds() const
     return { bandArea().getX() + 1, 40, (int) std::ceil (font.getStringWidthFloat (title)) + 2, 16 };
 }
 
+juce::Rectangle<int> Brume2AudioProcessorEditor::scaleLabelBounds (size_t tick) const
+{
+    // 30 x 9, ending 3 px left of the bands, centred on its line; the end labels inside the area.
+    const auto area = bandArea().toFloat();
+    const float line = area.getY() + area.getHeight() * (float) tick / (float) (kScaleTicks - 1);
+    const float top = juce::jlimit (area.getY(), area.getBottom() - 9.0f, line - 4.5f);
+    return { (int) area.getX() - 33, (int) std::round (top), 30, 9 };
+}
+
 juce::Rectangle<int> Brume2AudioProcessorEditor::readoutBounds (int sourceY, int index) const
 {
     // Centred over the band's column (so it covers no other band's centre) and inside the window;
@@ -367,7 +375,10 @@ juce::Rectangle<int> Brume2AudioProcessorEditor::readoutBounds (int sourceY, int
     juce::Rectangle<int> box (centre - width / 2, juce::jmax (0, haas ? sourceY - 21 : sourceY - 19), width, 16);
     box.setX (juce::jlimit (2, getWidth() - width - 2, box.getX()));
     if (box.intersects (pageTitleBounds()) || box.intersects (versionLabel.getBounds()))
+    {
         box.setY ((int) area.getY() + 2);
+        box.setX (juce::jmax (box.getX(), scaleLabelBounds (0).getRight() + 1));   // clear of the scale
+    }
     return box;
 }
 

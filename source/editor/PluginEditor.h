@@ -114,6 +114,7 @@ public:
     // Where the page's name stands above the bands, and where the readout of a band goes.
     juce::Rectangle<int> pageTitleBounds() const;
     juce::Rectangle<int> readoutBounds (int sourceY, int index) const;
+    juce::Rectangle<int> scaleLabelBounds (size_t tick) const;   // tick 0 on the top line
 
     // Tooltips for this window, including the preset bar's arrows, which keep none of their own.
     class Tooltips : public juce::TooltipWindow

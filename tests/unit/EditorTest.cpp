@@ -135,6 +135,8 @@ TEST_F (EditorFixture, EveryReadoutSitsOverItsOwnBandClearOfTheLabels)
                 EXPECT_TRUE (window.contains (box));
                 EXPECT_FALSE (box.intersects (title));
                 EXPECT_FALSE (box.intersects (editor->getVersionLabel().getBounds()));
+                for (size_t tick = 0; tick < kScaleTicks; ++tick)
+                    EXPECT_FALSE (box.intersects (editor->scaleLabelBounds (tick))) << "scale label " << tick;
                 // Over its own band, and over no other band's centre.
                 EXPECT_TRUE ((float) box.getX() < centreOf (band) && centreOf (band) < (float) box.getRight());
                 for (int other : { band - 1, band + 1 })
@@ -147,6 +149,27 @@ TEST_F (EditorFixture, EveryReadoutSitsOverItsOwnBandClearOfTheLabels)
         }
     }
     editor->getWindowZoom().chooseLevel (1);
+}
+
+TEST_F (EditorFixture, MenusTooltipsAndFieldsTakeTheProductsLook)
+{
+    auto editor = openEditor();
+    auto* look = dynamic_cast<ZTLookAndFeel*> (&editor->getLookAndFeel());
+    ASSERT_NE (look, nullptr);
+    // On the readout's dark plate (0xFF26262B) in the editor's Roboto, not in the framework's
+    // default look.
+    const juce::Colour plate (0xFF26262B);
+    EXPECT_EQ (look->findColour (juce::PopupMenu::backgroundColourId), plate);
+    EXPECT_EQ (look->findColour (juce::TextEditor::backgroundColourId), plate);
+    EXPECT_EQ (look->getPopupMenuFont().getTypefacePtr(), SharedFonts::get()->roboto);
+
+    juce::Image tip (juce::Image::ARGB, 120, 20, true);
+    {
+        juce::Graphics g (tip);
+        look->drawTooltip (g, "Zoom", 120, 20);
+    }
+    EXPECT_EQ (tip.getPixelAt (110, 4), plate);                  // the plate, right of the text
+    EXPECT_GT (tip.getPixelAt (60, 0).getBrightness(), 0.6f);     // a light outline
 }
 
 TEST_F (EditorFixture, TabMovesThroughTheControlsAndReturnPressesThem)
