@@ -106,10 +106,12 @@ brume2_export_juce_config(Brume2)
 
 # Debian's JUCE replaces an LV2 URI that is not defined on the LV2 wrapper itself with the product
 # name ("Brume 2", not a URI); define it there so the binary and its generated TTL agree (and on
-# the other wrappers, which check the same setting).
+# the other wrappers and the shared code's plug-in utilities, which check the same setting).
 foreach(format LV2 VST3 Standalone)
     target_compile_definitions(Brume2_${format} PRIVATE "JucePlugin_LV2URI=\"${BRUME2_LV2_URI}\"")
 endforeach()
+set_property(SOURCE "${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_utils.cpp"
+    TARGET_DIRECTORY Brume2 APPEND PROPERTY COMPILE_DEFINITIONS "JucePlugin_LV2URI=\"${BRUME2_LV2_URI}\"")
 
 # The plug-in's module folder is what a Linux VST3 host scans: ~/.vst3 for a user, <prefix>/lib/vst3 system-wide.
 # A relative folder is taken under CMAKE_INSTALL_PREFIX; -DBRUME2_VST3_INSTALL_DIR=$HOME/.vst3 for a user.
