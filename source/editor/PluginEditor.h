@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/ABSwitch.h"
+#include "editor/GestureSteps.h"
 #include "editor/Sliders.h"
 #include "editor/TabSelector.h"
 #include "editor/VUMeters.h"
@@ -59,6 +61,8 @@ public:
     std::unique_ptr<juce::MemoryBlock> getPresetData() override;
     void setPresetData (const void* data, int size) override;
     juce::Component* getHostComponent() override { return this; }
+    void beginPresetStep (const juce::String& what) override;
+    void endPresetStep() override;
 
     void showValueReadout (int sourceY, int index, float value);
 
@@ -96,6 +100,8 @@ public:
     juce::Label& getVersionLabel() noexcept { return versionLabel; }
     juce::TooltipWindow& getTooltipWindow() noexcept { return tooltips; }
     PresetManagerController& getPresetController() noexcept { return presetController; }
+    GestureSteps& getSteps() noexcept { return steps; }
+    ABSwitch& getABSwitch() noexcept { return abSwitch; }
 
     // Tooltips for this window, including the preset bar's arrows, which keep none of their own.
     class Tooltips : public juce::TooltipWindow
@@ -115,9 +121,11 @@ private:
     int currentPage() const;   // editorPage limited to the four pages: a foreign state block can carry anything
     void applyDrawMode (bool enabled);
     void retintPencil (int page);
+    void showRestoredState();   // after an undo or redo
 
     juce::LookAndFeel_V4 lookAndFeel;   // Roboto for menus, tooltips and the entry field; outlives the children
     Brume2AudioProcessor& processorRef;
+    GestureSteps steps;
     ZTWindowZoom windowZoom;
     std::array<const char*, 4> drawModeActiveImageNames {};
     ZTChangeView changeView;
@@ -130,6 +138,7 @@ private:
     std::array<juce::Image, 5> frequencyLabelImages;
     juce::Image logoImage, backgroundImage, topBarImage;
     juce::Label versionLabel;
+    ABSwitch abSwitch;
     PresetManagerController presetController;   // owns the preset view and its bar
     juce::TextEditor valueEntry;
     int valueEntryFocusTicks = 0;   // timer ticks until the value field takes the keyboard back

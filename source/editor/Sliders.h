@@ -35,6 +35,9 @@ public:
     void setIsSelectedPage (bool selected) noexcept { isSelectedPage = selected; }
     bool getIsSelectedPage() const noexcept { return isSelectedPage; }
     bool isMouseButtonHeld() const noexcept { return mouseIsDown; }
+    // True during the change of a wheel notch or an arrow key: quick repeats on one band form one
+    // undo step.
+    bool isRepeatableChange() const noexcept { return repeatableChange; }
     int getHoveredBand() const noexcept { return hoveredBand; }
     // The band the arrow keys act on: the hovered one, else the last one touched, else band 0.
     int getKeyboardBand() const noexcept;
@@ -90,6 +93,7 @@ private:
     juce::Colour colour { 0xB2CCCCCC };
     bool isSelectedPage = false;
     bool drawModeEnabled = false;
+    bool repeatableChange = false;
     std::array<float, kNumBands> values {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Sliders)

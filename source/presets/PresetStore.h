@@ -91,6 +91,9 @@ public:
     const juce::String fileExtension;
     const int rawPresetSize = (int) PresetFileFormat::rawPresetSize;
     PresetEntry current;
+    // Where an empty library was looked for, to tell the user: the factory presets' folders.
+    juce::String describeFactoryFolders() const;
+
     juce::Array<PresetCategory> categories;   // factory, user sub-folders, then "User Presets" (always last)
     PluginFolders folders;
     const juce::String factoryFolderName;

@@ -233,10 +233,11 @@ TEST_F (PresetBrowser, PickingACategoryListsItsPresetsAndPickingAPresetLoadsIt)
         EXPECT_EQ (v, 0.2f);
     EXPECT_FALSE (view().panel.saveButton.active);   // a factory preset cannot be saved over
 
-    // Clicking the highlighted row again reports nothing: the values changed since stay.
+    // Clicking the highlighted row again loads its file again: the values changed since are gone.
     processor->getParameterByIndex (0).setValueNotifyingHost (0.9f);
     mouse->click (presetRow (1));
-    EXPECT_EQ (processor->getParameterByIndex (0).getValue(), 0.9f);
+    EXPECT_EQ (processor->getParameterByIndex (0).getValue(), 0.2f);
+    EXPECT_TRUE (presetRow (1).selected);
 
     mouse->click (categoryRow (2));
     EXPECT_EQ (presetRowTexts(), juce::StringArray ({ "Mine", "Second" }));
