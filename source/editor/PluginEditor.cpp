@@ -355,7 +355,7 @@ void Brume2AudioProcessorEditor::resized()
     drawSwitch.setBounds (218, 0, 45, 37);
     presetController.view.setBounds ((int) (w * 0.5 - 185), -2, 370, 284);
     presetController.view.presetBar.setBounds (270, 8, 246, 22);
-    abSwitch.setBounds (520, 8, 30, 22);   // between the preset bar and the logo
+    abSwitch.setBounds (522, 8, 30, 22);   // midway between the preset bar and the logo's lettering
 }
 
 void Brume2AudioProcessorEditor::valueChanged (EComponent* source, int index, float value)

@@ -57,7 +57,9 @@ private:
 class HostWindow : public juce::DocumentWindow
 {
 public:
-    HostWindow() : juce::DocumentWindow ("Brume 2", juce::Colours::black, 0, true) {}
+    // As a host's frame around a plug-in: the keyboard goes to the editor inside, not the frame
+    // (a window that wants the keyboard takes it back whenever the X server reports focus).
+    HostWindow() : juce::DocumentWindow ("Brume 2", juce::Colours::black, 0, true) { setWantsKeyboardFocus (false); }
 };
 
 void runFor (int milliseconds)
@@ -130,7 +132,21 @@ int undoCheck (juce::AudioPluginInstance& plugin, juce::AudioProcessorEditor& ed
     if (next == edited)
         return fail ("\">\" loaded no preset");
 
-    if (! xdotool ({ "key", "--window", window, "ctrl+z" }))
+    // The plug-in's editor sits in an X window of its own inside the host's (XEmbed): the keys go
+    // to the window under the mouse, as they would after the user's click there.
+    juce::ChildProcess where;
+    juce::String target = window;
+    if (where.start (juce::StringArray { "xdotool", "getmouselocation", "--shell" }))
+    {
+        const auto output = where.readAllProcessOutput();
+        for (const auto& line : juce::StringArray::fromLines (output))
+            if (line.startsWith ("WINDOW="))
+                target = line.fromFirstOccurrenceOf ("=", false, false).trim();
+    }
+    std::cout << "keys to window " << target << "\n";
+    // A click on the window's own background (under the band captions) gives the editor the keyboard.
+    if (! xdotool ({ "windowfocus", "--sync", target }) || ! xdotool (at (350, 274)) || ! xdotool ({ "click", "1" })
+        || ! xdotool ({ "key", "ctrl+z" }))
         return fail ("xdotool could not press Ctrl+Z");
     const auto undone = parameterValues (plugin);
     dump ("after ctrl+z", undone);
