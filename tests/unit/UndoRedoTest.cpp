@@ -187,7 +187,7 @@ TEST_F (UndoRedo, EveryKindOfStepUndoesAndRedoesExactly)
         { "a burst of wheel notches", [&] {
               auto& s = page (2);
               for (int i = 0; i < 3; ++i)
-                  editortest::wheel (s, bandX (s, 5), 50, 0.5f);
+                  editortest::wheel (s, bandX (s, 5), 50, -0.5f);
           } },
         { "a burst of arrow keys", [&] {
               auto& s = page (3);
@@ -237,6 +237,7 @@ TEST_F (UndoRedo, EveryKindOfStepUndoesAndRedoesExactly)
         processor->getParameterByIndex (6).setValueNotifyingHost (0.7f);
         processor->getParameterByIndex (40).setValueNotifyingHost (0.3f);
         c.prepare();
+        editor->timerCallback();   // the pages show the values, as the window's timer does
         processor->history.clear();
         const auto before = values();
         const auto presetBefore = shown();
