@@ -9,37 +9,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 
 using namespace PresetUi;
 using editortest::mouseAt;
+using editortest::runMenuItem;
 
 namespace
 {
 const juce::KeyPress kUndo ('z', juce::ModifierKeys::commandModifier, 0);
 const juce::KeyPress kRedo ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0);
 const juce::KeyPress kRedoY ('y', juce::ModifierKeys::commandModifier, 0);
-
-// What the host sees: every value change and gesture edge of the parameters, in order.
-struct GestureRecorder : juce::AudioProcessorParameter::Listener
-{
-    void parameterValueChanged (int index, float) override { entries.push_back ({ index, 'v' }); }
-    void parameterGestureChanged (int index, bool starting) override { entries.push_back ({ index, starting ? 'b' : 'e' }); }
-
-    bool changesLieInGestures() const
-    {
-        std::map<int, int> open;
-        for (const auto& [index, kind] : entries)
-        {
-            if (kind == 'b') ++open[index];
-            else if (kind == 'e') --open[index];
-            else if (open[index] <= 0) return false;
-        }
-        return true;
-    }
-
-    std::vector<std::pair<int, char>> entries;
-};
 
 // What the window shows of the preset: name, whether one is current, the "edited" mark.
 struct PresetShown
@@ -125,17 +104,6 @@ protected:
         s.mouseUp (mouseAt (s, x, toY));
     }
 
-    static bool runItem (const juce::PopupMenu& menu, const juce::String& text)
-    {
-        for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
-            if (it.getItem().text == text && it.getItem().action)
-            {
-                it.getItem().action();
-                return true;
-            }
-        return false;
-    }
-
     static juce::StringArray itemTexts (const juce::PopupMenu& menu)
     {
         juce::StringArray texts;
@@ -160,7 +128,7 @@ protected:
     std::unique_ptr<Brume2AudioProcessorEditor> editor;
     std::unique_ptr<Mouse> mouse;
     std::vector<juce::PopupMenu> menus;
-    GestureRecorder host;
+    editortest::HostRecorder host;
 };
 } // namespace
 
@@ -204,8 +172,8 @@ TEST_F (UndoRedo, EveryKindOfStepUndoesAndRedoesExactly)
               editor->getValueEntry().setText ("30L", false);
               editor->commitValueEntry();
           } },
-        { "a menu reset of one band", [&] { runItem (bandMenu (3, 2), "Reset band 3"); } },
-        { "a reset of all bands of a page", [&] { runItem (bandMenu (3, 0), "Reset all GAIN bands"); } },
+        { "a menu reset of one band", [&] { runMenuItem (bandMenu (3, 2), "Reset band 3"); } },
+        { "a reset of all bands of a page", [&] { runMenuItem (bandMenu (3, 0), "Reset all GAIN bands"); } },
         { "a preset load from the list", [&] {
               mouse->click (view().presetBar);
               mouse->click (*view().categoryList.getItem (0));
@@ -327,11 +295,11 @@ TEST_F (UndoRedo, TheBandMenuNamesWhatUndoAndRedoDo)
     EXPECT_TRUE (texts.contains ("Undo")) << texts.joinIntoString (" | ");
     EXPECT_TRUE (texts.contains ("Redo"));
 
-    runItem (bandMenu (0, 1), "Reset all HAAS bands");
+    runMenuItem (bandMenu (0, 1), "Reset all HAAS bands");
     texts = itemTexts (bandMenu (0, 1));
     EXPECT_TRUE (texts.contains ("Undo reset of all HAAS bands")) << texts.joinIntoString (" | ");
 
-    ASSERT_TRUE (runItem (bandMenu (0, 1), "Undo reset of all HAAS bands"));
+    ASSERT_TRUE (runMenuItem (bandMenu (0, 1), "Undo reset of all HAAS bands"));
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ (value (i), 0.4f) << i;
     texts = itemTexts (bandMenu (0, 1));
@@ -412,7 +380,7 @@ TEST_F (UndoRedo, ABComparesTwoSettingsOfTheBands)
     ab.mouseDown (mouseAt (ab, 5, 5, juce::ModifierKeys::rightButtonModifier));
     ASSERT_EQ (menus.size(), 1u);
     EXPECT_EQ (itemTexts (menus[0]), juce::StringArray ({ "Switch to B", "Copy A to B", "Copy B to A" }));
-    ASSERT_TRUE (runItem (menus[0], "Copy A to B"));
+    ASSERT_TRUE (runMenuItem (menus[0], "Copy A to B"));
     for (int i = 0; i < 64; ++i)
         EXPECT_EQ (value (i), a[(size_t) i]) << i;
     mouse->click (ab);
@@ -454,7 +422,7 @@ TEST_F (UndoRedo, RevertReloadsThePresetFileAsAStep)
     view().showMenu = [&barMenus] (juce::PopupMenu m) { barMenus.push_back (m); };
     view().presetBar.mouseDown (mouseAt (view().presetBar, 100, 10, juce::ModifierKeys::rightButtonModifier));
     ASSERT_EQ (barMenus.size(), 1u);
-    ASSERT_TRUE (runItem (barMenus[0], "Revert to \"Mine\""));
+    ASSERT_TRUE (runMenuItem (barMenus[0], "Revert to \"Mine\""));
     EXPECT_EQ (value (2), 0.4f);
     EXPECT_EQ (shown(), (PresetShown { "Mine", true, false }));
     ASSERT_TRUE (editor->keyPressed (kUndo));
