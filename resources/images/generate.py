@@ -398,6 +398,29 @@ def bypass(lit):
     return draw
 
 
+def ab_switch(live):
+    """The A/B compare control: two letters in a dark pill, the live one lit."""
+    def draw(ctx, w, h, scale, surface):
+        rounded_rect(ctx, 0.5, 0.5, w - 1, h - 1, 4)
+        ctx.set_source_rgba(*BAR_DARKER, 1)
+        ctx.fill_preserve()
+        ctx.set_source_rgba(1, 1, 1, 0.14)
+        ctx.set_line_width(1)
+        ctx.stroke()
+        half = (w - 2) / 2
+        for i, text in enumerate(("A", "B")):
+            x = 1 + i * half
+            lit = text.lower() == live
+            if lit:
+                rounded_rect(ctx, x + 1, 2, half - 2, h - 4, 3)
+                ctx.set_source_rgba(0.86, 0.86, 0.88, 1)
+                ctx.fill()
+            set_font(ctx, 11, bold=True)
+            ctx.set_source_rgba(*((0.11, 0.11, 0.13, 1) if lit else (0.56, 0.56, 0.60, 1)))
+            text_centred(ctx, text, x + half / 2, h / 2 + 4)
+    return draw
+
+
 # ---- small icons ---------------------------------------------------------------------------
 
 def arrow(direction, white):
@@ -472,6 +495,8 @@ def main():
     # State 0 ("default") is processing, state 1 ("active") bypassed.
     save("btn_bypass_default", 24, 24, bypass(True))
     save("btn_bypass_active", 24, 24, bypass(False))
+    save("btn_ab_a", 30, 22, ab_switch("a"))
+    save("btn_ab_b", 30, 22, ab_switch("b"))
     # Loaded at their own size only.
     for direction in ("left", "right"):
         save(f"arrow_{direction}_white", 16, 16, arrow(direction, True), scales=(1,))

@@ -93,6 +93,7 @@ void drawStretched (juce::Graphics& g, const juce::Image& image, float x, float 
 Brume2AudioProcessorEditor::Brume2AudioProcessorEditor (Brume2AudioProcessor& p)
     : juce::AudioProcessorEditor (&p),
       processorRef (p),
+      steps (p.history),
       presetController (*this, p.presetStore, makePresetBarStyle())   // builds the preset view and bar
 {
     setLookAndFeel (&lookAndFeel);
@@ -154,6 +155,10 @@ Brume2AudioProcessorEditor::Brume2AudioProcessorEditor (Brume2AudioProcessor& p)
     presetController.showCurrentCategory();
     addAndMakeVisible (presetController.view.presetBar);
 
+    abSwitch.attach (processorRef.compare, steps);
+    addAndMakeVisible (abSwitch);
+    processorRef.history.onRestored = [this] { showRestoredState(); };
+
     // Applies the stored zoom level.
     windowZoom.init (this, &processorRef.globalSettings);
 
@@ -196,6 +201,7 @@ Brume2AudioProcessorEditor::Brume2AudioProcessorEditor (Brume2AudioProcessor& p)
 Brume2AudioProcessorEditor::~Brume2AudioProcessorEditor()
 {
     stopTimer();
+    processorRef.history.onRestored = nullptr;
     setLookAndFeel (nullptr);
     processorRef.removeChangeListener (this);
 }
@@ -243,6 +249,7 @@ void Brume2AudioProcessorEditor::loadArtwork()
     drawSwitch.setStateImage (0, loadImage ("btn_drawmode_default", d));
     drawSwitch.setStateImage (1, loadImage (drawModeActiveImageNames[(size_t) currentPage()], d));
     presetController.view.presetBar.backgroundImage = loadImage ("preset_bg", d);
+    abSwitch.setImages (loadImage ("btn_ab_a", d), loadImage ("btn_ab_b", d));
 }
 
 void Brume2AudioProcessorEditor::useDoubleResolution (bool doubled)
@@ -401,6 +408,7 @@ void Brume2AudioProcessorEditor::resized()
     drawSwitch.setBounds (218, 0, 45, 37);
     presetController.view.setBounds ((int) (w * 0.5 - 185), -2, 370, 284);
     presetController.view.presetBar.setBounds (270, 8, 246, 22);
+    abSwitch.setBounds (522, 8, 30, 22);   // midway between the preset bar and the logo's lettering
 }
 
 void Brume2AudioProcessorEditor::valueChanged (EComponent* source, int index, float value)
@@ -448,6 +456,7 @@ void Brume2AudioProcessorEditor::beginChangeGesture (EComponent* source, int ind
 {
     if (! juce::isPositiveAndBelow (index, kNumParameters))
         return;
+    steps.gestureBegan (source, index);
     processorRef.getParameterByIndex (index).beginChangeGesture();
     if (! hasReadout (index))
         return;
@@ -455,11 +464,12 @@ void Brume2AudioProcessorEditor::beginChangeGesture (EComponent* source, int ind
     changeView.setGestureActive (true);
 }
 
-void Brume2AudioProcessorEditor::endChangeGesture (EComponent*, int index)
+void Brume2AudioProcessorEditor::endChangeGesture (EComponent* source, int index)
 {
     if (! juce::isPositiveAndBelow (index, kNumParameters))
         return;
     processorRef.getParameterByIndex (index).endChangeGesture();
+    steps.gestureEnded (source, index);
     changeView.setGestureActive (false);
 }
 
@@ -525,19 +535,25 @@ juce::PopupMenu Brume2AudioProcessorEditor::createContextMenu (int index)
     menu.addItem ("Reset band " + juce::String (band + 1), [safe, index]
     {
         if (safe != nullptr)
-            safe->setParameterInGesture (index, safe->getDefaultValue (index));
+            safe->steps.record ("reset of " + safe->getParameterName (index),
+                                [&] { safe->setParameterInGesture (index, safe->getDefaultValue (index)); });
     });
     menu.addItem (juce::String ("Reset all ") + kPageTexts[(size_t) page].title + " bands", [safe, page]
     {
         if (safe != nullptr)
-            for (int b = 0; b < kNumBands; ++b)
-                safe->setParameterInGesture (indexOf (page, b), safe->getDefaultValue (indexOf (page, b)));
+            safe->steps.record (juce::String ("reset of all ") + kPageTexts[(size_t) page].title + " bands", [&]
+            {
+                for (int b = 0; b < kNumBands; ++b)
+                    safe->setParameterInGesture (indexOf (page, b), safe->getDefaultValue (indexOf (page, b)));
+            });
     });
     menu.addItem ("Type a value...", [safe, index]
     {
         if (safe != nullptr)
             safe->showValueEntry (index);
     });
+    menu.addSeparator();
+    steps.addMenuItems (menu, *this);
     return menu;
 }
 
@@ -582,11 +598,12 @@ bool Brume2AudioProcessorEditor::commitValueEntry()
         // Not a value in this unit: say so and let the user correct it.
         valueEntry.setColour (juce::TextEditor::textColourId, Palette::refusedText);
         valueEntry.applyColourToAllText (Palette::refusedText);
+        valueEntry.repaint();   // a text colour alone asks for no repaint: red now, not at the next key
         return false;
     }
     const int index = valueEntryIndex;
     closeValueEntry();
-    setParameterInGesture (index, *value);
+    steps.record ("typed value of " + getParameterName (index), [&] { setParameterInGesture (index, *value); });
     return true;
 }
 
@@ -663,6 +680,9 @@ bool Brume2AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
             return false;
         return true;
     }
+
+    if (steps.keyPressed (key))
+        return true;
 
     // The bands take the keys only while nothing lies over them.
     if (presetController.view.isBrowserOpen() || windowZoom.isMenuOpen())
@@ -746,6 +766,25 @@ std::unique_ptr<juce::MemoryBlock> Brume2AudioProcessorEditor::getPresetData()
     auto block = std::make_unique<juce::MemoryBlock>();
     processorRef.writeState (*block, StateScope::Preset);
     return block;
+}
+
+void Brume2AudioProcessorEditor::beginPresetStep (const juce::String& what)
+{
+    processorRef.history.beginStep (what);
+    processorRef.history.touchAll();
+}
+
+void Brume2AudioProcessorEditor::endPresetStep()
+{
+    processorRef.history.endStep();
+}
+
+void Brume2AudioProcessorEditor::showRestoredState()
+{
+    // The bands follow on the next tick; the preset bar, its mark and the A/B control now.
+    presetController.showCurrentCategory();
+    presetController.updateModifiedMark();
+    abSwitch.repaint();
 }
 
 void Brume2AudioProcessorEditor::setPresetData (const void* data, int size)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "editor/SharedFonts.h"
+#include "editor/ABSwitch.h"
+#include "editor/GestureSteps.h"
 #include "editor/Sliders.h"
 #include "editor/TabSelector.h"
 #include "editor/VUMeters.h"
@@ -66,6 +68,8 @@ public:
     std::unique_ptr<juce::MemoryBlock> getPresetData() override;
     void setPresetData (const void* data, int size) override;
     juce::Component* getHostComponent() override { return this; }
+    void beginPresetStep (const juce::String& what) override;
+    void endPresetStep() override;
 
     void showValueReadout (int sourceY, int index, float value);
 
@@ -115,6 +119,8 @@ public:
     juce::Rectangle<int> pageTitleBounds() const;
     juce::Rectangle<int> readoutBounds (int sourceY, int index) const;
     juce::Rectangle<int> scaleLabelBounds (size_t tick) const;   // tick 0 on the top line
+    GestureSteps& getSteps() noexcept { return steps; }
+    ABSwitch& getABSwitch() noexcept { return abSwitch; }
 
     // Tooltips for this window, including the preset bar's arrows, which keep none of their own.
     class Tooltips : public juce::TooltipWindow
@@ -135,10 +141,12 @@ private:
     void applyDrawMode (bool enabled);
     void retintPencil (int page);
     bool handleFocusKey (const juce::KeyPress&);
+    void showRestoredState();   // after an undo or redo
 
     SharedFonts::Retainer fontsRetainer;   // first: everything below may use the fonts
     ZTLookAndFeel lookAndFeel;   // menus, tooltips and the entry field in the product's look; outlives the children
     Brume2AudioProcessor& processorRef;
+    GestureSteps steps;
     ZTWindowZoom windowZoom;
     std::array<const char*, 4> drawModeActiveImageNames {};
     ZTChangeView changeView;
@@ -152,6 +160,7 @@ private:
     std::array<std::array<juce::Image, kScaleTicks>, kNumPages> scaleLabelImages;
     juce::Image logoImage, backgroundImage, topBarImage;
     juce::Label versionLabel;
+    ABSwitch abSwitch;
     PresetManagerController presetController;   // owns the preset view and its bar
     juce::TextEditor valueEntry;
     int valueEntryFocusTicks = 0;   // timer ticks until the value field takes the keyboard back

@@ -89,6 +89,9 @@ public:
 
     const juce::String fileExtension;   // the file header's rules, with its version and sizes: PresetFileFormat
     PresetEntry current;
+    // Where an empty library was looked for, to tell the user: the factory presets' folders.
+    juce::String describeFactoryFolders() const;
+
     juce::Array<PresetCategory> categories;   // factory, user sub-folders, then "User Presets" (always last)
     PluginFolders folders;
     const juce::String factoryFolderName;

@@ -87,7 +87,7 @@ void PMSaveAs::showProblem (const juce::String& text)
 
 void PMSaveAs::updateButtons()
 {
-    const auto text = nameInput.getText();
+    const auto text = nameInput.getText().trim();   // the name as it will be saved
     bool active = false;
 
     // A name that cannot be saved says why as it is typed and never offers Save; an existing one
@@ -120,7 +120,7 @@ void PMSaveAs::simpleButtonClicked (PMSimpleButton* button)
     if (button == &saveButton || button == &overwriteButton)
     {
         // Only a save that happened uses up the data; a refused name leaves the entry as it was.
-        if (delegate != nullptr && delegate->saveAsConfirmed (targetCategory, nameInput.getText(), pendingData.get()))
+        if (delegate != nullptr && delegate->saveAsConfirmed (targetCategory, nameInput.getText().trim(), pendingData.get()))
             pendingData.reset();
     }
     else if (button == &cancelButton)

@@ -43,6 +43,19 @@ Brume2AudioProcessor::~Brume2AudioProcessor() = default;
 
 const juce::String Brume2AudioProcessor::getName() const { return "Brume 2"; }
 
+void Brume2AudioProcessor::setParameterWithGesture (int index, float value)
+{
+    if (! juce::isPositiveAndBelow (index, kNumParameters))
+        return;
+    auto& parameter = *parameters[(size_t) index];
+    value = juce::jlimit (0.0f, 1.0f, value);
+    if (parameter.getValue() == value)
+        return;
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (value);
+    parameter.endChangeGesture();
+}
+
 void Brume2AudioProcessor::takeParameterSnapshot() noexcept
 {
     for (size_t i = 0; i < parameters.size(); ++i)

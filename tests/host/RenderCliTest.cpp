@@ -7,6 +7,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "rules/PresetFileFormat.h"
+#include "support/NotPresets.h"
 #include "support/PresetBytes.h"
 #include "support/TemporaryFolder.h"
 
@@ -193,7 +194,7 @@ TEST_F (RenderCli, BadRequestsFailClearlyAndLeaveNoOutput)
         { "output under a file", { d, path ("a-file/out.wav") }, "does not exist", "a-file/out.wav" },
         { "unknown output format", { d, path ("out.mp3") }, "cannot tell the output format", "out.mp3" },
         { "float FLAC", { "--float", d, path ("out.flac") }, "--float needs a WAV output", "out.flac" },
-        { "preset missing", { "--preset", path ("none.brumepreset"), d, path ("out.wav") }, "cannot read the preset", "out.wav" },
+        { "preset missing", { "--preset", path ("none.brumepreset"), d, path ("out.wav") }, "the file cannot be read", "out.wav" },
         { "preset too short", { "--preset", path ("short.brumepreset"), d, path ("out.wav") }, "is not a Brume 2 preset", "out.wav" },
         { "preset size field wrong", { "--preset", path ("wrong-size.brumepreset"), d, path ("out.wav") }, "is not a Brume 2 preset", "out.wav" },
         { "missing plug-in", { "--plugin", path ("none.vst3"), d, path ("out.wav") }, "no plug-in at", "out.wav" },
@@ -366,6 +367,25 @@ TEST_F (RenderCli, PresetAndSetDecideTheParameters)
             EXPECT_GT (outEnergy, 0.0);
             EXPECT_LT (outEnergy, 0.5 * (energy (in.samples, 0) + energy (in.samples, 1)));
         }
+    }
+}
+
+TEST_F (RenderCli, FilesThatAreNotPresetsAreRefusedAndSayWhy)
+{
+    for (const auto& c : NotPresets::cases())
+    {
+        SCOPED_TRACE (c.what);
+        const auto file = folder.getChildFile ("refused.brumepreset");
+        NotPresets::write (file, c.bytes);
+        const auto result = runRender ({ "--preset", file.getFullPathName(), demo.getFullPathName(), path ("out.wav") });
+
+        EXPECT_EQ (result.exitCode, 1) << result.output;
+        EXPECT_TRUE (result.output.contains ("error: the preset " + file.getFullPathName() + " was not loaded")) << result.output;
+        EXPECT_TRUE (result.output.contains (c.reason)) << result.output;
+        EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
+        juce::MemoryBlock after;
+        ASSERT_TRUE (file.loadFileAsData (after));
+        EXPECT_EQ (after, c.bytes);
     }
 }
 

@@ -354,36 +354,6 @@ TEST_F (EditorFixture, PresetDataRoundTripsThroughTheEditor)
 
 namespace
 {
-// What the host sees of the parameters: every value change and gesture edge, in order.
-struct HostRecorder : juce::AudioProcessorParameter::Listener
-{
-    struct Entry { int index; char kind; };   // 'b' begin, 'e' end, 'v' value
-
-    void parameterValueChanged (int index, float) override { entries.push_back ({ index, 'v' }); }
-    void parameterGestureChanged (int index, bool starting) override { entries.push_back ({ index, starting ? 'b' : 'e' }); }
-
-    // Every value change lies inside a begin/end pair of its own parameter.
-    bool changesLieInGestures() const
-    {
-        std::map<int, int> open;
-        for (const auto& e : entries)
-        {
-            if (e.kind == 'b') ++open[e.index];
-            else if (e.kind == 'e') --open[e.index];
-            else if (open[e.index] <= 0) return false;
-        }
-        for (const auto& [index, depth] : open)
-            if (depth != 0) return false;
-        return true;
-    }
-    int count (char kind) const
-    {
-        return (int) std::count_if (entries.begin(), entries.end(), [kind] (const Entry& e) { return e.kind == kind; });
-    }
-
-    std::vector<Entry> entries;
-};
-
 struct EditorEventsFixture : EditorFixture
 {
     void SetUp() override
@@ -402,16 +372,6 @@ struct EditorEventsFixture : EditorFixture
         for (int i = 0; i < 65; ++i)
             v[(size_t) i] = processor.getParameterByIndex (i).getValue();
         return v;
-    }
-    static bool runItem (const juce::PopupMenu& menu, const juce::String& text)
-    {
-        for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
-            if (it.getItem().text == text && it.getItem().action)
-            {
-                it.getItem().action();
-                return true;
-            }
-        return false;
     }
 
     HostRecorder host;
@@ -448,14 +408,14 @@ TEST_F (EditorEventsFixture, RightClickOpensTheBandMenuAndChangesNothing)
     EXPECT_TRUE (items.contains ("Type a value..."));
 
     // The entries act inside gestures: the band, then the whole page, to their defaults.
-    ASSERT_TRUE (runItem (shown[0], "Reset band 5"));
+    ASSERT_TRUE (runMenuItem (shown[0], "Reset band 5"));
     EXPECT_FLOAT_EQ (processor.getParameterByIndex (52).getValue(), 0.5f);
     EXPECT_FLOAT_EQ (processor.getParameterByIndex (57).getValue(), 0.1f);
-    ASSERT_TRUE (runItem (shown[0], "Reset all GAIN bands"));
+    ASSERT_TRUE (runMenuItem (shown[0], "Reset all GAIN bands"));
     EXPECT_FLOAT_EQ (processor.getParameterByIndex (57).getValue(), 0.5f);
     EXPECT_TRUE (host.changesLieInGestures());
 
-    ASSERT_TRUE (runItem (shown[0], "Type a value..."));
+    ASSERT_TRUE (runMenuItem (shown[0], "Type a value..."));
     EXPECT_TRUE (editor->isValueEntryOpen());
     EXPECT_EQ (editor->getValueEntry().getText(), "0.0 dB");
 }

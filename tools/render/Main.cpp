@@ -12,7 +12,7 @@
 #include "RenderedPlugin.h"
 #include "SignalSummary.h"
 
-#include "rules/PresetFileFormat.h"
+#include "presets/PresetFileReader.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
@@ -88,22 +88,14 @@ bool startValues (RenderedPlugin& plugin, const RenderOptions& options, const Au
     if (options.presetPath.isNotEmpty())
     {
         const auto file = fileFromArgument (options.presetPath);
-        juce::MemoryBlock data;
-        if (! file.existsAsFile() || ! file.loadFileAsData (data))
+        juce::MemoryBlock body;
+        const auto refusal = readPresetBody (file, body);
+        if (refusal != PresetFileFormat::Refusal::none)
         {
-            error = "cannot read the preset " + file.getFullPathName();
+            error = "the preset " + file.getFullPathName() + " was not loaded: " + PresetFileFormat::describe (refusal);
             return false;
         }
-        const unsigned char* body = nullptr;
-        size_t bodySize = 0;
-        if (! PresetFileFormat::findBody (data.getData(), data.getSize(), body, bodySize))
-        {
-            error = file.getFullPathName() + " is not a Brume 2 preset: it is neither a "
-                  + juce::String ((int) PresetFileFormat::rawPresetSize) + "-byte preset body nor a preset header "
-                  + "whose size field matches the file's " + juce::String ((int) data.getSize()) + " bytes";
-            return false;
-        }
-        if (! plugin.setStateBlock (body, bodySize, error))
+        if (! plugin.setStateBlock (body.getData(), body.getSize(), error))
             return false;
     }
 
