@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/BandEngine.h"
+#include "dsp/MonitorSwitches.h"
 #include "editor/ZTGlobalSettings.h"
 #include "presets/PluginFolders.h"
 #include "presets/PresetStore.h"
@@ -57,6 +58,10 @@ public:
     bool drawModeEnabled = false;
 
     BandEngine engine;
+
+    // Solo, mute and the mono check: set by the editor, read by the audio thread at every block.
+    // Monitoring only: never in the state, a preset or the undo history; gone with the instance.
+    MonitorSwitches monitoring;
 
     // Factory and user presets and the current preset, built from the folder roots.
     PresetStore presetStore;
