@@ -358,7 +358,6 @@ void BandEngine::processBands (const float* bands, float* left, float* right, in
     };
     ScalarRamp bypassRamp = bypass, monoRamp = mono;
     const bool monoActive = monoRamp.remaining > 0 || monoRamp.target != 0.0f;
-    float product = outputProduct, leftEnergy = outputLeftEnergy, rightEnergy = outputRightEnergy;
     for (int i = 0; i < m; ++i)
     {
         float wetLeft = sumBands (outLeft[i]);
@@ -366,19 +365,34 @@ void BandEngine::processBands (const float* bands, float* left, float* right, in
         if (monoActive)
             mixToMono (wetLeft, wetRight, monoRamp.next());
         const float b = bypassRamp.next();
-        const float outL = left[i] * b + wetLeft * (1.0f - b);
-        const float outR = right[i] * b + wetRight * (1.0f - b);
-        left[i] = outL;
-        right[i] = outR;
-        product += outL * outR;
-        leftEnergy += outL * outL;
-        rightEnergy += outR * outR;
+        left[i] = left[i] * b + wetLeft * (1.0f - b);
+        right[i] = right[i] * b + wetRight * (1.0f - b);
     }
     bypass = bypassRamp;
     mono = monoRamp;
-    outputProduct = product;
-    outputLeftEnergy = leftEnergy;
-    outputRightEnergy = rightEnergy;
+
+    // The output's correlation sums, four samples at a time.
+    Vec4 product, leftEnergy, rightEnergy;
+    int i = 0;
+    for (; i + 4 <= m; i += 4)
+    {
+        const Vec4 l (_mm_loadu_ps (left + i)), r (_mm_loadu_ps (right + i));
+        product += l * r;
+        leftEnergy += l * l;
+        rightEnergy += r * r;
+    }
+    float p = product.lane (0) + product.lane (1) + product.lane (2) + product.lane (3);
+    float ll = leftEnergy.lane (0) + leftEnergy.lane (1) + leftEnergy.lane (2) + leftEnergy.lane (3);
+    float rr = rightEnergy.lane (0) + rightEnergy.lane (1) + rightEnergy.lane (2) + rightEnergy.lane (3);
+    for (; i < m; ++i)
+    {
+        p += left[i] * right[i];
+        ll += left[i] * left[i];
+        rr += right[i] * right[i];
+    }
+    outputProduct += p;
+    outputLeftEnergy += ll;
+    outputRightEnergy += rr;
 }
 
 void BandEngine::publishMeters() noexcept
