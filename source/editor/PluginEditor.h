@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/BandMonitorOverlay.h"
+#include "editor/MonitorPanel.h"
 #include "editor/Sliders.h"
 #include "editor/TabSelector.h"
 #include "editor/VUMeters.h"
@@ -61,6 +63,8 @@ public:
     juce::Component* getHostComponent() override { return this; }
 
     void showValueReadout (int sourceY, int index, float value);
+    // The readout's text: the value in its unit, and while the mouse rests on the band its correlation.
+    juce::String readoutText (int index, float value) const;
 
     // The band's context menu: the host's entries for the parameter where the host offers them,
     // then resetting the band or its page and typing a value.
@@ -89,6 +93,8 @@ public:
     Sliders& getPage (int tab) noexcept { return *pages[(size_t) juce::jlimit (0, 3, tab)]; }
     TabSelector& getTabSelector() noexcept { return tabSelector; }
     VUMeters& getMeters() noexcept { return meters; }
+    MonitorPanel& getMonitorPanel() noexcept { return monitorPanel; }
+    BandMonitorOverlay& getBandMonitorOverlay() noexcept { return bandMonitor; }
     ZTMultiSwitch& getBypassSwitch() noexcept { return bypassSwitch; }
     ZTMultiSwitch& getDrawSwitch() noexcept { return drawSwitch; }
     ZTChangeView& getChangeView() noexcept { return changeView; }
@@ -124,6 +130,8 @@ private:
     TabSelector tabSelector;
     Sliders haasPage, panPage, widthPage, gainPage;
     VUMeters meters;
+    BandMonitorOverlay bandMonitor;   // over the meters: solo and mute marks, band correlations
+    MonitorPanel monitorPanel;
     ZTMultiSwitch bypassSwitch;
     ZTMultiSwitch drawSwitch;
     juce::Image makerLogoImage, leftLabelImage, rightLabelImage;
