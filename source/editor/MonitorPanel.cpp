@@ -14,6 +14,11 @@ juce::String bandList (std::uint32_t mask)
             bands.add (juce::String (b + 1));
     return bands.joinIntoString (", ");
 }
+void clearAll (MonitorSwitches& switches)
+{
+    switches.clearSoloAndMute();
+    switches.setMono (false);
+}
 } // namespace
 
 MonitorPanel::MonitorPanel (MonitorSwitches& s)
@@ -21,7 +26,7 @@ MonitorPanel::MonitorPanel (MonitorSwitches& s)
 {
     addChildComponent (banner);
     banner.setTitle ("Solo and mute");
-    banner.setTooltip ("Bands are soloed or muted: this is what you hear. Click to clear solo and mute");
+    banner.setTooltip ("Monitoring is on: the output is not the mix as it will be bounced. Click to clear solo, mute and mono");
 
     monoButton.setClickingTogglesState (true);
     monoButton.setTitle ("Mono check");
@@ -48,19 +53,21 @@ void MonitorPanel::loadArtwork (bool doubleResolution)
     repaint();
 }
 
-juce::String MonitorPanel::describe (std::uint32_t soloMask, std::uint32_t muteMask)
+juce::String MonitorPanel::describe (std::uint32_t soloMask, std::uint32_t muteMask, bool mono)
 {
     juce::StringArray parts;
     if (soloMask != 0)
         parts.add ("SOLO " + bandList (soloMask));
     if (muteMask != 0)
         parts.add ("MUTE " + bandList (muteMask));
+    if (mono)
+        parts.add ("MONO");
     return parts.joinIntoString (juce::String::fromUTF8 (" \xc2\xb7 "));
 }
 
 void MonitorPanel::update (float outputCorrelation)
 {
-    const auto text = describe (switches.getSoloMask(), switches.getMuteMask());
+    const auto text = describe (switches.getSoloMask(), switches.getMuteMask(), switches.isMonoOn());
     banner.setText (text);
     banner.setVisible (text.isNotEmpty());
     const bool mono = switches.isMonoOn();
@@ -83,7 +90,7 @@ void MonitorPanel::Banner::setText (const juce::String& t)
     if (t == text)
         return;
     text = t;
-    setDescription (text.isEmpty() ? juce::String() : text + ". Activate to clear solo and mute.");
+    setDescription (text.isEmpty() ? juce::String() : text + ". Activate to clear solo, mute and mono.");
     repaint();
 }
 
@@ -99,14 +106,14 @@ void MonitorPanel::Banner::paint (juce::Graphics& g)
 void MonitorPanel::Banner::mouseUp (const juce::MouseEvent& e)
 {
     if (e.mouseWasClicked() && ! e.mods.isPopupMenu())
-        switches.clearSoloAndMute();
+        clearAll (switches);
 }
 
 std::unique_ptr<juce::AccessibilityHandler> MonitorPanel::Banner::createAccessibilityHandler()
 {
     return std::make_unique<juce::AccessibilityHandler> (
         *this, juce::AccessibilityRole::button,
-        juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, [this] { switches.clearSoloAndMute(); }));
+        juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, [this] { clearAll (switches); }));
 }
 
 void MonitorPanel::CorrelationMeter::setValue (float c)

@@ -27,8 +27,8 @@ inline juce::String correlationText (float c)
 }
 } // namespace MonitorColours
 
-// The monitoring row above the bands: while any band is soloed or muted, a banner that says so
-// (a click on it clears them); the mono check switch; the output's correlation meter. It sets
+// The monitoring row above the bands: while any band is soloed or muted or the mono check is on,
+// a banner that says so (a click on it clears them all); the mono check switch; the output's correlation meter. It sets
 // only the monitoring switches, which are no parameters: nothing here is saved or automated.
 class MonitorPanel : public juce::Component
 {
@@ -45,8 +45,8 @@ public:
     // Every editor tick: follows the switches (set from anywhere) and the output correlation.
     void update (float outputCorrelation);
 
-    // "SOLO 3, 7 · MUTE 2": what the banner says for these masks; empty when nothing is set.
-    static juce::String describe (std::uint32_t soloMask, std::uint32_t muteMask);
+    // "SOLO 3, 7 · MUTE 2 · MONO": what the banner says; empty when nothing is set.
+    static juce::String describe (std::uint32_t soloMask, std::uint32_t muteMask, bool mono);
 
     void resized() override;
 

@@ -185,9 +185,23 @@ TEST_F (MonitorEditorFixture, MonoSwitchFollowsAndSetsTheMonitoringOnly)
     EXPECT_TRUE (processor.monitoring.isMonoOn());
     EXPECT_EQ (state(), before);
 
+    editor->timerCallback();
+    EXPECT_TRUE (editor->getMonitorPanel().getBanner().isVisible());   // mono alone shows the banner too
+    EXPECT_EQ (editor->getMonitorPanel().getBanner().getText(), "MONO");
+
     processor.monitoring.setMono (false);   // set elsewhere (another editor, a test): the switch follows
     editor->timerCallback();
     EXPECT_FALSE (mono.getToggleState());
+    EXPECT_FALSE (editor->getMonitorPanel().getBanner().isVisible());
+
+    // A click on the banner clears every monitoring switch.
+    processor.monitoring.setSoloed (1, true);
+    processor.monitoring.setMono (true);
+    editor->timerCallback();
+    auto& banner = editor->getMonitorPanel().getBanner();
+    banner.mouseUp (mouseAt (banner, 20, 8));
+    EXPECT_FALSE (processor.monitoring.anySoloOrMute());
+    EXPECT_FALSE (processor.monitoring.isMonoOn());
 }
 
 TEST_F (MonitorEditorFixture, NewElementsFitTheRowAboveTheBandsAndHaveTitles)
@@ -216,14 +230,16 @@ TEST_F (MonitorEditorFixture, NewElementsFitTheRowAboveTheBandsAndHaveTitles)
 
 TEST (MonitorPanelText, NamesTheSoloedAndMutedBands)
 {
-    struct Case { std::uint32_t solo, mute; const char* text; };
+    struct Case { std::uint32_t solo, mute; bool mono; const char* text; };
     const Case cases[] = {
-        { 0, 0, "" },
-        { 1u, 0, "SOLO 1" },
-        { 1u << 15 | 1u << 2, 0, "SOLO 3, 16" },
-        { 0, 1u << 4, "MUTE 5" },
-        { 1u << 1, 1u << 8 | 1u << 9, "SOLO 2 \xc2\xb7 MUTE 9, 10" },
+        { 0, 0, false, "" },
+        { 1u, 0, false, "SOLO 1" },
+        { 1u << 15 | 1u << 2, 0, false, "SOLO 3, 16" },
+        { 0, 1u << 4, false, "MUTE 5" },
+        { 1u << 1, 1u << 8 | 1u << 9, false, "SOLO 2 \xc2\xb7 MUTE 9, 10" },
+        { 0, 0, true, "MONO" },
+        { 0, 1u << 15, true, "MUTE 16 \xc2\xb7 MONO" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (MonitorPanel::describe (c.solo, c.mute), juce::String::fromUTF8 (c.text));
+        EXPECT_EQ (MonitorPanel::describe (c.solo, c.mute, c.mono), juce::String::fromUTF8 (c.text));
 }
