@@ -17,6 +17,11 @@ struct BandMeters
     std::array<std::atomic<float>, kNumBands> peakLeft {};
     std::array<std::atomic<float>, kNumBands> peakRight {};
 
+    // Correlation of each band's output after its stereo stage, and of the whole output: -1 to +1,
+    // 0 for silence. Written by the audio thread once per block; readers never reset them.
+    std::array<std::atomic<float>, kNumBands> correlation {};
+    std::atomic<float> outputCorrelation { 0.0f };
+
     static constexpr int elementForBand (int band) noexcept { return elementOfBand (band); }
 
     void clear() noexcept
@@ -24,5 +29,12 @@ struct BandMeters
         for (auto* a : { &sideMinimum, &sideMaximum, &peakLeft, &peakRight })
             for (auto& e : *a)
                 e.store (0.0f, std::memory_order_relaxed);
+    }
+
+    void clearCorrelation() noexcept
+    {
+        for (auto& e : correlation)
+            e.store (0.0f, std::memory_order_relaxed);
+        outputCorrelation.store (0.0f, std::memory_order_relaxed);
     }
 };

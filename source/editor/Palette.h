@@ -50,4 +50,11 @@ inline const juce::Colour scrollTrack { 0xFF4E4E4E };
 inline const juce::Colour scrollThumb { 0xFFCCCCCC };
 inline const juce::Colour nameField { 0xFFEEEEEE };        // the save-as field
 inline const juce::Colour nameText { 0xFF3D3D3D };
+
+// Monitoring (solo, mute, mono check, correlation); generate.py's MONITOR_ALERT, CORR_WARNING and
+// CORR_ALARM are the same colours.
+inline const juce::Colour monitorAlert { 0xFFE0662B };         // something is not heard: banner, solo mark
+inline const juce::Colour correlationWarning { 0xFFE39A1E };   // correlation below 0
+inline const juce::Colour correlationAlarm { 0xFFD63A3A };     // correlation below -0.5
+inline const juce::Colour silentWash { 0x38202024 };           // over the columns of bands not heard
 } // namespace Palette

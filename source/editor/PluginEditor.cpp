@@ -58,7 +58,8 @@ const std::array<PageText, 4> kPageTexts { {
 } };
 
 constexpr const char* kBandKeysHelp = "Drag a band, or use the arrow keys: Up and Down change the band under the mouse "
-                                      "(Alt for fine steps), Left and Right choose the band. Right-click for more.";
+                                      "(Alt for fine steps), Left and Right choose the band. S solos the band, M mutes it. "
+                                      "Right-click for more.";
 
 const std::array<const char*, 5> kFrequencyCaptions { "lbl_80hz", "lbl_600hz", "lbl_2_8khz", "lbl_6_4khz", "lbl_11khz" };
 const std::array<float, 5> kCaptionColumns { 1.5f, 4.5f, 7.5f, 10.5f, 13.5f };
@@ -94,6 +95,7 @@ Brume2AudioProcessorEditor::Brume2AudioProcessorEditor (Brume2AudioProcessor& p)
     : juce::AudioProcessorEditor (&p),
       processorRef (p),
       steps (p.history),
+      monitorPanel (p.monitoring),
       presetController (*this, p.presetStore, makePresetBarStyle())   // builds the preset view and bar
 {
     setLookAndFeel (&lookAndFeel);
@@ -130,6 +132,7 @@ Brume2AudioProcessorEditor::Brume2AudioProcessorEditor (Brume2AudioProcessor& p)
     tabSelector.setDelegate (this);
     tabSelector.addAndMakeVisible (meters);
     tabSelector.setOverlay (&meters);
+    tabSelector.addAndMakeVisible (bandMonitor);
 
     tabSelector.setSelectedTab (currentPage());
     addAndMakeVisible (tabSelector);
@@ -150,6 +153,7 @@ Brume2AudioProcessorEditor::Brume2AudioProcessorEditor (Brume2AudioProcessor& p)
     versionLabel.setColour (juce::Label::textColourId, Palette::labelText);
     versionLabel.setJustificationType (juce::Justification::centredRight);
     addAndMakeVisible (versionLabel);
+    addAndMakeVisible (monitorPanel);
 
     // The preset bar; the browser itself opens on demand.
     presetController.showCurrentCategory();
@@ -250,6 +254,8 @@ void Brume2AudioProcessorEditor::loadArtwork()
     drawSwitch.setStateImage (1, loadImage (drawModeActiveImageNames[(size_t) currentPage()], d));
     presetController.view.presetBar.backgroundImage = loadImage ("preset_bg", d);
     abSwitch.setImages (loadImage ("btn_ab_a", d), loadImage ("btn_ab_b", d));
+    monitorPanel.loadArtwork (d);
+    bandMonitor.loadArtwork (d);
 }
 
 void Brume2AudioProcessorEditor::useDoubleResolution (bool doubled)
@@ -378,7 +384,7 @@ juce::Rectangle<int> Brume2AudioProcessorEditor::readoutBounds (int sourceY, int
     const float column = area.getWidth() * kBandColumnFraction;
     const int centre = juce::roundToInt (area.getX() + ((float) bandOf (index) + 0.5f) * column);
     const bool haas = pageOf (index) == kHaasPage;
-    const int width = haas ? 62 : 50;
+    const int width = (haas ? 62 : 50) + (changeView.isHoverActive() ? 58 : 0);   // room for the correlation on hover
     juce::Rectangle<int> box (centre - width / 2, juce::jmax (0, haas ? sourceY - 21 : sourceY - 19), width, 16);
     box.setX (juce::jlimit (2, getWidth() - width - 2, box.getX()));
     if (box.intersects (pageTitleBounds()) || box.intersects (versionLabel.getBounds()))
@@ -404,6 +410,9 @@ void Brume2AudioProcessorEditor::resized()
     // The band area ends 16 px inside the right edge, as it starts 16 px inside the selector: the
     // last band is whole.
     tabSelector.setBounds (25, 0, w - 25, h - 20);
+    bandMonitor.setBounds (tabSelector.pageBounds());
+    // In the row above the bands, between the page's name and the version.
+    monitorPanel.setBounds (versionLabel.getX() - 4 - MonitorPanel::kWidth, 40, MonitorPanel::kWidth, MonitorPanel::kHeight);
     bypassSwitch.setBounds (w - 31, 6, 24, 24);
     drawSwitch.setBounds (218, 0, 45, 37);
     presetController.view.setBounds ((int) (w * 0.5 - 185), -2, 370, 284);
@@ -477,8 +486,8 @@ void Brume2AudioProcessorEditor::mouseEntered (EComponent* source, int index)
 {
     if (! hasReadout (index) || isValueEntryOpen())   // one value box at a time
         return;
-    showValueReadout (source != nullptr ? source->getY() : 0, index, getValue (index));
     changeView.setHoverActive (true);
+    showValueReadout (source != nullptr ? source->getY() : 0, index, getValue (index));
 }
 
 void Brume2AudioProcessorEditor::mouseExited (EComponent*, int index)
@@ -492,8 +501,16 @@ void Brume2AudioProcessorEditor::showValueReadout (int sourceY, int index, float
     if (! hasReadout (index))
         return;
     changeView.setBounds (readoutBounds (sourceY, index));
-    changeView.setText (valueText (index, value));
+    changeView.setText (readoutText (index, value));
     readoutIndex = index;
+}
+
+juce::String Brume2AudioProcessorEditor::readoutText (int index, float value) const
+{
+    auto text = valueText (index, value);
+    if (changeView.isHoverActive() && hasReadout (index))
+        text << "  corr " << MonitorColours::correlationText (bandMonitor.getCorrelation (bandOf (index)));
+    return text;
 }
 
 void Brume2AudioProcessorEditor::setParameterInGesture (int index, float value)
@@ -552,6 +569,16 @@ juce::PopupMenu Brume2AudioProcessorEditor::createContextMenu (int index)
         if (safe != nullptr)
             safe->showValueEntry (index);
     });
+
+    // Monitoring: no parameter changes, so no gesture and nothing for the host to record.
+    auto& monitoring = processorRef.monitoring;
+    menu.addSeparator();
+    menu.addItem ("Solo band " + juce::String (band + 1), true, monitoring.isSoloed (band),
+                  [&monitoring, band] { monitoring.setSoloed (band, ! monitoring.isSoloed (band)); });
+    menu.addItem ("Mute band " + juce::String (band + 1), true, monitoring.isMuted (band),
+                  [&monitoring, band] { monitoring.setMuted (band, ! monitoring.isMuted (band)); });
+    menu.addItem ("Clear solo and mute", monitoring.anySoloOrMute(), false,
+                  [&monitoring] { monitoring.clearSoloAndMute(); });
     menu.addSeparator();
     steps.addMenuItems (menu, *this);
     return menu;
@@ -699,6 +726,20 @@ bool Brume2AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
         page.moveKeyboardBand (code == juce::KeyPress::rightKey ? 1 : -1);
         return true;
     }
+    // S and M solo and mute the band under the mouse, or the one last touched.
+    const auto character = juce::CharacterFunctions::toLowerCase (key.getTextCharacter());
+    if ((character == 's' || character == 'm') && ! key.getModifiers().isCommandDown())
+    {
+        const int band = page.getKeyboardBand();
+        if (! juce::isPositiveAndBelow (band, 16))
+            return false;
+        auto& monitoring = processorRef.monitoring;
+        if (character == 's')
+            monitoring.setSoloed (band, ! monitoring.isSoloed (band));
+        else
+            monitoring.setMuted (band, ! monitoring.isMuted (band));
+        return true;
+    }
     return false;
 }
 
@@ -724,6 +765,8 @@ void Brume2AudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster
 void Brume2AudioProcessorEditor::timerCallback()
 {
     meters.update (processorRef.engine);
+    bandMonitor.update (processorRef.monitoring, processorRef.engine.getMeters());
+    monitorPanel.update (processorRef.engine.getMeters().outputCorrelation.load (std::memory_order_relaxed));
 
     if (valueEntryFocusTicks > 0 && --valueEntryFocusTicks == 0 && valueEntry.isShowing())
     {
@@ -749,7 +792,7 @@ void Brume2AudioProcessorEditor::timerCallback()
     // A value shown on hover follows automation and the host.
     if (changeView.isHoverActive() && ! changeView.isGestureActive() && hasReadout (readoutIndex))
     {
-        const auto text = valueText (readoutIndex, getValue (readoutIndex));
+        const auto text = readoutText (readoutIndex, getValue (readoutIndex));
         if (text != changeView.getText())
             changeView.setText (text);
     }

@@ -3,6 +3,8 @@
 #include "editor/SharedFonts.h"
 #include "editor/ABSwitch.h"
 #include "editor/GestureSteps.h"
+#include "editor/BandMonitorOverlay.h"
+#include "editor/MonitorPanel.h"
 #include "editor/Sliders.h"
 #include "editor/TabSelector.h"
 #include "editor/VUMeters.h"
@@ -72,6 +74,8 @@ public:
     void endPresetStep() override;
 
     void showValueReadout (int sourceY, int index, float value);
+    // The readout's text: the value in its unit, and while the mouse rests on the band its correlation.
+    juce::String readoutText (int index, float value) const;
 
     // The band's context menu: the host's entries for the parameter where the host offers them,
     // then resetting the band or its page and typing a value.
@@ -100,6 +104,8 @@ public:
     Sliders& getPage (int tab) noexcept { return *pages[(size_t) juce::jlimit (0, 3, tab)]; }
     TabSelector& getTabSelector() noexcept { return tabSelector; }
     VUMeters& getMeters() noexcept { return meters; }
+    MonitorPanel& getMonitorPanel() noexcept { return monitorPanel; }
+    BandMonitorOverlay& getBandMonitorOverlay() noexcept { return bandMonitor; }
     ZTMultiSwitch& getBypassSwitch() noexcept { return bypassSwitch; }
     ZTMultiSwitch& getDrawSwitch() noexcept { return drawSwitch; }
     ZTChangeView& getChangeView() noexcept { return changeView; }
@@ -153,6 +159,8 @@ private:
     TabSelector tabSelector;
     Sliders haasPage, panPage, widthPage, gainPage;
     VUMeters meters;
+    BandMonitorOverlay bandMonitor;   // over the meters: solo and mute marks, band correlations
+    MonitorPanel monitorPanel;
     ZTMultiSwitch bypassSwitch;
     ZTMultiSwitch drawSwitch;
     juce::Image makerLogoImage, leftLabelImage, rightLabelImage;

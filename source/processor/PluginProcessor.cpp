@@ -82,6 +82,8 @@ void Brume2AudioProcessor::prepareToPlay (double sampleRate, int)
     tailSeconds.store (BandEngine::kTailSeconds * slowdown, std::memory_order_relaxed);
     resetEngineToParameters();
     engine.snapBypass();   // a render or playback that starts bypassed is bypassed from its first sample
+    engine.setMonitoring (monitoring.getSoloMask(), monitoring.getMuteMask(), monitoring.isMonoOn());
+    engine.snapMonitoring();
     engine.clearFilters();
 }
 
@@ -102,6 +104,7 @@ void Brume2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     takeParameterSnapshot();
     engine.updateSmoothingTargets (parameterSnapshot.data());
+    engine.setMonitoring (monitoring.getSoloMask(), monitoring.getMuteMask(), monitoring.isMonoOn());
 
     if (buffer.getNumChannels() < 2 || numInputs < 1)
         return;

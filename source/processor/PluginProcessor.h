@@ -3,6 +3,7 @@
 #include "dsp/BandEngine.h"
 #include "processor/ABCompare.h"
 #include "processor/EditHistory.h"
+#include "dsp/MonitorSwitches.h"
 #include "editor/ZTGlobalSettings.h"
 #include "presets/PluginFolders.h"
 #include "presets/PresetStore.h"
@@ -63,6 +64,10 @@ public:
     bool drawModeEnabled = false;
 
     BandEngine engine;
+
+    // Solo, mute and the mono check: set by the editor, read by the audio thread at every block.
+    // Monitoring only: never in the state, a preset or the undo history; gone with the instance.
+    MonitorSwitches monitoring;
 
     // Factory and user presets and the current preset, built from the folder roots.
     PresetStore presetStore;

@@ -199,6 +199,9 @@ TEST_F (RenderCli, BadRequestsFailClearlyAndLeaveNoOutput)
         { "preset size field wrong", { "--preset", path ("wrong-size.brumepreset"), d, path ("out.wav") }, "is not a Brume 2 preset", "out.wav" },
         { "missing plug-in", { "--plugin", path ("none.vst3"), d, path ("out.wav") }, "no plug-in at", "out.wav" },
         { "bad block size", { "--block", "0", d, path ("out.wav") }, "--block", "out.wav" },
+        { "solo band 17", { "--solo", "17", d, path ("out.wav") }, "--solo takes band numbers from 1 to 16", "out.wav" },
+        { "solo not a band", { "--solo", "3,x", d, path ("out.wav") }, "--solo takes band numbers", "out.wav" },
+        { "mute band 0", { "--mute", "0", d, path ("out.wav") }, "--mute takes band numbers from 1 to 16", "out.wav" },
         { "one file only", { d }, "needs an INPUT and an OUTPUT", "out.wav" },
         { "several inputs without -o", { d, d, path ("out.wav") }, "several inputs need -o", "out.wav" },
         { "-o without inputs", { "-o", path ("batch") }, "-o needs at least one INPUT", "batch" },
@@ -787,4 +790,65 @@ TEST_F (RenderCli, InterruptedRenderLeavesNoFileBehind)
     EXPECT_EQ (WEXITSTATUS (status), 130);
     EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
     EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), before.size());
+}
+
+// --solo and --mute render exactly what silencing the other bands' (or the band's) gains renders,
+// and --json gives each band's correlation.
+TEST_F (RenderCli, SoloAndMuteRenderBandsAloneAndJsonGivesEachBandsCorrelation)
+{
+    const auto d = demo.getFullPathName();
+    auto gainsOff = [] (std::initializer_list<int> bands) {
+        juce::StringArray args;
+        for (const int b : bands)
+            args.addArray ({ "--set", "Gain Band " + juce::String (b) + "=0" });
+        return args;
+    };
+    struct Case { const char* what; juce::StringArray monitoring; juce::StringArray bySettings; };
+    const Case cases[] = {
+        { "solo 3", { "--solo", "3" }, gainsOff ({ 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 }) },
+        { "solo 2,16", { "--solo", "2,16" }, gainsOff ({ 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 }) },
+        { "mute 5,9", { "--mute", "5,9" }, gainsOff ({ 5, 9 }) },
+        { "solo wins", { "--solo", "4", "--mute", "4,6" }, gainsOff ({ 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 }) },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::StringArray a { "--float", "--set", "Haas Band 3=5ms", "--set", "Width Band 16=30%" };
+        auto b = a;
+        a.addArray (c.monitoring);
+        a.addArray ({ d, path ("monitored.wav") });
+        b.addArray (c.bySettings);
+        b.addArray ({ d, path ("settings.wav") });
+        ASSERT_EQ (runRender (a).exitCode, 0);
+        ASSERT_EQ (runRender (b).exitCode, 0);
+        AudioFile monitored, bySettings;
+        ASSERT_TRUE (readAudio (folder.getChildFile ("monitored.wav"), monitored));
+        ASSERT_TRUE (readAudio (folder.getChildFile ("settings.wav"), bySettings));
+        ASSERT_EQ (monitored.samples.getNumSamples(), bySettings.samples.getNumSamples());
+        int differing = 0;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < monitored.samples.getNumSamples(); ++i)
+                differing += monitored.samples.getSample (ch, i) != bySettings.samples.getSample (ch, i) ? 1 : 0;
+        EXPECT_EQ (differing, 0);
+        EXPECT_GT (energy (monitored.samples, 0), 0.0);
+    }
+
+    // Opposite channels: every band and the whole output at -1.
+    auto inverted = noise (1, 24000);
+    juce::AudioBuffer<float> stereo (2, 24000);
+    stereo.copyFrom (0, 0, inverted, 0, 0, 24000);
+    stereo.copyFrom (1, 0, inverted, 0, 0, 24000);
+    stereo.applyGain (1, 0, 24000, -1.0f);
+    writeWav (folder.getChildFile ("inverted.wav"), stereo);
+    const auto result = runRender ({ "--json", "--no-progress", path ("inverted.wav"), path ("out.wav") });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    const auto json = juce::JSON::parse (result.output);
+    ASSERT_TRUE (json.isObject()) << result.output;
+    EXPECT_NEAR ((double) json["correlation"], -1.0, 0.001);
+    const auto* bands = json["band_correlation"].getArray();
+    ASSERT_NE (bands, nullptr);
+    ASSERT_EQ (bands->size(), 16);
+    for (int b = 0; b < 16; ++b)
+        EXPECT_NEAR ((double) (*bands)[b], -1.0, 0.001) << "band " << b + 1;
+    EXPECT_EQ (json["solo"].getArray()->size(), 0);
 }

@@ -460,7 +460,8 @@ TEST_F (EditorEventsFixture, HoverShowsTheValueWithoutWriting)
     const float x = 2.0f * (float) pan.getWidth() / 16.0f + 4.0f;
     pan.mouseMove (mouseAt (pan, x, 30, {}));
     auto& readout = editor->getChangeView();
-    EXPECT_EQ (readout.getText(), "50% L");
+    // The value, then the band's correlation (0 before any audio).
+    EXPECT_EQ (readout.getText(), "50% L  corr 0.00");
     for (int tick = 0; tick < 13; ++tick)
         editor->timerCallback();
     EXPECT_FLOAT_EQ (readout.getAlpha(), 1.0f);
@@ -469,7 +470,7 @@ TEST_F (EditorEventsFixture, HoverShowsTheValueWithoutWriting)
     // Automation of the hovered band shows within one tick.
     setParameter (18, 0.6f);
     editor->timerCallback();
-    EXPECT_EQ (readout.getText(), "20% R");
+    EXPECT_EQ (readout.getText(), "20% R  corr 0.00");
     pan.mouseExit (mouseAt (pan, x, 30, {}));
     for (int tick = 0; tick < 13; ++tick)
         editor->timerCallback();
