@@ -51,10 +51,10 @@ juce::Rectangle<float> BandMonitorOverlay::gaugeBounds (int band) const
              column - 2.0f * kGaugeInset, 4.0f };
 }
 
-juce::Rectangle<float> BandMonitorOverlay::markBounds (int band, bool soloMark) const
+juce::Rectangle<float> BandMonitorOverlay::markBounds (int band, bool forSolo) const
 {
     const float column = (float) getWidth() / (float) kNumBands;
-    const float x = std::round ((float) band * column + 3.0f + (soloMark ? 0.0f : kMarkWidth + 2.0f));
+    const float x = std::round ((float) band * column + 3.0f + (forSolo ? 0.0f : kMarkWidth + 2.0f));
     return { x, 3.0f, kMarkWidth, kMarkHeight };
 }
 

@@ -33,7 +33,7 @@ public:
 
     // The band column's gauge, in overlay coordinates (for tests and the layout check).
     juce::Rectangle<float> gaugeBounds (int band) const;
-    juce::Rectangle<float> markBounds (int band, bool soloMark) const;
+    juce::Rectangle<float> markBounds (int band, bool forSolo) const;
 
     void paint (juce::Graphics&) override;
 
