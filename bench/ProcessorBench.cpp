@@ -36,7 +36,7 @@ void processBlock (benchmark::State& state, BandEngine::Kernel kernel, Load load
         return;
     }
     processor.prepareToPlay (bench::kRate, blockSize);
-    const bool moving = load != Load::settled;
+    const bool moving = load == Load::moving || load == Load::worst;
 
     auto left = bench::noise ((size_t) blockSize, 1), right = bench::noise ((size_t) blockSize, 2);
     if (load == Load::silent)   // digital silence: most tracks of a song, most of the time
