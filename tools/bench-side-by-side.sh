@@ -4,16 +4,21 @@
 # workload (60 s of stereo white noise at 48 kHz in blocks of 512, fresh instances); ours runs
 # the same, and then each of our other loads (silent, moving, worst) beside it. Prints the
 # medians and each one's ratio to the peer.
-#   BENCH_PEERS=<peer harness folder> bash tools/bench-side-by-side.sh [build-folder] [rounds] [loads]
+#   bash tools/bench-side-by-side.sh [build-folder] [rounds] [peer-harness-folder] [loads]
 # loads: a space-separated list of settled, silent, moving, worst (default: all four).
-# Needs a Release build (cmake --build build --target brume2_vst3_timing) and the peer harness
-# (its run.sh installs the peer's Debian packages when they are missing).
+# Needs a Release build (cmake --build build --target brume2_vst3_timing) and the peer LV2 harness,
+# a folder with a run.sh that times one LV2 plug-in (it installs the peer's Debian packages when
+# they are missing), given as the third argument or in PEER_BENCH.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 rounds=${2:-5}
-loads=(${3:-settled silent moving worst})
-peers=${BENCH_PEERS:?set BENCH_PEERS to the peer harness folder (the one holding run.sh)}
+peers=${3:-${PEER_BENCH:-}}
+if [[ -z "$peers" || ! -f "$peers/run.sh" ]]; then
+    echo "bench-side-by-side: give the peer harness folder (with its run.sh) as the third argument or in PEER_BENCH" >&2
+    exit 2
+fi
+loads=(${4:-settled silent moving worst})
 cpu=$(( $(nproc) > 1 ? 1 : 0 ))
 declare -A ours
 theirs=()

@@ -256,6 +256,25 @@ def letter(text):
     return draw
 
 
+# The value scale at the left of the band area: one small label per tick, its text ending at the
+# label's right edge, which the editor puts just left of the bands.
+SCALE_LABEL_W, SCALE_LABEL_H = 30, 9
+SCALE_LABELS = {
+    "scale_40ms": "40 ms", "scale_2_5": "2.5", "scale_0": "0", "scale_100pct": "100%", "scale_50": "50",
+    "scale_p10db": "+10 dB", "scale_p6_4": "+6.4", "scale_m12": "-12", "scale_minf": "-inf",
+}
+
+
+def scale_label(text):
+    def draw(ctx, w, h, scale, surface):
+        set_font(ctx, 8.0)
+        ctx.set_source_rgb(0.36, 0.36, 0.37)
+        ext = ctx.text_extents(text)
+        ctx.move_to(w - ext.x_advance, 7.0)
+        ctx.show_text(text)
+    return draw
+
+
 # ---- tabs, pencil, bypass ------------------------------------------------------------------
 
 def tab(page, state):
@@ -379,6 +398,112 @@ def bypass(lit):
     return draw
 
 
+def ab_switch(live):
+    """The A/B compare control: two letters in a dark pill, the live one lit."""
+    def draw(ctx, w, h, scale, surface):
+        rounded_rect(ctx, 0.5, 0.5, w - 1, h - 1, 4)
+        ctx.set_source_rgba(*BAR_DARKER, 1)
+        ctx.fill_preserve()
+        ctx.set_source_rgba(1, 1, 1, 0.14)
+        ctx.set_line_width(1)
+        ctx.stroke()
+        half = (w - 2) / 2
+        for i, text in enumerate(("A", "B")):
+            x = 1 + i * half
+            lit = text.lower() == live
+            if lit:
+                rounded_rect(ctx, x + 1, 2, half - 2, h - 4, 3)
+                ctx.set_source_rgba(0.86, 0.86, 0.88, 1)
+                ctx.fill()
+            set_font(ctx, 11, bold=True)
+            ctx.set_source_rgba(*((0.11, 0.11, 0.13, 1) if lit else (0.56, 0.56, 0.60, 1)))
+            text_centred(ctx, text, x + half / 2, h / 2 + 4)
+    return draw
+
+
+# ---- monitoring: mono switch, solo/mute banner and marks, correlation scale -------------------
+
+# Shared with the editor's drawing of the live parts (MonitorColours in source/editor).
+MONITOR_ALERT = 0xE0662B      # the banner and the solo mark: something is not heard
+CORR_WARNING = 0xE39A1E       # correlation below 0
+CORR_ALARM = 0xD63A3A         # correlation below -0.5
+INK = 0x4A4A4A
+
+
+def mono_switch(on):
+    """The mono check: a pill reading MONO, filled while the output is summed to mono."""
+    def draw(ctx, w, h, scale, surface):
+        rounded_rect(ctx, 0.5, 1.5, w - 1, h - 3, (h - 3) / 2)
+        if on:
+            ctx.set_source_rgba(*rgb(MONITOR_ALERT))
+            ctx.fill_preserve()
+            ctx.set_source_rgba(0, 0, 0, 0.35)
+        else:
+            ctx.set_source_rgba(*rgb(INK, 0.75))
+        ctx.set_line_width(1)
+        ctx.stroke()
+        set_font(ctx, 8.0, bold=True)
+        ctx.set_source_rgba(*(rgb(0xFFFFFF) if on else rgb(INK)))
+        text_centred(ctx, "MONO", w / 2, h / 2 + 3.0, spacing=0.6)
+    return draw
+
+
+def monitor_banner(ctx, w, h, scale, surface):
+    """The band behind "SOLO 3 · MUTE 5": alert-coloured, with the clearing cross at its end."""
+    rounded_rect(ctx, 0.5, 1.5, w - 1, h - 3, (h - 3) / 2)
+    ctx.set_source_rgba(*rgb(MONITOR_ALERT))
+    ctx.fill()
+    cx, cy, r = w - 9.5, h / 2, 3.0
+    ctx.set_source_rgba(1, 1, 1, 0.95)
+    ctx.set_line_width(1.4)
+    ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+    ctx.move_to(cx - r, cy - r)
+    ctx.line_to(cx + r, cy + r)
+    ctx.move_to(cx + r, cy - r)
+    ctx.line_to(cx - r, cy + r)
+    ctx.stroke()
+
+
+def band_mark(text, fill, ink):
+    """A band's solo or mute mark, shown at the top of its column."""
+    def draw(ctx, w, h, scale, surface):
+        rounded_rect(ctx, 0.5, 0.5, w - 1, h - 1, 2.5)
+        ctx.set_source_rgba(*rgb(fill))
+        ctx.fill()
+        set_font(ctx, 8.2, bold=True)
+        ctx.set_source_rgba(*rgb(ink))
+        text_centred(ctx, text, w / 2, h / 2 + 3.0)
+    return draw
+
+
+# The correlation scale's geometry (editor units), shared with CorrelationMeter in the editor.
+CORR_TRACK_X, CORR_TRACK_W = 31, 92
+
+
+def correlation_scale(ctx, w, h, scale, surface):
+    """The output correlation meter's scale: -1 to +1, its negative half in warning and alarm
+    colours; the needle and the figure are drawn live over it."""
+    set_font(ctx, 7.6, bold=True)
+    ctx.set_source_rgba(*rgb(INK))
+    ctx.move_to(0, h / 2 + 2.8)
+    ctx.show_text("CORR")
+    x0, tw = CORR_TRACK_X, CORR_TRACK_W
+    top, th = h / 2 - 2.5, 5
+
+    def at(v):
+        return x0 + (v + 1) / 2 * tw
+
+    for lo, hi, colour, alpha in ((-1.0, -0.5, CORR_ALARM, 0.55), (-0.5, 0.0, CORR_WARNING, 0.55),
+                                  (0.0, 1.0, INK, 0.22)):
+        ctx.rectangle(at(lo), top, at(hi) - at(lo), th)
+        ctx.set_source_rgba(*rgb(colour, alpha))
+        ctx.fill()
+    ctx.set_source_rgba(*rgb(INK, 0.8))
+    for v, tall in ((-1, 2), (-0.5, 0), (0, 2), (0.5, 0), (1, 2)):
+        ctx.rectangle(round(at(v)) - 0.5, top - 1 - tall, 1, th + 2 + 2 * tall)
+        ctx.fill()
+
+
 # ---- small icons ---------------------------------------------------------------------------
 
 def arrow(direction, white):
@@ -440,6 +565,8 @@ def main():
     save("zuvotone_logo", 40, 8, draw_maker_logo)
     save("lbl_l", 6, 9, letter("L"))
     save("lbl_r", 6, 9, letter("R"))   # shown 6 x 9 like "L"
+    for name, text in SCALE_LABELS.items():
+        save(name, SCALE_LABEL_W, SCALE_LABEL_H, scale_label(text))
     for name, text in (("lbl_80hz", "80 Hz"), ("lbl_600hz", "600 Hz"), ("lbl_2_8khz", "2.8 kHz"),
                        ("lbl_6_4khz", "6.4 kHz"), ("lbl_11khz", "11 kHz")):
         save(name, 41, 10, caption(text))
@@ -451,6 +578,15 @@ def main():
     # State 0 ("default") is processing, state 1 ("active") bypassed.
     save("btn_bypass_default", 24, 24, bypass(True))
     save("btn_bypass_active", 24, 24, bypass(False))
+    save("btn_ab_a", 30, 22, ab_switch("a"))
+    save("btn_ab_b", 30, 22, ab_switch("b"))
+    # Monitoring: the mono check, the solo/mute banner and marks, the correlation scale.
+    save("btn_mono_default", 44, 16, mono_switch(False))
+    save("btn_mono_active", 44, 16, mono_switch(True))
+    save("monitor_banner", 200, 16, monitor_banner)
+    save("mark_solo", 13, 11, band_mark("S", MONITOR_ALERT, 0xFFFFFF))
+    save("mark_mute", 13, 11, band_mark("M", 0x3A3A3F, 0xFFFFFF))
+    save("corr_scale", 126, 16, correlation_scale)
     # Loaded at their own size only.
     for direction in ("left", "right"):
         save(f"arrow_{direction}_white", 16, 16, arrow(direction, True), scales=(1,))

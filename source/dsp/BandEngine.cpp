@@ -1,6 +1,7 @@
 #include "BandEngine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -9,7 +10,8 @@ namespace
 constexpr float kWidthFactor = 0.707f;   // deliberately 0.707, not 1/sqrt(2): unity width gives 0.999698
 constexpr float kOneOver256 = 0.00390625f;
 
-void raise (std::atomic<float>& shared, float value, bool isMinimum) noexcept
+// Keeps the smaller (isMinimum) or the larger of the shared value and value.
+void keepExtreme (std::atomic<float>& shared, float value, bool isMinimum) noexcept
 {
     const float old = shared.load (std::memory_order_relaxed);
     const float merged = isMinimum ? std::min (old, value) : std::max (old, value);
@@ -47,6 +49,24 @@ bool isZero (Vec4 v) noexcept
 }
 
 constexpr int kQuietCountLimit = 1 << 30;
+
+// Below this mean power (-100 dBFS) a channel counts as silent and its correlation as 0.
+constexpr double kSilentPower = 1.0e-10;
+
+// Correlation about the zero line, as correlation meters measure audio: sum(LR) / sqrt(sum(LL) sum(RR)).
+float correlationOf (double product, double leftEnergy, double rightEnergy, double silence) noexcept
+{
+    if (! (leftEnergy > silence && rightEnergy > silence))
+        return 0.0f;
+    const double c = product / std::sqrt (leftEnergy * rightEnergy);
+    return static_cast<float> (std::clamp (c, -1.0, 1.0));
+}
+
+// True when every lane of the ramp gives 1 from now on: the band stage may leave it out.
+bool isSteadyAtOne (const LinearRamp& r) noexcept
+{
+    return r.isSteady() && _mm_movemask_ps (_mm_cmpneq_ps (r.target.v, _mm_set1_ps (1.0f))) == 0;
+}
 } // namespace
 
 BandEngine::BandEngine()
@@ -54,7 +74,7 @@ BandEngine::BandEngine()
     useKernel (cpuHasAvx2() ? Kernel::avx2 : Kernel::sse2);
     crossover.clear();
     workingSampleRate = 0.0f;   // forces the rate-dependent fields to be set below
-    setSampleRate (44100.0f);
+    setSampleRate (kMinimumWorkingRate);
     meters.clear();
 }
 
@@ -104,12 +124,15 @@ bool BandEngine::bandsAreResting (const float* bands, int m) const noexcept
 
 bool BandEngine::canRest (const float* left, const float* right, int n) const noexcept
 {
-    if (quietSamples < reachableDelaySlots() || bypass.remaining != 0)
+    if (quietSamples < reachableDelaySlots() || bypass.remaining != 0 || mono.remaining != 0)
         return false;
     for (const auto& kind : ramps)
         for (const auto& r : kind)
             if (! r.isSteady())
                 return false;
+    for (const auto& r : heard)
+        if (! r.isSteady())
+            return false;
     for (int k = 0; k < 4; ++k)
         if (! (isZero (sideMinimum[k]) && isZero (sideMaximum[k]) && isZero (peakLeft[k]) && isZero (peakRight[k])))
             return false;
@@ -122,7 +145,7 @@ void BandEngine::updateSmoothingTargets (const float* p) noexcept
 
     for (int b = 0; b < kNumBands; ++b)
     {
-        const int k = b % 4, g = b / 4;
+        const int k = vectorOfBand (b), g = laneOfBand (b);
 
         const auto haas = ParameterLaws::haasDelayShares (p[kHaasFirstIndex + b]);
         target[haasLeftRamp][k][g] = haas.left;
@@ -155,6 +178,43 @@ void BandEngine::updateSmoothingTargets (const float* p) noexcept
         bypass.remaining = kBandRampLength;
         bypass.step = (t - bypass.current) * kOneOver256;
     }
+}
+
+void BandEngine::setMonitoring (std::uint32_t soloMask, std::uint32_t muteMask, bool monoOn) noexcept
+{
+    std::uint32_t mask = 0;
+    for (int b = 0; b < kNumBands; ++b)
+        if (MonitorSwitches::isHeard (b, soloMask, muteMask))
+            mask |= MonitorSwitches::bit (b);
+
+    if (mask != heardMask)
+    {
+        heardMask = mask;
+        for (int k = 0; k < 4; ++k)
+        {
+            auto& r = heard[k];
+            r.target = Vec4 ((mask >> k) & 1 ? 1.0f : 0.0f, (mask >> (k + 4)) & 1 ? 1.0f : 0.0f,
+                             (mask >> (k + 8)) & 1 ? 1.0f : 0.0f, (mask >> (k + 12)) & 1 ? 1.0f : 0.0f);
+            r.aim (kBandRampLength, (r.target - r.current) * Vec4 (kOneOver256));
+        }
+    }
+
+    const float t = monoOn ? 1.0f : 0.0f;
+    if (t != mono.target)
+    {
+        mono.target = t;
+        mono.remaining = kBandRampLength;
+        mono.step = (t - mono.current) * kOneOver256;
+    }
+}
+
+void BandEngine::snapMonitoring() noexcept
+{
+    for (auto& r : heard)
+        r.snap();
+    mono.current = mono.target;
+    mono.step = 0.0f;
+    mono.remaining = 0;
 }
 
 void BandEngine::snapSmoothing() noexcept
@@ -208,8 +268,16 @@ void BandEngine::clearDelayLines() noexcept
 void BandEngine::clearMeterAccumulators() noexcept
 {
     for (int k = 0; k < 4; ++k)
+    {
         sideMinimum[k] = sideMaximum[k] = peakLeft[k] = peakRight[k] = Vec4();
+        blockProduct[k] = blockLeftEnergy[k] = blockRightEnergy[k] = Vec4();
+        runningProduct[k] = runningLeftEnergy[k] = runningRightEnergy[k] = Vec4();
+    }
+    outputProduct = outputLeftEnergy = outputRightEnergy = 0.0f;
+    runningOutputProduct = runningOutputLeftEnergy = runningOutputRightEnergy = 0.0;
+    samplesSincePublish = 0;
     meters.clear();
+    meters.clearCorrelation();
 }
 
 bool BandEngine::useKernel (Kernel k) noexcept
@@ -235,10 +303,14 @@ void BandEngine::processBlock (float* left, float* right, int n) noexcept
         for (auto& kind : ramps)
             for (auto& r : kind)
                 r.skip (n);
+        for (auto& r : heard)
+            r.skip (n);
+        samplesSincePublish += n;   // the correlations forget over silence as they would
         return;
     }
 
     alignas (32) float bands[BlockCrossover::kMaxBlock * 4 * BlockCrossover::kLanes];
+    samplesSincePublish += n;
     while (n > 0)
     {
         const int m = std::min (n, BlockCrossover::kMaxBlock);
@@ -297,6 +369,7 @@ void BandEngine::processBands (const float* bands, float* left, float* right, in
         LinearRamp panLeft = ramps[panLeftRamp][k], panRight = ramps[panRightRamp][k];
         LinearRamp width = ramps[widthRamp][k], gain = ramps[gainRamp][k];
         Vec4 sideMax = sideMaximum[k], sideMin = sideMinimum[k], peakL = peakLeft[k], peakR = peakRight[k];
+        Vec4 product = blockProduct[k], leftEnergy = blockLeftEnergy[k], rightEnergy = blockRightEnergy[k];
 
         // Balance, width, gain and meters; `next` gives the four ramps' values for one sample.
         auto stage = [&] (auto next) noexcept
@@ -322,6 +395,9 @@ void BandEngine::processBands (const float* bands, float* left, float* right, in
                 sideMin = min (sideMin, difference);
                 peakL = max (peakL, abs (l3));
                 peakR = max (peakR, abs (r3));
+                product += l3 * r3;
+                leftEnergy += l3 * l3;
+                rightEnergy += r3 * r3;
 
                 outLeft[i][k] = l3;
                 outRight[i][k] = r3;
@@ -348,6 +424,27 @@ void BandEngine::processBands (const float* bands, float* left, float* right, in
         sideMinimum[k] = sideMin;
         peakLeft[k] = peakL;
         peakRight[k] = peakR;
+        blockProduct[k] = product;
+        blockLeftEnergy[k] = leftEnergy;
+        blockRightEnergy[k] = rightEnergy;
+
+        // Solo and mute, after the meters (which go on showing every band): left out while every
+        // band of the vector is heard, so that the output is then exactly the unmonitored one.
+        LinearRamp heardRamp = heard[k];
+        if (isSteadyAtOne (heardRamp))
+        {
+            heardRamp.skip (m);
+        }
+        else
+        {
+            for (int i = 0; i < m; ++i)
+            {
+                const Vec4 h = heardRamp.next();
+                outLeft[i][k] = outLeft[i][k] * h;
+                outRight[i][k] = outRight[i][k] * h;
+            }
+        }
+        heard[k] = heardRamp;
     }
 
     // Sum of the sixteen bands in a fixed order: each vector as (lane 0 + lane 1) + (lane 2 + lane 3),
@@ -361,16 +458,43 @@ void BandEngine::processBands (const float* bands, float* left, float* right, in
         perVector.store (t);
         return ((t[0] + t[1]) + t[2]) + t[3];
     };
-    ScalarRamp bypassRamp = bypass;
+    ScalarRamp bypassRamp = bypass, monoRamp = mono;
+    const bool monoActive = monoRamp.remaining > 0 || monoRamp.target != 0.0f;
     for (int i = 0; i < m; ++i)
     {
-        const float wetLeft = sumBands (outLeft[i]);
-        const float wetRight = sumBands (outRight[i]);
+        float wetLeft = sumBands (outLeft[i]);
+        float wetRight = sumBands (outRight[i]);
+        if (monoActive)
+            mixToMono (wetLeft, wetRight, monoRamp.next());
         const float b = bypassRamp.next();
         left[i] = left[i] * b + wetLeft * (1.0f - b);
         right[i] = right[i] * b + wetRight * (1.0f - b);
     }
     bypass = bypassRamp;
+    mono = monoRamp;
+
+    // The output's correlation sums, four samples at a time.
+    Vec4 product, leftEnergy, rightEnergy;
+    int i = 0;
+    for (; i + 4 <= m; i += 4)
+    {
+        const Vec4 l (_mm_loadu_ps (left + i)), r (_mm_loadu_ps (right + i));
+        product += l * r;
+        leftEnergy += l * l;
+        rightEnergy += r * r;
+    }
+    float p = product.lane (0) + product.lane (1) + product.lane (2) + product.lane (3);
+    float ll = leftEnergy.lane (0) + leftEnergy.lane (1) + leftEnergy.lane (2) + leftEnergy.lane (3);
+    float rr = rightEnergy.lane (0) + rightEnergy.lane (1) + rightEnergy.lane (2) + rightEnergy.lane (3);
+    for (; i < m; ++i)
+    {
+        p += left[i] * right[i];
+        ll += left[i] * left[i];
+        rr += right[i] * right[i];
+    }
+    outputProduct += p;
+    outputLeftEnergy += ll;
+    outputRightEnergy += rr;
 }
 
 void BandEngine::publishMeters() noexcept
@@ -385,11 +509,39 @@ void BandEngine::publishMeters() noexcept
         for (int g = 0; g < 4; ++g)
         {
             const auto e = (size_t) (k * 4 + g);
-            raise (meters.sideMinimum[e], smin[g], true);
-            raise (meters.sideMaximum[e], smax[g], false);
-            raise (meters.peakLeft[e], pl[g], false);
-            raise (meters.peakRight[e], pr[g], false);
+            keepExtreme (meters.sideMinimum[e], smin[g], true);
+            keepExtreme (meters.sideMaximum[e], smax[g], false);
+            keepExtreme (meters.peakLeft[e], pl[g], false);
+            keepExtreme (meters.peakRight[e], pr[g], false);
         }
         sideMinimum[k] = sideMaximum[k] = peakLeft[k] = peakRight[k] = Vec4();
     }
+
+    // The correlations: running sums that forget with the time constant, block by block.
+    const double window = static_cast<double> (kCorrelationSeconds) * workingSampleRate;
+    const double silence = kSilentPower * window;
+    const auto decay = static_cast<float> (std::exp (-samplesSincePublish / window));
+    samplesSincePublish = 0;
+    const Vec4 d (decay);
+    alignas (16) float xy[4], xx[4], yy[4];
+    for (int k = 0; k < 4; ++k)
+    {
+        runningProduct[k] = runningProduct[k] * d + blockProduct[k];
+        runningLeftEnergy[k] = runningLeftEnergy[k] * d + blockLeftEnergy[k];
+        runningRightEnergy[k] = runningRightEnergy[k] * d + blockRightEnergy[k];
+        blockProduct[k] = blockLeftEnergy[k] = blockRightEnergy[k] = Vec4();
+        runningProduct[k].store (xy);
+        runningLeftEnergy[k].store (xx);
+        runningRightEnergy[k].store (yy);
+        for (int g = 0; g < 4; ++g)
+            meters.correlation[(size_t) (k * 4 + g)].store (correlationOf (xy[g], xx[g], yy[g], silence),
+                                                             std::memory_order_relaxed);
+    }
+    runningOutputProduct = runningOutputProduct * decay + outputProduct;
+    runningOutputLeftEnergy = runningOutputLeftEnergy * decay + outputLeftEnergy;
+    runningOutputRightEnergy = runningOutputRightEnergy * decay + outputRightEnergy;
+    outputProduct = outputLeftEnergy = outputRightEnergy = 0.0f;
+    meters.outputCorrelation.store (correlationOf (runningOutputProduct, runningOutputLeftEnergy,
+                                                   runningOutputRightEnergy, silence),
+                                    std::memory_order_relaxed);
 }

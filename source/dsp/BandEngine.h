@@ -1,18 +1,22 @@
 #pragma once
 
 // The 16-band stereo engine: crossover split of both channels, per-band Haas delay, balance,
-// width and gain with meter accumulation, sum and bypass crossfade. Knows nothing but plain
-// normalised parameter values; the processor feeds it one sample pair at a time.
+// width and gain with meter and correlation accumulation, solo and mute, sum, mono check and
+// bypass crossfade. Knows nothing but plain normalised parameter values; the processor feeds it
+// whole blocks (processBlock).
 
 #include "BandMeters.h"
 #include "BlockCrossover.h"
 #include "Crossover.h"
 #include "HaasDelayLine.h"
 #include "LinearRamp.h"
+#include "WorkingRate.h"
+#include "MonitorSwitches.h"
 #include "rules/ParameterLaws.h"
 #include "rules/ParameterSpecs.h"
 
 #include <array>
+#include <cstdint>
 
 class BandEngine
 {
@@ -38,8 +42,15 @@ public:
     // Reads all kNumParameters normalised values (in parameter-table order) and re-aims every ramp.
     void updateSmoothingTargets (const float* parameterValues) noexcept;
 
+    // Aims the monitoring crossfades at the switches (MonitorSwitches masks: bit b is band b);
+    // a change fades over kBandRampLength samples. Called once per block; cheap when unchanged.
+    void setMonitoring (std::uint32_t soloMask, std::uint32_t muteMask, bool mono) noexcept;
+
+    // Puts solo, mute and the mono check at their targets at once (after a full reset).
+    void snapMonitoring() noexcept;
+
     // Ends all band ramps at once and clears meters and delay lines (the bypass ramp is left alone).
-    void snapSmoothing() noexcept;
+    void snapSmoothing() noexcept;   // ramps at their targets, and delay lines and meters cleared: a fresh start
 
     // Puts the bypass crossfade at its target at once: after a full reset there is no earlier
     // output to fade from, so a plug-in prepared while bypassed starts bypassed.
@@ -72,25 +83,28 @@ public:
     bool useKernel (Kernel) noexcept;
     Kernel getKernel() const noexcept { return kernel; }
 
-    // Raises the shared meters by what processSample has accumulated since the last call.
-    // The processor calls it once at the end of every block.
+    // Raises the shared meters by what processSample has accumulated since the last call, and
+    // updates the correlations. The processor calls it once at the end of every block.
     void publishMeters() noexcept;
+
+    // The correlation meters' time constant: long enough to read, short enough to follow a mix.
+    static constexpr float kCorrelationSeconds = 0.3f;
 
     BandMeters& getMeters() noexcept { return meters; }
 
     // Display values computed from the meters by the editor; the engine never reads them.
     std::array<float, kNumBands> upperSpread {}, lowerSpread {}, bandPeak {};
 
-    float getWorkingSampleRate() const noexcept { return workingSampleRate; }
-    int getHaasRampLength() const noexcept { return haasRampLength; }
     const LinearRamp& getRamp (RampKind kind, int vector) const noexcept { return ramps[kind][vector]; }
     const ScalarRamp& getBypassRamp() const noexcept { return bypass; }
+    const LinearRamp& getMonitorRamp (int vector) const noexcept { return heard[vector]; }
+    const ScalarRamp& getMonoRamp() const noexcept { return mono; }
     Vec4 getDelay (int channel, int vector) const noexcept { return delayLines[channel][vector].getDelay(); }
 
 protected:   // the tests' per-sample reference engine shares the state
-    float workingSampleRate = 44100.0f;
+    float workingSampleRate = kMinimumWorkingRate;
     int haasRampLength = 4410;
-    float maxDelayScale = kMaxHaasDelaySeconds * 44100.0f;
+    float maxDelayScale = kMaxHaasDelaySeconds * kMinimumWorkingRate;
 
     void clearDelayLines() noexcept;
     void clearMeterAccumulators() noexcept;
@@ -115,17 +129,38 @@ protected:   // the tests' per-sample reference engine shares the state
     bool resting = false;
 
     BlockCrossover crossover;   // both channels' filter banks
-    BlockCrossover::Kernel splitKernel = nullptr;
+    BlockCrossover::SplitFunction splitKernel = nullptr;
     Kernel kernel = Kernel::sse2;
 
     // The per-band stage, the sum and the bypass for m sample pairs (the dry input in left and
     // right) from their band vectors: sample i's left vector k at bands + 32i + 8k, right at + 4.
     void processBands (const float* bands, float* left, float* right, int m) noexcept;
+    // The mono check's crossfade at k (0: the stereo output as it is, 1: (L + R) / 2 on both).
+    static void mixToMono (float& left, float& right, float k) noexcept
+    {
+        if (k == 0.0f)
+            return;
+        const float sum = (left + right) * 0.5f;
+        left = left * (1.0f - k) + sum * k;
+        right = right * (1.0f - k) + sum * k;
+    }
+
     LinearRamp ramps[numRampKinds][4];
     ScalarRamp bypass;
+    // Solo and mute: 1 for a heard band, 0 for a silent one, after the band's stage and meters.
+    LinearRamp heard[4];
+    std::uint32_t heardMask = 0xffff;
+    ScalarRamp mono;   // 0: stereo, 1: (L + R) / 2 on both channels
     HaasDelayLine delayLines[2][4];   // [channel][vector]
 
     // Audio-thread accumulators, merged into `meters` by publishMeters.
     Vec4 sideMinimum[4], sideMaximum[4], peakLeft[4], peakRight[4];
+    // Correlation sums: this block's (products of each band's left and right outputs, and their
+    // squares), and the running ones that publishMeters decays and adds them to.
+    Vec4 blockProduct[4], blockLeftEnergy[4], blockRightEnergy[4];
+    Vec4 runningProduct[4], runningLeftEnergy[4], runningRightEnergy[4];
+    float outputProduct = 0.0f, outputLeftEnergy = 0.0f, outputRightEnergy = 0.0f;
+    double runningOutputProduct = 0.0, runningOutputLeftEnergy = 0.0, runningOutputRightEnergy = 0.0;
+    int samplesSincePublish = 0;
     BandMeters meters;
 };

@@ -1,4 +1,5 @@
 #include "editor/VUMeters.h"
+#include "editor/Palette.h"
 
 #include "dsp/BandEngine.h"
 
@@ -74,7 +75,7 @@ void VUMeters::update (BandEngine& engine)
         }
         if (std::abs (next.top[b] - drawn.top[b]) >= kVisible)
         {
-            const float x = (float) i * (float) getWidth() * 0.0625f + (float) getWidth() * 0.03125f;
+            const float x = ((float) i + 0.5f) * (float) getWidth() * kBandColumnFraction;
             dirty.add (juce::Rectangle<float>::leftTopRightBottom (std::floor (x - 1.0f) - 1.0f, std::min (next.top[b], drawn.top[b]) - 2.0f,
                                                                    std::floor (x) + 2.0f, std::max (next.top[b], drawn.top[b]) + 2.0f));
             drawn.top[b] = next.top[b];
@@ -104,7 +105,7 @@ VUMeters::Geometry VUMeters::geometryOfShownValues() const
 float VUMeters::contourX (int vertex) const
 {
     const float w = (float) getWidth();
-    const float columnWidth = w * 0.0625f;
+    const float columnWidth = w * kBandColumnFraction;
     return vertex == 0 ? 0.0f : vertex == kNumBands - 1 ? w : columnWidth * 0.5f + (float) vertex * columnWidth;
 }
 
@@ -135,10 +136,10 @@ void VUMeters::paint (juce::Graphics& g)
     const int H = getHeight();
     const float w = (float) W;
     const float h = (float) H;
-    const float columnWidth = w * 0.0625f;
+    const float columnWidth = w * kBandColumnFraction;
     const float halfColumn = columnWidth * 0.5f;
 
-    g.setColour (juce::Colour (0x804A4A4A));
+    g.setColour (Palette::guideLine);
     for (int i = 0; i < kNumBands; ++i)
     {
         const float x = (float) (int) ((float) i * columnWidth);
@@ -147,10 +148,10 @@ void VUMeters::paint (juce::Graphics& g)
     }
     g.fillRect (w - 1.0f, h - 3.0f, 1.0f, 3.0f);
 
-    g.setColour (juce::Colour (0x1A000000));
+    g.setColour (Palette::meterContour);
     g.fillPath (contour);
 
-    g.setColour (juce::Colour (0x33000000));
+    g.setColour (Palette::meterPeak);
     for (int i = 0; i < kNumBands; ++i)
     {
         const float top = drawn.top[(size_t) i];
@@ -162,7 +163,7 @@ void VUMeters::paint (juce::Graphics& g)
         }
     }
 
-    g.setColour (juce::Colour (0x21000000));
+    g.setColour (Palette::meterDashes);
     g.fillPath (dashedLines);
 }
 
@@ -172,7 +173,7 @@ void VUMeters::rebuildDashedLines()
     // wide), dash by dash at the same positions, gathered into one path that paint fills at once.
     const float w = (float) getWidth();
     const float h = (float) getHeight();
-    const float columnWidth = w * 0.0625f;
+    const float columnWidth = w * kBandColumnFraction;
     dashedLines.clear();
     auto addDashes = [this] (juce::Line<float> line)
     {

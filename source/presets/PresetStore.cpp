@@ -1,6 +1,7 @@
 #include "presets/PresetStore.h"
 
 #include "presets/AtomicFileWrite.h"
+#include "presets/PresetFileReader.h"
 #include "presets/LegacyUserPresets.h"
 #include "presets/PresetScanCache.h"
 
@@ -74,6 +75,14 @@ juce::String PresetStore::scanKey() const
     parts.add (folders.userFolder.getFullPathName());
     parts.addArray ({ factoryFolderName, userFolderName, fileExtension });
     return parts.joinIntoString ("\n");
+}
+
+juce::String PresetStore::describeFactoryFolders() const
+{
+    juce::StringArray paths;
+    for (const auto& candidate : folders.sharedFolders)
+        paths.addIfNotAlreadyThere (candidate.getChildFile (factoryFolderName).getFullPathName());
+    return paths.joinIntoString ("\n");
 }
 
 juce::File PresetStore::factoryRoot() const
@@ -268,13 +277,8 @@ std::unique_ptr<juce::MemoryBlock> PresetStore::readPresetFile (int c, int i) co
 
 bool PresetStore::isValidPresetFile (const juce::File& file) const
 {
-    juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
-        return false;
-
-    const unsigned char* body = nullptr;
-    size_t bodySize = 0;
-    return PresetFileFormat::findBody (bytes.getData(), bytes.getSize(), body, bodySize);
+    juce::MemoryBlock body;
+    return readPresetBody (file, body) == PresetFileFormat::Refusal::none;
 }
 
 std::unique_ptr<juce::MemoryBlock> PresetStore::parsePresetData (const void* data, size_t size) const
@@ -344,8 +348,11 @@ bool PresetStore::writePresetFile (const juce::File& target, const juce::MemoryB
     return true;
 }
 
-bool PresetStore::savePreset (const juce::MemoryBlock& body, const juce::String& name, int c)
+bool PresetStore::savePreset (const juce::MemoryBlock& body, const juce::String& typedName, int c)
 {
+    // "Keep " and "Keep" are one name: spaces at the ends never reach the file name.
+    const auto name = typedName.trim();
+
     if (! juce::isPositiveAndBelow (c, categories.size()) || ! categories.getReference (c).isUser)
         return false;
 

@@ -11,7 +11,7 @@ Brume2AudioProcessor::Brume2AudioProcessor (const PluginFolders::Roots& folderRo
       globalSettings (folderRoots),
       presetStore ("Brume 2", "Factory Presets", "User Presets", "brumepreset", folderRoots)   // the first in a process scans the folders
 {
-    // engine: constructed at 44100 Hz with cleared filters, delay lines and meters.
+    // engine: constructed at kMinimumWorkingRate with cleared filters, delay lines and meters.
 
     editorPage = 0;
     drawModeEnabled = false;
@@ -43,6 +43,19 @@ Brume2AudioProcessor::~Brume2AudioProcessor() = default;
 
 const juce::String Brume2AudioProcessor::getName() const { return "Brume 2"; }
 
+void Brume2AudioProcessor::setParameterWithGesture (int index, float value)
+{
+    if (! juce::isPositiveAndBelow (index, kNumParameters))
+        return;
+    auto& parameter = *parameters[(size_t) index];
+    value = juce::jlimit (0.0f, 1.0f, value);
+    if (parameter.getValue() == value)
+        return;
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (value);
+    parameter.endChangeGesture();
+}
+
 void Brume2AudioProcessor::takeParameterSnapshot() noexcept
 {
     for (size_t i = 0; i < parameters.size(); ++i)
@@ -61,13 +74,16 @@ void Brume2AudioProcessor::resetEngineToParameters() noexcept
 void Brume2AudioProcessor::prepareToPlay (double sampleRate, int)
 {
     // The host never processes during preparation, so the engine is ours here.
-    const auto rate = static_cast<float> (std::max (44100.0, sampleRate));
+    const double minimumRate = kMinimumWorkingRate;
+    const auto rate = static_cast<float> (std::max (minimumRate, sampleRate));
     engine.setSampleRate (rate);
-    // Below 44100 Hz the engine runs as if at 44100 Hz, so its delays and ring-out last longer.
-    const double slowdown = sampleRate > 0.0 ? std::max (1.0, 44100.0 / sampleRate) : 1.0;
+    // Below the minimum the engine runs as if at it, so its delays and ring-out last longer.
+    const double slowdown = sampleRate > 0.0 ? std::max (1.0, minimumRate / sampleRate) : 1.0;
     tailSeconds.store (BandEngine::kTailSeconds * slowdown, std::memory_order_relaxed);
     resetEngineToParameters();
     engine.snapBypass();   // a render or playback that starts bypassed is bypassed from its first sample
+    engine.setMonitoring (monitoring.getSoloMask(), monitoring.getMuteMask(), monitoring.isMonoOn());
+    engine.snapMonitoring();
     engine.clearFilters();
 }
 
@@ -88,6 +104,7 @@ void Brume2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     takeParameterSnapshot();
     engine.updateSmoothingTargets (parameterSnapshot.data());
+    engine.setMonitoring (monitoring.getSoloMask(), monitoring.getMuteMask(), monitoring.isMonoOn());
 
     if (buffer.getNumChannels() < 2 || numInputs < 1)
         return;

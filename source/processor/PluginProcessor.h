@@ -1,6 +1,9 @@
 #pragma once
 
 #include "dsp/BandEngine.h"
+#include "processor/ABCompare.h"
+#include "processor/EditHistory.h"
+#include "dsp/MonitorSwitches.h"
 #include "editor/ZTGlobalSettings.h"
 #include "presets/PluginFolders.h"
 #include "presets/PresetStore.h"
@@ -49,6 +52,10 @@ public:
 
     juce::RangedAudioParameter& getParameterByIndex (int index) const noexcept { return *parameters[(size_t) index]; }
 
+    // Sets a parameter as the user does, inside a change gesture (A/B, undo and redo); an equal
+    // value is left alone.
+    void setParameterWithGesture (int index, float value);
+
     // The per-user settings ("Brume.settings"); first member, built from the folder roots.
     ZTGlobalSettings globalSettings;
 
@@ -58,8 +65,17 @@ public:
 
     BandEngine engine;
 
+    // Solo, mute and the mono check: set by the editor, read by the audio thread at every block.
+    // Monitoring only: never in the state, a preset or the undo history; gone with the instance.
+    MonitorSwitches monitoring;
+
     // Factory and user presets and the current preset, built from the folder roots.
     PresetStore presetStore;
+
+    // The A/B compare slots and the history of the window's changes: message thread only, never
+    // saved, alive as long as the instance.
+    ABCompare compare { *this };
+    EditHistory history { *this };
 
 private:
     // Reads all 65 parameters into parameterSnapshot, a NaN taken as the parameter's default.

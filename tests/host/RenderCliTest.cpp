@@ -7,6 +7,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "rules/PresetFileFormat.h"
+#include "support/NotPresets.h"
 #include "support/PresetBytes.h"
 #include "support/TemporaryFolder.h"
 
@@ -193,11 +194,14 @@ TEST_F (RenderCli, BadRequestsFailClearlyAndLeaveNoOutput)
         { "output under a file", { d, path ("a-file/out.wav") }, "does not exist", "a-file/out.wav" },
         { "unknown output format", { d, path ("out.mp3") }, "cannot tell the output format", "out.mp3" },
         { "float FLAC", { "--float", d, path ("out.flac") }, "--float needs a WAV output", "out.flac" },
-        { "preset missing", { "--preset", path ("none.brumepreset"), d, path ("out.wav") }, "cannot read the preset", "out.wav" },
+        { "preset missing", { "--preset", path ("none.brumepreset"), d, path ("out.wav") }, "the file cannot be read", "out.wav" },
         { "preset too short", { "--preset", path ("short.brumepreset"), d, path ("out.wav") }, "is not a Brume 2 preset", "out.wav" },
         { "preset size field wrong", { "--preset", path ("wrong-size.brumepreset"), d, path ("out.wav") }, "is not a Brume 2 preset", "out.wav" },
         { "missing plug-in", { "--plugin", path ("none.vst3"), d, path ("out.wav") }, "no plug-in at", "out.wav" },
         { "bad block size", { "--block", "0", d, path ("out.wav") }, "--block", "out.wav" },
+        { "solo band 17", { "--solo", "17", d, path ("out.wav") }, "--solo takes band numbers from 1 to 16", "out.wav" },
+        { "solo not a band", { "--solo", "3,x", d, path ("out.wav") }, "--solo takes band numbers", "out.wav" },
+        { "mute band 0", { "--mute", "0", d, path ("out.wav") }, "--mute takes band numbers from 1 to 16", "out.wav" },
         { "one file only", { d }, "needs an INPUT and an OUTPUT", "out.wav" },
         { "several inputs without -o", { d, d, path ("out.wav") }, "several inputs need -o", "out.wav" },
         { "-o without inputs", { "-o", path ("batch") }, "-o needs at least one INPUT", "batch" },
@@ -207,7 +211,7 @@ TEST_F (RenderCli, BadRequestsFailClearlyAndLeaveNoOutput)
         { "Haas beyond 40 ms", { "--set", "Haas Band 3=41ms", d, path ("out.wav") }, "outside -40ms", "out.wav" },
         { "Haas beyond 40 ms to the right", { "--set", "Haas Band 3=-40.5ms", d, path ("out.wav") }, "outside -40ms", "out.wav" },
         { "pan beyond 100", { "--set", "Pan Band 1=101L", d, path ("out.wav") }, "outside 100L", "out.wav" },
-        { "pan with a sign and a side", { "--set", "Pan Band 1=-30R", d, path ("out.wav") }, "outside 100L", "out.wav" },
+        { "pan with a sign and a side", { "--set", "Pan Band 1=-30R", d, path ("out.wav") }, "gives both a sign and a side", "out.wav" },
         { "width above 100 %", { "--set", "Width Band 5=150%", d, path ("out.wav") }, "outside 0% (mono)", "out.wav" },
         { "gain above +10 dB", { "--set", "Gain Band 2=+10.5dB", d, path ("out.wav") }, "outside -inf dB to +10dB", "out.wav" },
         { "unit without number", { "--set", "Gain Band 2=dB", d, path ("out.wav") }, "not a number", "out.wav" },
@@ -369,6 +373,25 @@ TEST_F (RenderCli, PresetAndSetDecideTheParameters)
     }
 }
 
+TEST_F (RenderCli, FilesThatAreNotPresetsAreRefusedAndSayWhy)
+{
+    for (const auto& c : NotPresets::cases())
+    {
+        SCOPED_TRACE (c.what);
+        const auto file = folder.getChildFile ("refused.brumepreset");
+        NotPresets::write (file, c.bytes);
+        const auto result = runRender ({ "--preset", file.getFullPathName(), demo.getFullPathName(), path ("out.wav") });
+
+        EXPECT_EQ (result.exitCode, 1) << result.output;
+        EXPECT_TRUE (result.output.contains ("error: the preset " + file.getFullPathName() + " was not loaded")) << result.output;
+        EXPECT_TRUE (result.output.contains (c.reason)) << result.output;
+        EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
+        juce::MemoryBlock after;
+        ASSERT_TRUE (file.loadFileAsData (after));
+        EXPECT_EQ (after, c.bytes);
+    }
+}
+
 namespace
 {
 // The laws written out here on their own, so the tool's conversions are checked, not repeated.
@@ -410,6 +433,10 @@ TEST_F (RenderCli, ValuesInUnitsEqualTheirNormalisedValues)
         { "Gain Band 2=-6dB", "Gain Band 2=" + normalisedText (gainNormalisedFor (-6.0)) },
         { "Gain Band 2=+10dB", "Gain Band 2=1" },
         { "Gain Band 2=-inf dB", "Gain Band 2=0" },
+        { "Gain Band 2=-inf", "Gain Band 2=0" },
+        { "Haas Band 3=12.00 ms R", "Haas Band 3=" + normalisedText (haasNormalisedFor (12.0)) },
+        { "Haas Band 3=8 ms L", "Haas Band 3=" + normalisedText (haasNormalisedFor (-8.0)) },
+        { "Pan Band 1=30% L", "Pan Band 1=0.35" },
         { "Bypass=on", "Bypass=1" },
     };
     for (const auto& c : cases)
@@ -442,10 +469,10 @@ TEST_F (RenderCli, ListParametersShowsValuesInUnits)
     ASSERT_EQ (lines.size(), 66) << result.output;   // a header and the 65 parameters
     struct Case { int line; const char* starts; const char* unit; };
     const Case cases[] = {
-        { 1, "0\tHaas Band 1\t0.5\t0.000ms\t", "ms or us" },
-        { 17, "16\tPan Band 1\t0.5\tC\t", "100L to C to 100R" },
-        { 33, "32\tWidth Band 1\t1\t100.0%\t", "0% (mono)" },
-        { 49, "48\tGain Band 1\t0.5\t+0.00dB\t", "-inf dB to +10dB" },
+        { 1, "0\tHaas Band 1\t0.5\t0.00 us\t", "ms or us" },
+        { 17, "16\tPan Band 1\t0.5\t0%\t", "100L to C to 100R" },
+        { 33, "32\tWidth Band 1\t1\t100%\t", "0% (mono)" },
+        { 49, "48\tGain Band 1\t0.5\t0.0 dB\t", "-inf dB to +10dB" },
         { 65, "64\tBypass\t0\toff\t", "off or on" },
     };
     for (const auto& c : cases)
@@ -636,7 +663,7 @@ TEST_F (RenderCli, JsonSummaryMeasuresTheOutput)
     }
     EXPECT_NEAR ((double) json["integrated_lufs"], -6.02, 0.1);
     EXPECT_NEAR ((double) json["correlation"], -1.0, 0.001);
-    EXPECT_EQ (json["settings"]["Pan Band 3"]["value"].toString(), "30.0L");
+    EXPECT_EQ (json["settings"]["Pan Band 3"]["value"].toString(), "30% L");
     EXPECT_NEAR ((double) json["settings"]["Pan Band 3"]["normalised"], 0.35, 1e-6);
     EXPECT_EQ (json["settings"]["Bypass"]["value"].toString(), "on");
 
@@ -649,6 +676,32 @@ TEST_F (RenderCli, JsonSummaryMeasuresTheOutput)
     const auto silentJson = juce::JSON::parse (silent.output.trim());
     EXPECT_TRUE (silentJson["integrated_lufs"].isVoid());
     EXPECT_TRUE (silentJson["channels"][0]["peak_dbfs"].isVoid());
+}
+
+TEST_F (RenderCli, JsonLoudnessIsIntegratedOverTheWholeFile)
+{
+    // Three seconds of the half-scale 997 Hz sine of the test above (-6.02 LUFS), then three
+    // seconds 20 dB lower. EBU R 128's relative gate (10 LU below the ungated mean, here -9.0)
+    // leaves the quiet part out, so the integrated loudness stays at the loud part's, less a
+    // little for the 400 ms blocks that straddle the step (about -6.2 LUFS). A momentary or
+    // short-term reading at the end would say about -26; a mean without the gate about -9.
+    constexpr int frames = 48000 * 6;
+    juce::AudioBuffer<float> step (2, frames);
+    for (int i = 0; i < frames; ++i)
+    {
+        const float level = i < frames / 2 ? 0.5f : 0.05f;
+        const float x = level * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 997.0 * i / 48000.0);
+        step.setSample (0, i, x);
+        step.setSample (1, i, -x);
+    }
+    writeWav (folder.getChildFile ("step.wav"), step);
+
+    const auto result = runRender ({ "--json", "--tail", "0", "--set", "Bypass=on", path ("step.wav"), path ("out.wav") });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    const auto json = juce::JSON::parse (result.output.trim());
+    ASSERT_TRUE (json.isObject()) << result.output;
+    EXPECT_LT ((double) json["integrated_lufs"], -5.9);
+    EXPECT_GT ((double) json["integrated_lufs"], -6.6);
 }
 
 TEST_F (RenderCli, LV2AndVST3RenderTheSameFile)
@@ -737,4 +790,65 @@ TEST_F (RenderCli, InterruptedRenderLeavesNoFileBehind)
     EXPECT_EQ (WEXITSTATUS (status), 130);
     EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
     EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), before.size());
+}
+
+// --solo and --mute render exactly what silencing the other bands' (or the band's) gains renders,
+// and --json gives each band's correlation.
+TEST_F (RenderCli, SoloAndMuteRenderBandsAloneAndJsonGivesEachBandsCorrelation)
+{
+    const auto d = demo.getFullPathName();
+    auto gainsOff = [] (std::initializer_list<int> bands) {
+        juce::StringArray args;
+        for (const int b : bands)
+            args.addArray ({ "--set", "Gain Band " + juce::String (b) + "=0" });
+        return args;
+    };
+    struct Case { const char* what; juce::StringArray monitoring; juce::StringArray bySettings; };
+    const Case cases[] = {
+        { "solo 3", { "--solo", "3" }, gainsOff ({ 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 }) },
+        { "solo 2,16", { "--solo", "2,16" }, gainsOff ({ 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 }) },
+        { "mute 5,9", { "--mute", "5,9" }, gainsOff ({ 5, 9 }) },
+        { "solo wins", { "--solo", "4", "--mute", "4,6" }, gainsOff ({ 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 }) },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::StringArray a { "--float", "--set", "Haas Band 3=5ms", "--set", "Width Band 16=30%" };
+        auto b = a;
+        a.addArray (c.monitoring);
+        a.addArray ({ d, path ("monitored.wav") });
+        b.addArray (c.bySettings);
+        b.addArray ({ d, path ("settings.wav") });
+        ASSERT_EQ (runRender (a).exitCode, 0);
+        ASSERT_EQ (runRender (b).exitCode, 0);
+        AudioFile monitored, bySettings;
+        ASSERT_TRUE (readAudio (folder.getChildFile ("monitored.wav"), monitored));
+        ASSERT_TRUE (readAudio (folder.getChildFile ("settings.wav"), bySettings));
+        ASSERT_EQ (monitored.samples.getNumSamples(), bySettings.samples.getNumSamples());
+        int differing = 0;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < monitored.samples.getNumSamples(); ++i)
+                differing += monitored.samples.getSample (ch, i) != bySettings.samples.getSample (ch, i) ? 1 : 0;
+        EXPECT_EQ (differing, 0);
+        EXPECT_GT (energy (monitored.samples, 0), 0.0);
+    }
+
+    // Opposite channels: every band and the whole output at -1.
+    auto inverted = noise (1, 24000);
+    juce::AudioBuffer<float> stereo (2, 24000);
+    stereo.copyFrom (0, 0, inverted, 0, 0, 24000);
+    stereo.copyFrom (1, 0, inverted, 0, 0, 24000);
+    stereo.applyGain (1, 0, 24000, -1.0f);
+    writeWav (folder.getChildFile ("inverted.wav"), stereo);
+    const auto result = runRender ({ "--json", "--no-progress", path ("inverted.wav"), path ("out.wav") });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    const auto json = juce::JSON::parse (result.output);
+    ASSERT_TRUE (json.isObject()) << result.output;
+    EXPECT_NEAR ((double) json["correlation"], -1.0, 0.001);
+    const auto* bands = json["band_correlation"].getArray();
+    ASSERT_NE (bands, nullptr);
+    ASSERT_EQ (bands->size(), 16);
+    for (int b = 0; b < 16; ++b)
+        EXPECT_NEAR ((double) (*bands)[b], -1.0, 0.001) << "band " << b + 1;
+    EXPECT_EQ (json["solo"].getArray()->size(), 0);
 }

@@ -74,8 +74,9 @@ void ReferenceBandEngine::processSample (float& left, float& right) noexcept
         peakLeft[k] = max (peakLeft[k], abs (l3));
         peakRight[k] = max (peakRight[k], abs (r3));
 
-        outLeft[k] = l3;
-        outRight[k] = r3;
+        const Vec4 h = heard[k].next();
+        outLeft[k] = l3 * h;
+        outRight[k] = r3 * h;
     }
 
     // Sum of the sixteen bands in a fixed order: each vector as (lane 0 + lane 1) + (lane 2 + lane 3),
@@ -88,8 +89,9 @@ void ReferenceBandEngine::processSample (float& left, float& right) noexcept
         perVector.store (t);
         return ((t[0] + t[1]) + t[2]) + t[3];
     };
-    const float wetLeft = sumBands (outLeft);
-    const float wetRight = sumBands (outRight);
+    float wetLeft = sumBands (outLeft);
+    float wetRight = sumBands (outRight);
+    mixToMono (wetLeft, wetRight, mono.next());
 
     const float b = bypass.next();
     left = dryLeft * b + wetLeft * (1.0f - b);

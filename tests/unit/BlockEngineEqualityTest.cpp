@@ -9,7 +9,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <cstdint>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -31,6 +33,9 @@ const char* nameOf (BandEngine::Kernel k) { return k == BandEngine::Kernel::avx2
 // Settings changed between blocks: a function of the block index (nullptr: never changed).
 using Automation = std::function<const ParameterValues* (int block)>;
 
+// Solo, mute and mono set between blocks, on whichever engine it is given (nullptr: never set).
+using Monitoring = std::function<void (int block, BandEngine&)>;
+
 struct EngineRun
 {
     float rate;
@@ -40,6 +45,7 @@ struct EngineRun
     ParameterValues start;
     Automation automation;
     bool mono = false;
+    Monitoring monitoring = nullptr;
 };
 
 // Same bits, so that a -0.0 where the reference gives +0.0 counts as a difference.
@@ -73,6 +79,11 @@ long firstMismatch (const EngineRun& run, BandEngine::Kernel kernel, std::vector
                 fast.updateSmoothingTargets (values->data());
                 reference.updateSmoothingTargets (values->data());
             }
+        if (run.monitoring)
+        {
+            run.monitoring (block, fast);
+            run.monitoring (block, reference);
+        }
         const int n = std::min (run.blockSize, run.length - start);
         for (int i = 0; i < n; ++i)
         {
@@ -278,4 +289,39 @@ TEST (BlockEngine, NeverRestsOnNegativeZerosOrTheSmallestSignals)
             EXPECT_FALSE (rested[40]);
             EXPECT_FALSE (rested[59]);
         }
+}
+
+TEST (BlockEngine, MatchesThePerSampleEngineWhileSoloMuteAndMonoSwitch)
+{
+    // Solo, mute and mono change every few blocks, some changes landing inside running crossfades,
+    // while the bands' settings move and bypass switches now and then.
+    struct Switches { std::uint32_t solo, mute; bool mono; };
+    const Switches schedule[] = {
+        { 0, 0, false }, { 1u << 3, 0, false }, { 1u << 3 | 1u << 12, 1u << 3, false }, { 0, 0xF0F0, false },
+        { 0, 0xF0F0, true }, { 1u << 15, 0, true }, { 0, 0, true }, { 0, 0, false }, { 0xFFFF, 0, false },
+    };
+    std::vector<ParameterValues> settings;
+    for (unsigned i = 0; i < 12; ++i)
+    {
+        auto v = randomBandSettings (300 + i);
+        v[(size_t) kBypassParameterIndex] = (i % 4 == 2) ? 1.0f : 0.0f;
+        settings.push_back (v);
+    }
+    for (const auto kernel : availableKernels())
+    {
+        SCOPED_TRACE (nameOf (kernel));
+        for (const int blockSize : { 1, 37, 128, 512 })
+        {
+            SCOPED_TRACE (blockSize);
+            const int switchEvery = std::max (1, 300 / blockSize), settingsEvery = std::max (1, 1100 / blockSize);
+            EngineRun run { 48000.0f, blockSize, 30000, noise (77), randomBandSettings (299),
+                            [&settings, settingsEvery] (int block) { return &settings[(size_t) (block / settingsEvery) % settings.size()]; },
+                            false,
+                            [&schedule, switchEvery] (int block, BandEngine& engine) {
+                                const auto& s = schedule[(size_t) (block / switchEvery) % std::size (schedule)];
+                                engine.setMonitoring (s.solo, s.mute, s.mono);
+                            } };
+            EXPECT_EQ (firstMismatch (run, kernel), -1);
+        }
+    }
 }

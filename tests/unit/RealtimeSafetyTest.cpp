@@ -1,4 +1,5 @@
-// processBlock must neither allocate nor take a lock (counted by support/RealtimeCounters).
+// processBlock must neither allocate nor take a lock (counted by support/RealtimeCounters), also
+// while solo, mute and the mono check switch.
 
 #include "TestSupport.h"
 #include "processor/PluginProcessor.h"
@@ -58,6 +59,10 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
                 for (int i = 0; i < kNumParameters - 1; ++i)
                     processor.getParameterByIndex (i).setValueNotifyingHost (value (rng));
                 processor.getParameterByIndex (kBypassParameterIndex).setValueNotifyingHost (block % 10 < 5 ? 0.0f : 1.0f);
+                // Solo, mute and the mono check switching as a user clicks them, fades overlapping.
+                processor.monitoring.setSoloMask (block % 7 < 3 ? 0u : 1u << (block % 16));
+                processor.monitoring.setMuteMask (block % 3 == 0 ? 0x0F0Fu : 0u);
+                processor.monitoring.setMono (block % 4 == 1);
                 for (int ch = 0; ch < 2; ++ch)
                     for (int n = 0; n < blockSize; ++n)
                         buffer.setSample (ch, n, value (rng) - 0.5f);

@@ -6,18 +6,23 @@
 #include "ChannelStats.h"
 #include "DemoSignal.h"
 #include "HostedPlugin.h"
-#include "ParameterValueText.h"
+#include "rules/ParameterText.h"
 #include "ProgressBar.h"
 #include "RenderOptions.h"
 #include "RenderedPlugin.h"
 #include "SignalSummary.h"
 
+#include "presets/PresetFileReader.h"
+#include "dsp/MonitorSwitches.h"
 #include "rules/PresetFileFormat.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -77,7 +82,7 @@ int listParameters (const RenderOptions& options)
     std::cout << "index\tname\tnormalised\tvalue\tunit\n";
     for (size_t i = 0; i < values.size(); ++i)
         std::cout << i << '\t' << kParameterSpecs[i].name << '\t' << values[i] << '\t'
-                  << formatParameterValue ((int) i, values[i]) << '\t' << describeParameterUnit ((int) i) << '\n';
+                  << ParameterText::format ((int) i, values[i]) << '\t' << ParameterText::describeUnit ((int) i) << '\n';
     return 0;
 }
 
@@ -88,22 +93,14 @@ bool startValues (RenderedPlugin& plugin, const RenderOptions& options, const Au
     if (options.presetPath.isNotEmpty())
     {
         const auto file = fileFromArgument (options.presetPath);
-        juce::MemoryBlock data;
-        if (! file.existsAsFile() || ! file.loadFileAsData (data))
+        juce::MemoryBlock body;
+        const auto refusal = readPresetBody (file, body);
+        if (refusal != PresetFileFormat::Refusal::none)
         {
-            error = "cannot read the preset " + file.getFullPathName();
+            error = "the preset " + file.getFullPathName() + " was not loaded: " + PresetFileFormat::describe (refusal);
             return false;
         }
-        const unsigned char* body = nullptr;
-        size_t bodySize = 0;
-        if (! PresetFileFormat::findBody (data.getData(), data.getSize(), body, bodySize))
-        {
-            error = file.getFullPathName() + " is not a Brume 2 preset: it is neither a "
-                  + juce::String ((int) PresetFileFormat::rawPresetSize) + "-byte preset body nor a preset header "
-                  + "whose size field matches the file's " + juce::String ((int) data.getSize()) + " bytes";
-            return false;
-        }
-        if (! plugin.setStateBlock (body, bodySize, error))
+        if (! plugin.setStateBlock (body.getData(), body.getSize(), error))
             return false;
     }
 
@@ -114,6 +111,127 @@ bool startValues (RenderedPlugin& plugin, const RenderOptions& options, const Au
     return plugin.setValues (values, error);
 }
 
+// Solo and mute through the band gains: a band that is not heard gets gain 0. The plug-in's own
+// solo and mute (in its editor) give the same output bit for bit, and this reaches the LV2 too.
+void silenceUnheardBands (RenderedPlugin::Values& values, std::uint32_t soloMask, std::uint32_t muteMask)
+{
+    if (soloMask == 0 && muteMask == 0)
+        return;
+    for (int b = 0; b < kNumBands; ++b)
+        if (! MonitorSwitches::isHeard (b, soloMask, muteMask))
+            values[(size_t) (kGainFirstIndex + b)] = 0.0f;
+}
+
+juce::Array<juce::var> bandNumbers (std::uint32_t mask)
+{
+    juce::Array<juce::var> bands;
+    for (int b = 0; b < kNumBands; ++b)
+        if ((mask & MonitorSwitches::bit (b)) != 0)
+            bands.add (b + 1);
+    return bands;
+}
+
+// One pass of the input (and tail) through the prepared plug-in, block by block, the automation
+// moving at block boundaries; `onBlock` sees every processed block and may stop the pass.
+bool processPass (RenderedPlugin& plugin, juce::AudioFormatReader& reader, const RenderOptions& options,
+                  Automation& automation, RenderedPlugin::Values values, juce::int64 total, int processChannels,
+                  const std::function<bool (const juce::AudioBuffer<float>&, int, int, const juce::AudioBuffer<float>&)>& onBlock,
+                  const juce::String& inputName, juce::String& error)
+{
+    const int inputChannels = (int) reader.numChannels;
+    const auto inputFrames = reader.lengthInSamples;
+    juce::AudioBuffer<float> inputBlock (inputChannels, options.blockSize);
+    juce::AudioBuffer<float> processBlock (processChannels, options.blockSize);
+    for (juce::int64 position = 0; position < total;)
+    {
+        if (interrupted != 0)
+        {
+            error = "interrupted";
+            return false;
+        }
+        const int n = (int) juce::jmin<juce::int64> (options.blockSize, total - position);
+
+        // Automation moves at block boundaries, as a host's does; a silenced band stays silent.
+        if (! automation.isEmpty())
+        {
+            auto next = values;
+            automation.apply (position, next);
+            silenceUnheardBands (next, options.soloMask, options.muteMask);
+            for (size_t i = 0; i < next.size(); ++i)
+                if (next[i] != values[i])
+                    plugin.setParameter ((int) i, next[i]);
+            values = next;
+        }
+
+        juce::AudioBuffer<float> block (processBlock.getArrayOfWritePointers(), processChannels, 0, n);
+        block.clear();
+        const int fromFile = (int) juce::jlimit<juce::int64> (0, n, inputFrames - position);
+        if (fromFile > 0)
+        {
+            if (! reader.read (&inputBlock, 0, fromFile, position, true, inputChannels > 1))
+            {
+                error = "reading " + inputName + " failed at sample " + juce::String (position);
+                return false;
+            }
+            for (int ch = 0; ch < inputChannels; ++ch)
+                block.copyFrom (ch, 0, inputBlock, ch, 0, fromFile);
+        }
+        plugin.process (block);
+        if (! onBlock (block, n, fromFile, inputBlock))
+            return false;
+        position += n;
+    }
+    return true;
+}
+
+// The correlation of each band's output: the input rendered again, by a fresh instance, with that
+// band alone heard (so sixteen more passes, without writing a file).
+bool bandCorrelations (juce::AudioFormatReader& reader, const RenderOptions& options, Automation& automation,
+                       const RenderedPlugin::Values& startSettings, double rate, int outputChannels,
+                       juce::int64 total, int processChannels, const juce::String& inputName,
+                       std::array<double, kNumBands>& correlations, juce::String& error)
+{
+    auto soloOptions = options;
+    for (int b = 0; b < kNumBands; ++b)
+    {
+        soloOptions.soloMask = MonitorSwitches::bit (b);
+        soloOptions.muteMask = 0;
+        auto loaded = loadRenderedPlugin (chosenBundle (options), rate, options.blockSize, error);
+        if (loaded == nullptr)
+            return false;
+        auto& plugin = *loaded;
+        if (! plugin.setLayout ((int) reader.numChannels, outputChannels))
+        {
+            error = "the plug-in refuses this layout";
+            return false;
+        }
+        auto values = startSettings;
+        silenceUnheardBands (values, soloOptions.soloMask, 0);
+        if (! plugin.setValues (values, error))
+            return false;
+        plugin.prepare (rate, options.blockSize);
+        double lr = 0.0, ll = 0.0, rr = 0.0;
+        const bool ok = processPass (plugin, reader, soloOptions, automation, values, total, processChannels,
+                                     [&] (const juce::AudioBuffer<float>& block, int n, int, const juce::AudioBuffer<float>&) {
+                                         const float* l = block.getReadPointer (0);
+                                         const float* r = block.getReadPointer (1);
+                                         for (int i = 0; i < n; ++i)
+                                         {
+                                             lr += (double) l[i] * r[i];
+                                             ll += (double) l[i] * l[i];
+                                             rr += (double) r[i] * r[i];
+                                         }
+                                         return true;
+                                     },
+                                     inputName, error);
+        plugin.release();
+        if (! ok)
+            return false;
+        correlations[(size_t) b] = ll > 0.0 && rr > 0.0 ? lr / std::sqrt (ll * rr) : 0.0;
+    }
+    return true;
+}
+
 juce::var decibels (double gain)
 {
     return gain > 0.0 ? juce::var (std::round (200.0 * std::log10 (gain)) / 10.0) : juce::var();   // null: -inf
@@ -122,7 +240,7 @@ juce::var decibels (double gain)
 juce::var jsonSummary (const juce::File& input, const juce::File& output, const RenderedPlugin& plugin,
                        double rate, juce::int64 inputFrames, juce::int64 tailFrames, const SignalSummary& out,
                        const RenderedPlugin::Values& values, const Automation& automation,
-                       const RenderOptions& options)
+                       const RenderOptions& options, const std::array<double, kNumBands>& bandCorrelation)
 {
     auto* root = new juce::DynamicObject();
     root->setProperty ("input", input.getFullPathName());
@@ -146,13 +264,19 @@ juce::var jsonSummary (const juce::File& input, const juce::File& output, const 
     const double loudness = out.integratedLoudness();
     root->setProperty ("integrated_lufs", std::isfinite (loudness) ? juce::var (std::round (loudness * 10.0) / 10.0) : juce::var());
     root->setProperty ("correlation", std::round (out.correlation() * 1000.0) / 1000.0);
+    juce::Array<juce::var> bands;
+    for (const double c : bandCorrelation)
+        bands.add (std::round (c * 1000.0) / 1000.0);
+    root->setProperty ("band_correlation", bands);
+    root->setProperty ("solo", bandNumbers (options.soloMask));
+    root->setProperty ("mute", bandNumbers (options.muteMask));
 
     auto* settings = new juce::DynamicObject();
     for (size_t i = 0; i < values.size(); ++i)
     {
         auto* setting = new juce::DynamicObject();
         setting->setProperty ("normalised", values[i]);
-        setting->setProperty ("value", formatParameterValue ((int) i, values[i]));
+        setting->setProperty ("value", juce::String (ParameterText::format ((int) i, values[i])));
         settings->setProperty (kParameterSpecs[i].name, juce::var (setting));
     }
     root->setProperty ("settings", juce::var (settings));
@@ -231,6 +355,9 @@ bool renderFile (const RenderOptions& options, const juce::File& input, const ju
     if (! startValues (plugin, options, automation, values, error))
         return false;
     const auto startSettings = values;
+    silenceUnheardBands (values, options.soloMask, options.muteMask);
+    if (! plugin.setValues (values, error))
+        return false;
 
     if (! writer.open (output, rate, outputChannels, options.bitDepth, options.floatOutput, error))
         return false;
@@ -244,57 +371,32 @@ bool renderFile (const RenderOptions& options, const juce::File& input, const ju
     const auto total = inputFrames + tailFrames;
 
     const int processChannels = juce::jmax (inputChannels, outputChannels);
-    juce::AudioBuffer<float> inputBlock (inputChannels, options.blockSize);
-    juce::AudioBuffer<float> processBlock (processChannels, options.blockSize);
     ChannelStats inputStats (inputChannels), outputStats (outputChannels);
     SignalSummary summary (outputChannels, rate, options.blockSize);
     ProgressBar progress (options.showProgress, input.getFileName());
+    juce::int64 written = 0;
 
-    for (juce::int64 position = 0; position < total;)
+    const bool ok = processPass (plugin, *reader, options, automation, values, total, processChannels,
+                                 [&] (const juce::AudioBuffer<float>& block, int n, int fromFile, const juce::AudioBuffer<float>& inputBlock) {
+                                     if (fromFile > 0)
+                                         inputStats.add (inputBlock, fromFile);
+                                     outputStats.add (block, n);
+                                     summary.add (block, n);
+                                     if (! writer.write (block, n))
+                                     {
+                                         error = "writing " + output.getFullPathName() + " failed";
+                                         return false;
+                                     }
+                                     written += n;
+                                     progress.update (written, total);
+                                     return true;
+                                 },
+                                 input.getFileName(), error);
+    if (! ok)
     {
         if (interrupted != 0)
-        {
             error = "interrupted; " + output.getFileName() + " was not written";
-            return false;
-        }
-        const int n = (int) juce::jmin<juce::int64> (options.blockSize, total - position);
-
-        // Automation moves at block boundaries, as a host's does.
-        if (! automation.isEmpty())
-        {
-            auto next = values;
-            automation.apply (position, next);
-            for (size_t i = 0; i < next.size(); ++i)
-                if (next[i] != values[i])
-                    plugin.setParameter ((int) i, next[i]);
-            values = next;
-        }
-
-        juce::AudioBuffer<float> block (processBlock.getArrayOfWritePointers(), processChannels, 0, n);
-        block.clear();
-        const int fromFile = (int) juce::jlimit<juce::int64> (0, n, inputFrames - position);
-        if (fromFile > 0)
-        {
-            if (! reader->read (&inputBlock, 0, fromFile, position, true, inputChannels > 1))
-            {
-                error = "reading " + input.getFileName() + " failed at sample " + juce::String (position);
-                return false;
-            }
-            inputStats.add (inputBlock, fromFile);
-            for (int ch = 0; ch < inputChannels; ++ch)
-                block.copyFrom (ch, 0, inputBlock, ch, 0, fromFile);
-        }
-        plugin.process (block);
-
-        outputStats.add (block, n);
-        summary.add (block, n);
-        if (! writer.write (block, n))
-        {
-            error = "writing " + output.getFullPathName() + " failed";
-            return false;
-        }
-        position += n;
-        progress.update (position, total);
+        return false;
     }
     progress.finish();
     plugin.release();
@@ -303,9 +405,16 @@ bool renderFile (const RenderOptions& options, const juce::File& input, const ju
         return false;
 
     if (options.jsonSummary)
+    {
+        std::array<double, kNumBands> bandCorrelation {};
+        if (outputChannels == 2
+            && ! bandCorrelations (*reader, options, automation, startSettings, rate, outputChannels, total,
+                                   processChannels, input.getFileName(), bandCorrelation, error))
+            return false;
         std::cout << juce::JSON::toString (jsonSummary (input, output, plugin, rate, inputFrames, tailFrames, summary,
-                                                        startSettings, automation, options), true)
+                                                        startSettings, automation, options, bandCorrelation), true)
                   << std::endl;
+    }
     else
         std::cout << input.getFileName() << " -> " << output.getFileName() << ": "
                   << juce::String (rate, 0) << " Hz, " << juce::String ((double) inputFrames / rate, 2) << " s + "

@@ -1,6 +1,6 @@
 #include "RenderOptions.h"
 
-#include "ParameterValueText.h"
+#include "rules/ParameterText.h"
 
 #include <cerrno>
 #include <cmath>
@@ -22,12 +22,16 @@ const char* const kRenderUsage =
     "  --format wav|aiff|flac  with -o: the outputs' format (default: each input's)\n"
     "  --preset FILE       apply a .brumepreset file before any --set\n"
     "  --set \"NAME=VALUE\"  set a parameter by name (repeatable); VALUE normalised 0 to 1 or in\n"
-    "                      the parameter's unit: \"Haas Band 3=12ms\" (-8ms delays the right\n"
-    "                      channel), \"Pan Band 1=30L\", \"Width Band 5=50%\", \"Gain Band 2=+3dB\"\n"
+    "                      the parameter's unit, as the window shows it: \"Haas Band 3=12ms\"\n"
+    "                      (12 ms R: the left channel is delayed; -8ms is 8 ms L),\n"
+    "                      \"Pan Band 1=30L\", \"Width Band 5=50%\", \"Gain Band 2=+3dB\", \"-inf\"\n"
     "  --automation FILE   keyframes from a JSON file, applied at block boundaries\n"
+    "  --solo N[,N...]     render only these bands (1 to 16), each through its whole stage\n"
+    "  --mute N[,N...]     render without these bands (--solo wins over --mute)\n"
     "  --tail SECONDS      render this much after the input (default: the tail the plug-in\n"
     "                      reports; an LV2 cannot report one)\n"
-    "  --json              print a JSON summary per file (levels, loudness, correlation, settings)\n"
+    "  --json              print a JSON summary per file (levels, loudness, correlation, each\n"
+    "                      band's correlation, settings)\n"
     "  --block N           block size in samples (default 512)\n"
     "  --bits 16|24        integer output bit depth (default 24)\n"
     "  --float             32-bit float output (WAV only)\n"
@@ -50,6 +54,21 @@ bool parseNumber (const juce::String& text, double& result)
     result = std::strtod (utf8.c_str(), &end);
     return errno == 0 && end != nullptr && *end == '\0' && std::isfinite (result);
 }
+// "3,7,12" as a mask of bands 1 to 16.
+bool parseBandList (const juce::String& text, std::uint32_t& mask)
+{
+    const auto items = juce::StringArray::fromTokens (text, ",", {});
+    if (items.isEmpty())
+        return false;
+    for (const auto& item : items)
+    {
+        double band = 0.0;
+        if (! parseNumber (item, band) || band != std::floor (band) || band < 1 || band > 16)
+            return false;
+        mask |= std::uint32_t { 1 } << ((int) band - 1);
+    }
+    return true;
+}
 } // namespace
 
 bool parseParameterSetting (const juce::String& text, ParameterSetting& setting, juce::String& error)
@@ -61,13 +80,21 @@ bool parseParameterSetting (const juce::String& text, ParameterSetting& setting,
         return false;
     }
     const auto name = text.substring (0, equals).trim();
-    setting.index = findParameterByName (name);
+    setting.index = ParameterText::findParameter (name.toStdString());
     if (setting.index < 0)
     {
         error = "unknown parameter \"" + name + "\" (names look like \"Pan Band 3\"; --list-parameters lists them)";
         return false;
     }
-    return parseParameterValue (setting.index, text.substring (equals + 1), setting.value, error);
+    const auto reading = ParameterText::parse (setting.index, text.substring (equals + 1).toStdString(),
+                                               ParameterText::PlainNumber::normalised);
+    if (! reading.isInRange())
+    {
+        error = reading.error;
+        return false;
+    }
+    setting.value = *reading.value;
+    return true;
 }
 
 bool parseRenderOptions (const juce::StringArray& arguments, RenderOptions& options, juce::String& error)
@@ -132,6 +159,15 @@ bool parseRenderOptions (const juce::StringArray& arguments, RenderOptions& opti
             if (! parseNumber (value, options.tailSeconds) || options.tailSeconds < 0.0 || options.tailSeconds > 60.0)
             {
                 error = "--tail needs a length from 0 to 60 seconds, got \"" + value + "\"";
+                return false;
+            }
+        }
+        else if (argument == "--solo" || argument == "--mute")
+        {
+            if (! takeValue (value)) return false;
+            if (! parseBandList (value, argument == "--solo" ? options.soloMask : options.muteMask))
+            {
+                error = argument + " takes band numbers from 1 to 16 separated by commas, got \"" + value + "\"";
                 return false;
             }
         }

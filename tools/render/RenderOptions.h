@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
+
 struct ParameterSetting
 {
     int index = -1;      // in the parameter table
@@ -22,6 +24,8 @@ struct RenderOptions
     juce::String pluginPath;              // empty: the installed bundle, else the build tree's
     juce::String presetPath;              // empty: no preset file
     juce::Array<ParameterSetting> settings;
+    std::uint32_t soloMask = 0;           // --solo: bit b is band b + 1; only these bands are heard
+    std::uint32_t muteMask = 0;           // --mute: these bands are silent (solo wins over mute)
     int blockSize = 512;
     int bitDepth = 24;
     bool floatOutput = false;

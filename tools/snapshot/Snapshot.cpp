@@ -2,9 +2,10 @@
 // few seconds of a test signal through the engine so that the meters show something.
 //
 //   brume2-snapshot [--page 0..3] [--pencil on|off] [--zoom PERCENT] [--seconds S]
-//                   [--set "Haas Band 3=0.8"]... [--state FILE] [--out PREFIX]
+//                   [--set "Haas Band 3=0.8" or "Haas Band 3=2.5 ms R"]... [--state FILE] [--out PREFIX]
 //                   [--factory DIR] [--preset "Category/Preset"]
 //                   [--browser] [--save-as NAME] [--delete]
+//                   [--solo N[,N...]] [--mute N[,N...]] [--mono on|off] [--hover BAND]
 //
 // Writes PREFIX.png (1x) and PREFIX@2x.png (double-resolution artwork). --state reads a host
 // state block written by the plug-in. Settings and folders go to a temporary directory.
@@ -14,9 +15,13 @@
 // one current (--set then overrides single values of it, and the bar marks it as edited);
 // --browser shows the open browser, --save-as the save-as entry with NAME typed in, --delete the
 // confirmation for deleting the first user preset.
+//
+// Monitoring: --solo and --mute (bands 1-16) and --mono set the monitoring switches before the
+// signal plays; --hover rests the mouse on a band of the page, so the readout shows its value.
 
 #include "editor/ImageResources.h"
 #include "editor/PluginEditor.h"
+#include "rules/ParameterText.h"
 #include "rules/PresetFileFormat.h"
 #include "processor/PluginProcessor.h"
 
@@ -24,6 +29,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
+#include <cstdint>
 #include <iostream>
 #include <memory>
 
@@ -48,7 +54,23 @@ struct Options
     bool deleteDialogue = false;
     juce::String saveAsName;
     bool saveAs = false;
+    std::uint32_t solo = 0, mute = 0;
+    bool mono = false;
+    int hoverBand = 0;   // 1-16; 0: none
 };
+
+// "3,7" as a band mask; false for anything but band numbers 1 to 16.
+bool parseBands (const juce::String& text, std::uint32_t& mask)
+{
+    for (const auto& item : juce::StringArray::fromTokens (text, ",", {}))
+    {
+        const int band = item.trim().getIntValue();
+        if (! item.trim().containsOnly ("0123456789") || band < 1 || band > 16)
+            return false;
+        mask |= 1u << (band - 1);
+    }
+    return mask != 0;
+}
 
 bool parse (int argc, char** argv, Options& o)
 {
@@ -69,6 +91,10 @@ bool parse (int argc, char** argv, Options& o)
         else if (arg == "--browser") { o.browser = true; }
         else if (arg == "--save-as" && hasValue) { o.saveAs = o.browser = true; o.saveAsName = next; ++i; }
         else if (arg == "--delete") { o.deleteDialogue = o.browser = true; }
+        else if (arg == "--solo" && hasValue && parseBands (next, o.solo)) { ++i; }
+        else if (arg == "--mute" && hasValue && parseBands (next, o.mute)) { ++i; }
+        else if (arg == "--mono" && hasValue) { o.mono = next == "on"; ++i; }
+        else if (arg == "--hover" && hasValue && next.getIntValue() >= 1 && next.getIntValue() <= 16) { o.hoverBand = next.getIntValue(); ++i; }
         else
         {
             std::cerr << "unknown or incomplete option: " << arg << "\n";
@@ -87,20 +113,22 @@ bool applyAssignments (Brume2AudioProcessor& processor, const juce::StringArray&
 {
     for (const auto& a : assignments)
     {
+        // As brume2-render takes them: normalised, or in the parameter's unit.
         const auto name = a.upToFirstOccurrenceOf ("=", false, false).trim();
-        const auto value = a.fromFirstOccurrenceOf ("=", false, false).trim();
-        bool found = false;
-        for (const auto& spec : kParameterSpecs)
-            if (name == spec.name)
-            {
-                processor.getParameterByIndex (spec.index).setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, value.getFloatValue()));
-                found = true;
-            }
-        if (! found)
+        const int index = ParameterText::findParameter (name.toStdString());
+        if (index < 0)
         {
             std::cerr << "no parameter named \"" << name << "\"\n";
             return false;
         }
+        const auto reading = ParameterText::parse (index, a.fromFirstOccurrenceOf ("=", false, false).toStdString(),
+                                                   ParameterText::PlainNumber::normalised);
+        if (! reading.isInRange())
+        {
+            std::cerr << reading.error << "\n";
+            return false;
+        }
+        processor.getParameterByIndex (index).setValueNotifyingHost (*reading.value);
     }
     return true;
 }
@@ -147,8 +175,8 @@ bool installPresets (const Options& o, const juce::File& roots)
         juce::MemoryBlock body;
         {
             juce::MemoryOutputStream out (body, false);
-            for (int i = 0; i < 65; ++i)
-                out.writeFloat (i < 64 ? 0.5f + 0.004f * (float) (i % 16) : 0.0f);
+            for (int i = 0; i < kNumParameters; ++i)
+                out.writeFloat (isBandParameter (i) ? 0.5f + 0.004f * (float) bandOf (i) : 0.0f);
         }
         unsigned char header[PresetFileFormat::headerSize];
         PresetFileFormat::writeHeader (header, body.getSize());
@@ -232,6 +260,9 @@ int renderAt (const Options& o, double resolution, const juce::File& roots, cons
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 768;   // 16 ms: one editor tick per block
     processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
+    processor.monitoring.setSoloMask (o.solo);
+    processor.monitoring.setMuteMask (o.mute);
+    processor.monitoring.setMono (o.mono);
     processor.prepareToPlay (sampleRate, blockSize);
 
     auto editor = std::unique_ptr<Brume2AudioProcessorEditor> (
@@ -256,6 +287,14 @@ int renderAt (const Options& o, double resolution, const juce::File& roots, cons
         fillTestSignal (buffer, sampleRate, b * blockSize, random);
         processor.processBlock (buffer, midi);
         editor->timerCallback();
+    }
+    if (o.hoverBand > 0)
+    {
+        // What resting the mouse on the band shows, faded in as the timer would.
+        auto& page = editor->getPage (o.page);
+        editor->mouseEntered (&page, page.getFirstParameterIndex() + o.hoverBand - 1);
+        for (int tick = 0; tick < 20; ++tick)
+            editor->timerCallback();
     }
 
     const float scale = (float) (resolution * o.zoom * 0.01);

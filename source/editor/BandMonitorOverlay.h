@@ -1,0 +1,46 @@
+#pragma once
+
+#include "rules/ParameterSpecs.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <cstdint>
+
+struct BandMeters;
+class MonitorSwitches;
+
+// Over the band columns of every page: which bands are soloed ("S") or muted ("M"), a wash over
+// the columns of bands that are not heard, and each band's correlation as a small gauge at the
+// foot of its column, in warning colour below 0 and alarm colour below -0.5. Display only: it
+// lets every click through to the page below.
+class BandMonitorOverlay : public juce::Component
+{
+public:
+    static constexpr int kNumBands = ::kNumBands;
+
+    BandMonitorOverlay();
+    ~BandMonitorOverlay() override = default;
+
+    void loadArtwork (bool doubleResolution);
+
+    // Every editor tick: reads the switches and the band correlations, repaints on a change.
+    void update (const MonitorSwitches& switches, const BandMeters& meters);
+
+    float getCorrelation (int band) const noexcept { return correlation[(size_t) band]; }
+    std::uint32_t getSoloMask() const noexcept { return solo; }
+    std::uint32_t getMuteMask() const noexcept { return mute; }
+
+    // The band column's gauge, in overlay coordinates (for tests and the layout check).
+    juce::Rectangle<float> gaugeBounds (int band) const;
+    juce::Rectangle<float> markBounds (int band, bool soloMark) const;
+
+    void paint (juce::Graphics&) override;
+
+private:
+    std::uint32_t solo = 0, mute = 0;
+    std::array<float, kNumBands> correlation {};
+    juce::Image soloMark, muteMark;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BandMonitorOverlay)
+};

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "dsp/MonitorSwitches.h"
+#include "editor/Palette.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+
+// The monitoring elements' colours (Palette) and how a correlation is shown.
+namespace MonitorColours
+{
+inline const juce::Colour& alert = Palette::monitorAlert;
+inline const juce::Colour& warning = Palette::correlationWarning;
+inline const juce::Colour& alarm = Palette::correlationAlarm;
+inline const juce::Colour& ink = Palette::labelText;
+inline const juce::Colour& silentWash = Palette::silentWash;
+
+// The colour a correlation is shown in: ink from 0 up, warning below 0, alarm below -0.5.
+inline juce::Colour forCorrelation (float c) { return c < -0.5f ? alarm : c < 0.0f ? warning : ink; }
+
+// "+0.82", "-0.40", "0.00".
+inline juce::String correlationText (float c)
+{
+    const float shown = std::abs (c) < 0.005f ? 0.0f : c;
+    return (shown > 0.0f ? "+" : "") + juce::String (shown, 2);
+}
+} // namespace MonitorColours
+
+// The monitoring row above the bands: while any band is soloed or muted or the mono check is on,
+// a banner that says so (a click on it clears them all); the mono check switch; the output's correlation meter. It sets
+// only the monitoring switches, which are no parameters: nothing here is saved or automated.
+class MonitorPanel : public juce::Component
+{
+public:
+    static constexpr int kWidth = 420;
+    static constexpr int kHeight = 16;
+
+    explicit MonitorPanel (MonitorSwitches& switches);
+    ~MonitorPanel() override = default;
+
+    // Loads the pictures at normal or double resolution.
+    void loadArtwork (bool doubleResolution);
+
+    // Every editor tick: follows the switches (set from anywhere) and the output correlation.
+    void update (float outputCorrelation);
+
+    // "SOLO 3, 7 · MUTE 2 · MONO": what the banner says; empty when nothing is set.
+    static juce::String describe (std::uint32_t soloMask, std::uint32_t muteMask, bool mono);
+
+    void resized() override;
+
+    class Banner : public juce::Component, public juce::SettableTooltipClient
+    {
+    public:
+        explicit Banner (MonitorSwitches& s) : switches (s) {}
+        void setText (const juce::String& t);
+        const juce::String& getText() const noexcept { return text; }
+        juce::Image picture;
+        void paint (juce::Graphics&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+        std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+    private:
+        MonitorSwitches& switches;
+        juce::String text;
+    };
+
+    class CorrelationMeter : public juce::Component, public juce::SettableTooltipClient
+    {
+    public:
+        // Where the scale's -1 to +1 track lies in the picture (generate.py: CORR_TRACK_X, _W).
+        static constexpr float kTrackX = 31.0f, kTrackWidth = 92.0f;
+        static constexpr int kScaleWidth = 126;
+
+        void setValue (float c);
+        float getValue() const noexcept { return value; }
+        juce::Image scale;
+        void paint (juce::Graphics&) override;
+
+    private:
+        float value = 0.0f;
+    };
+
+    Banner& getBanner() noexcept { return banner; }
+    juce::Button& getMonoButton() noexcept { return monoButton; }
+    CorrelationMeter& getCorrelationMeter() noexcept { return correlationMeter; }
+
+private:
+    MonitorSwitches& switches;
+    Banner banner;
+    juce::ImageButton monoButton;
+    CorrelationMeter correlationMeter;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MonitorPanel)
+};
