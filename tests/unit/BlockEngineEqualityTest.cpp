@@ -246,31 +246,36 @@ TEST (BlockEngine, RestsInSilenceAndMatchesThePerSampleEngineAcrossEveryTransiti
     auto bypassed = randomBandSettings (75);
     bypassed[(size_t) kBypassParameterIndex] = 1.0f;
 
+    // Also with two bands soloed, one of them muted, and the mono check on, all the while.
+    const Monitoring monitored = [] (int, BandEngine& engine) { engine.setMonitoring (1u << 3 | 1u << 9, 1u << 9, true); };
+
     juce::ScopedNoDenormals noDenormals;
     for (const auto kernel : availableKernels())
         for (const int blockSize : { 1, 37, 64, 512, 4096 })
-        {
-            SCOPED_TRACE (std::string (nameOf (kernel)) + ", blocks of " + std::to_string (blockSize));
-            EngineRun run { rate, blockSize, 312000, signal, first,
-                            [&] (int block) {
-                                const int start = block * blockSize;
-                                return start < silence[0].from ? &first : start < silence[1].from ? &second : &bypassed;
-                            } };
-            std::vector<bool> rested;
-            EXPECT_EQ (firstMismatch (run, kernel, &rested), -1);
-            ASSERT_EQ ((int) rested.size(), (312000 + blockSize - 1) / blockSize);
-
-            for (const auto& s : sound)   // never while sound comes in, and sound wakes it
-                for (int block = s.from / blockSize; block <= (s.to - 1) / blockSize; ++block)
-                    EXPECT_FALSE (rested[(size_t) block]) << "block " << block;
-            for (const auto& s : silence)
+            for (const bool monitoring : { false, true })
             {
-                // Not before the Haas glide (0.1 s) has ended, and in the last block of the silence
-                // that holds nothing else.
-                EXPECT_FALSE (rested[(size_t) (s.from + 4800) / (size_t) blockSize - 1]) << "silence from " << s.from;
-                EXPECT_TRUE (rested[(size_t) (s.to / blockSize - 1)]) << "silence from " << s.from;
+                SCOPED_TRACE (std::string (nameOf (kernel)) + ", blocks of " + std::to_string (blockSize) + (monitoring ? ", monitored" : ""));
+                EngineRun run { rate, blockSize, 312000, signal, first,
+                                [&] (int block) {
+                                    const int start = block * blockSize;
+                                    return start < silence[0].from ? &first : start < silence[1].from ? &second : &bypassed;
+                                },
+                                false, monitoring ? monitored : nullptr };
+                std::vector<bool> rested;
+                EXPECT_EQ (firstMismatch (run, kernel, &rested), -1);
+                ASSERT_EQ ((int) rested.size(), (312000 + blockSize - 1) / blockSize);
+
+                for (const auto& s : sound)   // never while sound comes in, and sound wakes it
+                    for (int block = s.from / blockSize; block <= (s.to - 1) / blockSize; ++block)
+                        EXPECT_FALSE (rested[(size_t) block]) << "block " << block;
+                for (const auto& s : silence)
+                {
+                    // Not before the Haas glide (0.1 s) has ended, and in the last block of the silence
+                    // that holds nothing else.
+                    EXPECT_FALSE (rested[(size_t) (s.from + 4800) / (size_t) blockSize - 1]) << "silence from " << s.from;
+                    EXPECT_TRUE (rested[(size_t) (s.to / blockSize - 1)]) << "silence from " << s.from;
+                }
             }
-        }
 }
 
 TEST (BlockEngine, NeverRestsOnNegativeZerosOrTheSmallestSignals)
