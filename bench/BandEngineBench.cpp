@@ -1,5 +1,5 @@
 // BandEngine::processBlock alone, 512 frames a call, on each crossover kernel the CPU has:
-// settled ramps, and ramps re-aimed every call.
+// digital silence, settled ramps, and ramps re-aimed every call.
 
 #include "BenchSignals.h"
 
@@ -11,8 +11,11 @@ namespace
 {
 constexpr int kFrames = 512;
 
-void engineBlock (benchmark::State& state, BandEngine::Kernel kernel, bool moving)
+enum class Load { silent, settled, moving };
+
+void engineBlock (benchmark::State& state, BandEngine::Kernel kernel, Load load)
 {
+    const bool moving = load == Load::moving;
     BandEngine engine;
     if (! engine.useKernel (kernel))
     {
@@ -26,7 +29,12 @@ void engineBlock (benchmark::State& state, BandEngine::Kernel kernel, bool movin
     engine.snapSmoothing();
     engine.clearFilters();
 
-    const auto left = bench::noise (kFrames, 1), right = bench::noise (kFrames, 2);
+    auto left = bench::noise (kFrames, 1), right = bench::noise (kFrames, 2);
+    if (load == Load::silent)
+    {
+        std::fill (left.begin(), left.end(), 0.0f);
+        std::fill (right.begin(), right.end(), 0.0f);
+    }
     std::vector<float> l (kFrames), r (kFrames);
     juce::ScopedNoDenormals noDenormals;   // as processBlock runs it
     bool flip = false;
@@ -41,6 +49,7 @@ void engineBlock (benchmark::State& state, BandEngine::Kernel kernel, bool movin
         std::copy (left.begin(), left.end(), l.begin());
         std::copy (right.begin(), right.end(), r.begin());
         engine.processBlock (l.data(), r.data(), kFrames);
+        engine.publishMeters();   // as the processor does after every block
         benchmark::DoNotOptimize (l.data());
         benchmark::DoNotOptimize (r.data());
     }
@@ -48,7 +57,9 @@ void engineBlock (benchmark::State& state, BandEngine::Kernel kernel, bool movin
 }
 } // namespace
 
-BENCHMARK_CAPTURE (engineBlock, sse2_settled, BandEngine::Kernel::sse2, false);
-BENCHMARK_CAPTURE (engineBlock, sse2_moving, BandEngine::Kernel::sse2, true);
-BENCHMARK_CAPTURE (engineBlock, avx2_settled, BandEngine::Kernel::avx2, false);
-BENCHMARK_CAPTURE (engineBlock, avx2_moving, BandEngine::Kernel::avx2, true);
+BENCHMARK_CAPTURE (engineBlock, sse2_silent, BandEngine::Kernel::sse2, Load::silent);
+BENCHMARK_CAPTURE (engineBlock, sse2_settled, BandEngine::Kernel::sse2, Load::settled);
+BENCHMARK_CAPTURE (engineBlock, sse2_moving, BandEngine::Kernel::sse2, Load::moving);
+BENCHMARK_CAPTURE (engineBlock, avx2_silent, BandEngine::Kernel::avx2, Load::silent);
+BENCHMARK_CAPTURE (engineBlock, avx2_settled, BandEngine::Kernel::avx2, Load::settled);
+BENCHMARK_CAPTURE (engineBlock, avx2_moving, BandEngine::Kernel::avx2, Load::moving);

@@ -1,5 +1,5 @@
-// Brume2AudioProcessor::processBlock at 64 and 512 frames: settled, and every parameter
-// changed every block so all ramps keep running.
+// Brume2AudioProcessor::processBlock at 64 and 512 frames: digital silence, settled, and every
+// parameter changed every block so all ramps keep running.
 
 #include "BenchSignals.h"
 
@@ -21,7 +21,7 @@ struct TemporaryRoots
     ~TemporaryRoots() { folder.getFile().deleteRecursively(); }
 };
 
-enum class Load { settled, moving, worst };
+enum class Load { silent, settled, moving, worst };
 
 // moving: every parameter changes every block; worst: the bypass also flips every block, so the
 // crossfade never ends either.
@@ -36,9 +36,14 @@ void processBlock (benchmark::State& state, BandEngine::Kernel kernel, Load load
         return;
     }
     processor.prepareToPlay (bench::kRate, blockSize);
-    const bool moving = load != Load::settled;
+    const bool moving = load == Load::moving || load == Load::worst;
 
-    const auto left = bench::noise ((size_t) blockSize, 1), right = bench::noise ((size_t) blockSize, 2);
+    auto left = bench::noise ((size_t) blockSize, 1), right = bench::noise ((size_t) blockSize, 2);
+    if (load == Load::silent)   // digital silence: most tracks of a song, most of the time
+    {
+        std::fill (left.begin(), left.end(), 0.0f);
+        std::fill (right.begin(), right.end(), 0.0f);
+    }
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
     const auto settled = bench::defaultValues();
@@ -65,9 +70,11 @@ void processBlock (benchmark::State& state, BandEngine::Kernel kernel, Load load
 }
 } // namespace
 
+BENCHMARK_CAPTURE (processBlock, avx2_silent, BandEngine::Kernel::avx2, Load::silent)->Arg (64)->Arg (512);
 BENCHMARK_CAPTURE (processBlock, avx2_settled, BandEngine::Kernel::avx2, Load::settled)->Arg (64)->Arg (512);
 BENCHMARK_CAPTURE (processBlock, avx2_moving, BandEngine::Kernel::avx2, Load::moving)->Arg (64)->Arg (512);
 BENCHMARK_CAPTURE (processBlock, avx2_worst, BandEngine::Kernel::avx2, Load::worst)->Arg (64)->Arg (512);
+BENCHMARK_CAPTURE (processBlock, sse2_silent, BandEngine::Kernel::sse2, Load::silent)->Arg (64)->Arg (512);
 BENCHMARK_CAPTURE (processBlock, sse2_settled, BandEngine::Kernel::sse2, Load::settled)->Arg (64)->Arg (512);
 BENCHMARK_CAPTURE (processBlock, sse2_moving, BandEngine::Kernel::sse2, Load::moving)->Arg (64)->Arg (512);
 BENCHMARK_CAPTURE (processBlock, sse2_worst, BandEngine::Kernel::sse2, Load::worst)->Arg (64)->Arg (512);

@@ -4,7 +4,11 @@
 // warm-up run, then timed runs, each on a fresh instance; only the processing loop is timed, with
 // flush-to-zero on as in a host. Prints ns per stereo frame: median, min, max.
 //
-//   brume2_vst3_timing [--bundle PATH] [--seconds S] [--runs R]
+// --load picks what the plug-in is given: settled (the harness's workload, the default), silent
+// (digital silence in), moving (every parameter set to new values every block, so every ramp and
+// Haas glide keeps running) or worst (moving, and the bypass switching every block too).
+//
+//   brume2_vst3_timing [--bundle PATH] [--seconds S] [--runs R] [--load L]
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -34,14 +38,18 @@ int main (int argc, char** argv)
     juce::String bundle = BRUME2_TIMING_BUNDLE;
     double seconds = 60.0;
     int runs = 5;
+    juce::String load = "settled";
+    const juce::StringArray loads { "settled", "silent", "moving", "worst" };
     for (int i = 1; i + 1 < argc; i += 2)
     {
         const juce::String option (argv[i]), value (argv[i + 1]);
         if (option == "--bundle") bundle = value;
         else if (option == "--seconds") seconds = value.getDoubleValue();
         else if (option == "--runs") runs = std::max (1, value.getIntValue());
-        else { std::fprintf (stderr, "usage: %s [--bundle PATH] [--seconds S] [--runs R]\n", argv[0]); return 2; }
+        else if (option == "--load" && loads.contains (value)) load = value;
+        else { std::fprintf (stderr, "usage: %s [--bundle PATH] [--seconds S] [--runs R] [--load settled|silent|moving|worst]\n", argv[0]); return 2; }
     }
+    const bool moving = load == "moving" || load == "worst";
 
     juce::ScopedJuceInitialiser_GUI juce;
     constexpr double kRate = 48000.0;
@@ -50,8 +58,8 @@ int main (int argc, char** argv)
     std::vector<float> left ((size_t) blocks * kBlock), right (left.size());
     for (size_t i = 0; i < left.size(); ++i)
     {
-        left[i] = rngUniform();
-        right[i] = rngUniform();
+        left[i] = load == "silent" ? 0.0f : rngUniform();
+        right[i] = load == "silent" ? 0.0f : rngUniform();
     }
 
     juce::AudioPluginFormatManager formats;
@@ -80,8 +88,18 @@ int main (int argc, char** argv)
 
         juce::ScopedNoDenormals noDenormals;
         const auto start = std::chrono::steady_clock::now();
+        auto& parameters = instance->getParameters();
+        auto* const bypass = instance->getBypassParameter();
         for (int b = 0; b < blocks; ++b)
         {
+            if (moving)   // two sets of values, every band's differing, alternating block by block
+            {
+                for (int p = 0; p < parameters.size(); ++p)
+                    if (parameters[p] != bypass)
+                        parameters[p]->setValue (b % 2 == 0 ? 0.15f + 0.7f * (float) ((p * 7) % 16) / 15.0f : 0.5f);
+                if (bypass != nullptr && load == "worst")
+                    bypass->setValue (b % 2 == 1 ? 1.0f : 0.0f);
+            }
             buffer.copyFrom (0, 0, left.data() + (size_t) b * kBlock, kBlock);
             buffer.copyFrom (1, 0, right.data() + (size_t) b * kBlock, kBlock);
             instance->processBlock (buffer, midi);
@@ -95,7 +113,7 @@ int main (int argc, char** argv)
     std::sort (nsPerFrame.begin(), nsPerFrame.end());
     const double median = nsPerFrame.size() % 2 == 1 ? nsPerFrame[nsPerFrame.size() / 2]
                                                       : 0.5 * (nsPerFrame[nsPerFrame.size() / 2 - 1] + nsPerFrame[nsPerFrame.size() / 2]);
-    std::printf ("brume2-vst3 16 bands: %.2f ns/frame median (min %.2f, max %.2f) over %d runs of %.0f s\n",
-                 median, nsPerFrame.front(), nsPerFrame.back(), runs, seconds);
+    std::printf ("brume2-vst3 16 bands, %s: %.2f ns/frame median (min %.2f, max %.2f) over %d runs of %.0f s\n",
+                 load.toRawUTF8(), median, nsPerFrame.front(), nsPerFrame.back(), runs, seconds);
     return 0;
 }

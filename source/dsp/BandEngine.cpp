@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -16,6 +18,37 @@ void keepExtreme (std::atomic<float>& shared, float value, bool isMinimum) noexc
     if (merged != old)
         shared.store (merged, std::memory_order_relaxed);
 }
+
+// +0.0 in every sample. Bits, not values: a -0.0 input takes the full path, whose output keeps
+// the sign. Stops at the first eight samples that hold anything else, so music costs next to nothing.
+bool isDigitalSilence (const float* x, int n) noexcept
+{
+    std::uint32_t bits = 0;
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        std::uint32_t eight[8];
+        std::memcpy (eight, x + i, sizeof (eight));
+        for (auto b : eight)
+            bits |= b;
+        if (bits != 0)
+            return false;
+    }
+    for (; i < n; ++i)
+    {
+        std::uint32_t b;
+        std::memcpy (&b, x + i, sizeof (b));
+        bits |= b;
+    }
+    return bits == 0;
+}
+
+bool isZero (Vec4 v) noexcept
+{
+    return _mm_movemask_ps (_mm_cmpneq_ps (v.v, _mm_setzero_ps())) == 0;
+}
+
+constexpr int kQuietCountLimit = 1 << 30;
 
 // Below this mean power (-100 dBFS) a channel counts as silent and its correlation as 0.
 constexpr double kSilentPower = 1.0e-10;
@@ -45,7 +78,7 @@ BandEngine::BandEngine()
     meters.clear();
 }
 
-void BandEngine::setSampleRate (float rate) noexcept
+void BandEngine::setSampleRate (float rate)
 {
     if (rate != workingSampleRate)
     {
@@ -53,7 +86,57 @@ void BandEngine::setSampleRate (float rate) noexcept
         haasRampLength = static_cast<int> (0.1f * rate);
         maxDelayScale = kMaxHaasDelaySeconds * rate;
     }
+    // The lines hold what a read can reach at this rate (about 240 KB for all eight at 48 kHz
+    // rather than 2.5 MB at full capacity); a new size starts them cleared.
+    const int slots = reachableDelaySlots();
+    for (auto& channel : delayLines)
+        for (auto& line : channel)
+            if (line.getSize() != slots)
+                line.setSize (slots);
     crossover.setSampleRate (rate);
+    findRestingState();
+}
+
+void BandEngine::findRestingState() noexcept
+{
+    // From cleared filters, a few blocks of silence reach the resting state; one more sample must
+    // leave it as it is. Where it would not (a cycle instead of a fixed point) the engine never rests.
+    alignas (32) static const float silence[BlockCrossover::kMaxBlock] {};
+    alignas (32) float bands[BlockCrossover::kMaxBlock * 4 * BlockCrossover::kLanes];
+    restingCrossover = crossover;
+    restingCrossover.clear();
+    for (int i = 0; i < 4; ++i)
+        splitKernel (restingCrossover, silence, silence, BlockCrossover::kMaxBlock, bands);
+    BlockCrossover next = restingCrossover;
+    splitKernel (next, silence, silence, 1, restingBands);
+    hasRestingState = next.hasStateOf (restingCrossover);
+    quietSamples = 0;
+}
+
+bool BandEngine::bandsAreResting (const float* bands, int m) const noexcept
+{
+    constexpr size_t kStride = 4 * BlockCrossover::kLanes;
+    for (int i = 0; i < m; ++i)
+        if (std::memcmp (bands + (size_t) i * kStride, restingBands, sizeof (restingBands)) != 0)
+            return false;
+    return true;
+}
+
+bool BandEngine::canRest (const float* left, const float* right, int n) const noexcept
+{
+    if (quietSamples < reachableDelaySlots() || bypass.remaining != 0 || mono.remaining != 0)
+        return false;
+    for (const auto& kind : ramps)
+        for (const auto& r : kind)
+            if (! r.isSteady())
+                return false;
+    for (const auto& r : heard)
+        if (! r.isSteady())
+            return false;
+    for (int k = 0; k < 4; ++k)
+        if (! (isZero (sideMinimum[k]) && isZero (sideMaximum[k]) && isZero (peakLeft[k]) && isZero (peakRight[k])))
+            return false;
+    return isDigitalSilence (left, n) && isDigitalSilence (right, n) && crossover.stateBelow (kRestingStateLimit);
 }
 
 void BandEngine::updateSmoothingTargets (const float* p) noexcept
@@ -154,6 +237,7 @@ void BandEngine::snapBypass() noexcept
 void BandEngine::clearFilters() noexcept
 {
     crossover.clear();
+    quietSamples = 0;
 }
 
 void BandEngine::clearSignal() noexcept
@@ -178,6 +262,7 @@ void BandEngine::clearDelayLines() noexcept
     for (auto& channel : delayLines)
         for (auto& line : channel)
             line.clear (reach);
+    quietSamples = 0;
 }
 
 void BandEngine::clearMeterAccumulators() noexcept
@@ -211,13 +296,29 @@ void BandEngine::processSample (float& left, float& right) noexcept
 
 void BandEngine::processBlock (float* left, float* right, int n) noexcept
 {
+    resting = canRest (left, right, n);
+    if (resting)
+    {
+        crossover.copyStateFrom (restingCrossover);
+        for (auto& kind : ramps)
+            for (auto& r : kind)
+                r.skip (n);
+        for (auto& r : heard)
+            r.skip (n);
+        samplesSincePublish += n;   // the correlations forget over silence as they would
+        return;
+    }
+
     alignas (32) float bands[BlockCrossover::kMaxBlock * 4 * BlockCrossover::kLanes];
     samplesSincePublish += n;
     while (n > 0)
     {
         const int m = std::min (n, BlockCrossover::kMaxBlock);
+        const bool silent = hasRestingState && isDigitalSilence (left, m) && isDigitalSilence (right, m);
         splitKernel (crossover, left, right, m, bands);
+        const bool quiet = silent && bandsAreResting (bands, m);
         processBands (bands, left, right, m);
+        quietSamples = quiet ? std::min (quietSamples + m, kQuietCountLimit) : 0;
         left += m;
         right += m;
         n -= m;

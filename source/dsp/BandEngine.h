@@ -35,7 +35,9 @@ public:
 
     BandEngine();
 
-    void setSampleRate (float rate) noexcept;
+    // Sets the rate-dependent fields and sizes the delay lines for the rate, allocating when the
+    // size changes: call it where the engine may allocate (prepareToPlay), never while audio runs.
+    void setSampleRate (float rate);
 
     // Reads all kNumParameters normalised values (in parameter-table order) and re-aims every ramp.
     void updateSmoothingTargets (const float* parameterValues) noexcept;
@@ -71,6 +73,10 @@ public:
     // Processes n stereo sample pairs in place: the same as n processSample calls, faster.
     void processBlock (float* left, float* right, int n) noexcept;
 
+    // True when the last processBlock rested: digital silence came in while the engine held
+    // nothing but silence, so the block was left as it came without running the filters and bands.
+    bool isResting() const noexcept { return resting; }
+
     // The crossover kernels: AVX2 where the CPU has it (chosen at construction), else SSE2. Both
     // give the same output bit for bit; tests and benchmarks pick one. False if the CPU lacks it.
     enum class Kernel { sse2, avx2 };
@@ -102,6 +108,25 @@ protected:   // the tests' per-sample reference engine shares the state
 
     void clearDelayLines() noexcept;
     void clearMeterAccumulators() noexcept;
+
+    // Resting. Digital silence drives the filters towards a state that it holds still (zeros,
+    // some negative by the coefficients' signs), found once per rate with the band values it
+    // gives. Under flush-to-zero a few sections never quite get there after sound: they hover
+    // at the smallest normal floats, which no longer reach the band values. So the engine rests
+    // once silence has come in and the band values have been the resting ones for every slot a
+    // delay read can reach, every ramp has settled and every filter state is below
+    // kRestingStateLimit; it then puts the filters in the resting state. The full engine would
+    // have output exactly the +0.0 that came in, and the states left behind differ from its own
+    // by less than 1e-30, which the first sample of any input above about -240 dBFS rounds away.
+    static constexpr float kRestingStateLimit = 1.0e-30f;
+    void findRestingState() noexcept;
+    bool canRest (const float* left, const float* right, int n) const noexcept;
+    bool bandsAreResting (const float* bands, int m) const noexcept;
+    BlockCrossover restingCrossover;
+    alignas (32) float restingBands[4 * BlockCrossover::kLanes] {};   // one sample's band values at rest
+    bool hasRestingState = false;
+    int quietSamples = 0;   // the latest slots of every delay line, written with the resting band values
+    bool resting = false;
 
     BlockCrossover crossover;   // both channels' filter banks
     BlockCrossover::SplitFunction splitKernel = nullptr;

@@ -2,6 +2,7 @@
 
 #include "Crossover.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -70,6 +71,33 @@ void BlockCrossover::clear() noexcept
         std::memset (s.w1, 0, sizeof (s.w1));
         std::memset (s.w2, 0, sizeof (s.w2));
     }
+}
+
+bool BlockCrossover::hasStateOf (const BlockCrossover& other) const noexcept
+{
+    for (int i = 0; i < numSections; ++i)
+        if (std::memcmp (sections[i].w1, other.sections[i].w1, sizeof (sections[i].w1)) != 0
+            || std::memcmp (sections[i].w2, other.sections[i].w2, sizeof (sections[i].w2)) != 0)
+            return false;
+    return true;
+}
+
+void BlockCrossover::copyStateFrom (const BlockCrossover& other) noexcept
+{
+    for (int i = 0; i < numSections; ++i)
+    {
+        std::memcpy (sections[i].w1, other.sections[i].w1, sizeof (sections[i].w1));
+        std::memcpy (sections[i].w2, other.sections[i].w2, sizeof (sections[i].w2));
+    }
+}
+
+bool BlockCrossover::stateBelow (float limit) const noexcept
+{
+    bool below = true;
+    for (const auto& s : sections)
+        for (int lane = 0; lane < kLanes; ++lane)
+            below = below && std::abs (s.w1[lane]) < limit && std::abs (s.w2[lane]) < limit;
+    return below;
 }
 
 bool cpuHasAvx2() noexcept

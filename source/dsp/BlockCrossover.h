@@ -48,6 +48,15 @@ struct BlockCrossover
     void setSampleRate (float rate) noexcept;
     void clear() noexcept;
 
+    // True when every filter's state holds the same bits as `other`'s (coefficients aside).
+    bool hasStateOf (const BlockCrossover& other) const noexcept;
+
+    // Takes every filter's state from `other`, keeping the coefficients.
+    void copyStateFrom (const BlockCrossover& other) noexcept;
+
+    // True when every filter's state is smaller than `limit` in magnitude.
+    bool stateBelow (float limit) const noexcept;
+
     // Splits n (1 ... kMaxBlock) samples of both channels; bands receives n x 4 x 8 floats: for
     // sample i and band vector k, the left vector k then the right vector k (band b = 4 lane + k).
     using SplitFunction = void (*) (BlockCrossover&, const float* left, const float* right, int n, float* bands) noexcept;

@@ -3,19 +3,26 @@
 #include <algorithm>
 #include <cstring>
 
-HaasDelayLine::HaasDelayLine() : buffer (new Slot[capacity]())
+void HaasDelayLine::setSize (int slots)
 {
+    size = std::clamp (slots, 2, capacity);
+    buffer.reset (new Slot[(size_t) size]());
+    clear (size);
 }
 
 void HaasDelayLine::updateTaps() noexcept
 {
     // readPosition = writeIndex - whole delay, and the slot before it, both wrapped into the buffer.
+    // A delay longer than the line reads its oldest slots: never outside it.
     const __m128i whole = _mm_cvttps_epi32 (delay.v);
-    const __m128i cap = _mm_set1_epi32 (capacity);
+    const __m128i longest = _mm_set1_epi32 (size - 1);
+    const __m128i held = _mm_or_si128 (_mm_and_si128 (_mm_cmpgt_epi32 (whole, longest), longest),
+                                       _mm_andnot_si128 (_mm_cmpgt_epi32 (whole, longest), whole));
+    const __m128i cap = _mm_set1_epi32 (size);
     const __m128i zero = _mm_setzero_si128();
     auto wrap = [&] (__m128i i) { return _mm_add_epi32 (i, _mm_and_si128 (_mm_cmplt_epi32 (i, zero), cap)); };
 
-    const __m128i read = wrap (_mm_sub_epi32 (_mm_set1_epi32 (writeIndex), whole));
+    const __m128i read = wrap (_mm_sub_epi32 (_mm_set1_epi32 (writeIndex), held));
     const __m128i before = wrap (_mm_sub_epi32 (read, _mm_set1_epi32 (1)));
     _mm_store_si128 (reinterpret_cast<__m128i*> (readPosition), read);
 
@@ -30,8 +37,8 @@ void HaasDelayLine::updateTaps() noexcept
 
 void HaasDelayLine::clear (int reachableSlots) noexcept
 {
-    const int slots = std::clamp (reachableSlots, 0, capacity);
-    std::memset (buffer.get() + (capacity - slots), 0, sizeof (Slot) * (size_t) slots);
+    const int slots = std::clamp (reachableSlots, 0, size);
+    std::memset (buffer.get() + (size - slots), 0, sizeof (Slot) * (size_t) slots);
     writeIndex = 0;
     delay = max (delay, Vec4 (1.0f));
     updateTaps();
@@ -45,8 +52,9 @@ void HaasDelayLine::run (const Vec4* delays, size_t delayStride, const float* in
     int p0 = readPosition[0], p1 = readPosition[1], p2 = readPosition[2], p3 = readPosition[3];
     Vec4 previous = previousTap, last = lastTap, current = delay, f = fraction, oneMinusF = oneMinusFraction;
     bool follow = tapsFollow;
-    auto wrapUp = [] (int p) noexcept { return p == capacity ? 0 : p; };
-    auto wrapDown = [] (int p) noexcept { return p < 0 ? p + capacity : p; };
+    const int end = size;
+    auto wrapUp = [end] (int p) noexcept { return p == end ? 0 : p; };
+    auto wrapDown = [end] (int p) noexcept { return p < 0 ? p + end : p; };
 
     int i = 0;
     for (; i < n; ++i)
@@ -70,10 +78,10 @@ void HaasDelayLine::run (const Vec4* delays, size_t delayStride, const float* in
             current = d;
             alignas (16) int whole[4];
             _mm_store_si128 (reinterpret_cast<__m128i*> (whole), _mm_cvttps_epi32 (d.v));
-            p0 = wrapDown (write - whole[0]);
-            p1 = wrapDown (write - whole[1]);
-            p2 = wrapDown (write - whole[2]);
-            p3 = wrapDown (write - whole[3]);
+            p0 = wrapDown (write - std::min (whole[0], end - 1));   // never outside the line, as in updateTaps
+            p1 = wrapDown (write - std::min (whole[1], end - 1));
+            p2 = wrapDown (write - std::min (whole[2], end - 1));
+            p3 = wrapDown (write - std::min (whole[3], end - 1));
             previous = Vec4 (slots[wrapDown (p0 - 1)].lane[0], slots[wrapDown (p1 - 1)].lane[1],
                              slots[wrapDown (p2 - 1)].lane[2], slots[wrapDown (p3 - 1)].lane[3]);
             f = d - truncate (d);
@@ -94,7 +102,7 @@ void HaasDelayLine::run (const Vec4* delays, size_t delayStride, const float* in
     while (i < n)
     {
         const int furthest = std::max (std::max (p0, p1), std::max (p2, p3)) + 1;   // this sample's taps move on first
-        const int stretch = std::min ({ n - i, capacity - furthest, capacity - write });
+        const int stretch = std::min ({ n - i, end - furthest, end - write });
         if (stretch <= 0)
         {
             // A wrap right now: one sample the long way.

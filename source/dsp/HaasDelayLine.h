@@ -1,7 +1,7 @@
 #pragma once
 
 // Fractional delay line of four lanes (one band per lane) for the Haas effect.
-// The buffer is allocated once, at construction, and never again.
+// The buffer is allocated by setSize (when the engine is prepared for a rate), never while audio runs.
 
 #include "Vec4.h"
 #include <cstddef>
@@ -10,10 +10,15 @@
 class HaasDelayLine
 {
 public:
+    // The longest line: delays are held below it whatever the rate.
     static constexpr int capacity = 20000;
     static constexpr float capacityAsFloat = 20000.0f;
 
-    HaasDelayLine();
+    // Allocates a cleared line of `slots` (2 ... capacity) slots, restarting at slot 0; keeps the
+    // current delay. Reads at delays below `slots` give what a line of full capacity gives.
+    // Not for the audio thread. A line must be given a size before it processes.
+    void setSize (int slots);
+    int getSize() const noexcept { return size; }
 
     // Sets this sample's delay (in samples, already limited to 1 ... capacity - 1) and the taps.
     // Called before every process().
@@ -41,8 +46,9 @@ private:
     void updateTaps() noexcept;
 
     std::unique_ptr<Slot[]> buffer; // owned; C++17 aligned new honours alignas (16)
+    int size = 0;
     int writeIndex = 0;
-    alignas (16) int readPosition[4] { capacity - 1, capacity - 1, capacity - 1, capacity - 1 };
+    alignas (16) int readPosition[4] {};
     Vec4 previousTap;
     Vec4 lastTap;              // the tap read by the previous process()
     bool tapsFollow = false;   // the delay is the previous sample's: the taps just move on by one
@@ -61,7 +67,7 @@ inline void HaasDelayLine::setDelay (Vec4 delaySamples) noexcept
         previousTap = lastTap;
         auto* positions = reinterpret_cast<__m128i*> (readPosition);
         const __m128i next = _mm_add_epi32 (_mm_load_si128 (positions), _mm_set1_epi32 (1));
-        _mm_store_si128 (positions, _mm_andnot_si128 (_mm_cmpeq_epi32 (next, _mm_set1_epi32 (capacity)), next));
+        _mm_store_si128 (positions, _mm_andnot_si128 (_mm_cmpeq_epi32 (next, _mm_set1_epi32 (size)), next));
         return;
     }
 
@@ -79,7 +85,7 @@ inline Vec4 HaasDelayLine::process (Vec4 input) noexcept
     lastTap = tap;
 
     input.store (buffer[(size_t) writeIndex].lane);
-    if (++writeIndex == capacity)
+    if (++writeIndex == size)
         writeIndex = 0;
     return out;
 }

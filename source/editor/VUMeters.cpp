@@ -43,9 +43,91 @@ void VUMeters::update (BandEngine& engine)
     follow (shownUpper, engine.upperSpread);
     follow (shownLower, engine.lowerSpread);
     follow (shownPeak, engine.bandPeak);
-
-    repaint();
     meters.clear();
+
+    // Only what moves by a visible amount is repainted: a contour vertex and the two segments at
+    // it, a bar's top. A smaller move waits until it adds up.
+    constexpr float kVisible = 1.0f / 32.0f;
+    const auto next = geometryOfShownValues();
+    const float h = (float) getHeight();
+    const float middle = h * 0.5f;
+    juce::RectangleList<float> dirty;
+    for (int i = 0; i < kNumBands; ++i)
+    {
+        const auto b = (size_t) i;
+        if (std::abs (next.up[b] - drawn.up[b]) >= kVisible || std::abs (next.down[b] - drawn.down[b]) >= kVisible)
+        {
+            const int before = std::max (0, i - 1), after = std::min (kNumBands - 1, i + 1);
+            float reach = std::max (next.up[b], drawn.up[b]), reachBelow = std::max (next.down[b], drawn.down[b]);
+            float least = std::min (next.up[b], drawn.up[b]), leastBelow = std::min (next.down[b], drawn.down[b]);
+            for (int j : { before, after })
+            {
+                reach = std::max (reach, drawn.up[(size_t) j]);
+                least = std::min (least, drawn.up[(size_t) j]);
+                reachBelow = std::max (reachBelow, drawn.down[(size_t) j]);
+                leastBelow = std::min (leastBelow, drawn.down[(size_t) j]);
+            }
+            const float left = contourX (before) - 2.0f, right = contourX (after) + 2.0f;
+            dirty.add (juce::Rectangle<float>::leftTopRightBottom (left, middle - reach - 2.0f, right, middle - least + 2.0f));
+            dirty.add (juce::Rectangle<float>::leftTopRightBottom (left, middle + leastBelow - 2.0f, right, middle + reachBelow + 2.0f));
+            drawn.up[b] = next.up[b];
+            drawn.down[b] = next.down[b];
+        }
+        if (std::abs (next.top[b] - drawn.top[b]) >= kVisible)
+        {
+            const float x = ((float) i + 0.5f) * (float) getWidth() * kBandColumnFraction;
+            dirty.add (juce::Rectangle<float>::leftTopRightBottom (std::floor (x - 1.0f) - 1.0f, std::min (next.top[b], drawn.top[b]) - 2.0f,
+                                                                   std::floor (x) + 2.0f, std::max (next.top[b], drawn.top[b]) + 2.0f));
+            drawn.top[b] = next.top[b];
+        }
+    }
+    if (dirty.isEmpty())
+        return;
+    rebuildContour();
+    // One rectangle around all of it: each separate one would paint everything under it again.
+    repaint (dirty.getBounds().getSmallestIntegerContainer());
+}
+
+VUMeters::Geometry VUMeters::geometryOfShownValues() const
+{
+    const float h = (float) getHeight();
+    const float amplitude = h * 0.5f - 1.0f;
+    Geometry g;
+    for (size_t i = 0; i < (size_t) kNumBands; ++i)
+    {
+        g.up[i] = 2.0f * amplitude * std::abs (std::sqrt (shownUpper[i]));
+        g.down[i] = 2.0f * amplitude * std::abs (std::sqrt (shownLower[i]));
+        g.top[i] = h - std::pow (shownPeak[i] * kPeakWeights[i], 0.3f) * h;
+    }
+    return g;
+}
+
+float VUMeters::contourX (int vertex) const
+{
+    const float w = (float) getWidth();
+    const float columnWidth = w * kBandColumnFraction;
+    return vertex == 0 ? 0.0f : vertex == kNumBands - 1 ? w : columnWidth * 0.5f + (float) vertex * columnWidth;
+}
+
+void VUMeters::rebuildContour()
+{
+    // Cleared, not replaced: the path keeps its storage from one tick to the next.
+    const float middle = (float) getHeight() * 0.5f;
+    contour.clear();
+    contour.startNewSubPath (contourX (0), middle - drawn.up[0]);
+    for (int j = 1; j < kNumBands; ++j)
+        contour.lineTo (contourX (j), middle - drawn.up[(size_t) j]);
+    contour.lineTo (contourX (kNumBands - 1), middle + drawn.down[(size_t) kNumBands - 1]);
+    for (int j = kNumBands - 2; j >= 0; --j)
+        contour.lineTo (contourX (j), middle + drawn.down[(size_t) j]);
+    contour.closeSubPath();
+}
+
+void VUMeters::resized()
+{
+    drawn = geometryOfShownValues();
+    rebuildContour();
+    rebuildDashedLines();
 }
 
 void VUMeters::paint (juce::Graphics& g)
@@ -56,40 +138,23 @@ void VUMeters::paint (juce::Graphics& g)
     const float h = (float) H;
     const float columnWidth = w * kBandColumnFraction;
     const float halfColumn = columnWidth * 0.5f;
-    const float middle = h * 0.5f;
-    const float amplitude = middle - 1.0f;
-
-    std::array<float, kNumBands> up {}, down {};
 
     g.setColour (Palette::guideLine);
     for (int i = 0; i < kNumBands; ++i)
     {
-        up[(size_t) i] = 2.0f * amplitude * std::abs (std::sqrt (shownUpper[(size_t) i]));
-        down[(size_t) i] = 2.0f * amplitude * std::abs (std::sqrt (shownLower[(size_t) i]));
         const float x = (float) (int) ((float) i * columnWidth);
         g.fillRect (x, h - 4.0f, 1.0f, 4.0f);
         g.fillRect (x, h * 0.5f - 2.0f, 1.0f, 4.0f);
     }
     g.fillRect (w - 1.0f, h - 3.0f, 1.0f, 3.0f);
 
-    juce::Path contour;
-    contour.startNewSubPath (0.0f, middle - up[0]);
-    for (int j = 1; j < kNumBands - 1; ++j)
-        contour.lineTo (halfColumn + (float) j * columnWidth, middle - up[(size_t) j]);
-    contour.lineTo (w, middle - up[kNumBands - 1]);
-    contour.lineTo (w, middle + down[kNumBands - 1]);
-    for (int j = kNumBands - 2; j >= 1; --j)
-        contour.lineTo (halfColumn + (float) j * columnWidth, middle + down[(size_t) j]);
-    contour.lineTo (0.0f, middle + down[0]);
-    contour.closeSubPath();
     g.setColour (Palette::meterContour);
     g.fillPath (contour);
 
     g.setColour (Palette::meterPeak);
     for (int i = 0; i < kNumBands; ++i)
     {
-        const float barHeight = std::pow (shownPeak[(size_t) i] * kPeakWeights[(size_t) i], 0.3f) * h;
-        const float top = h - barHeight;
+        const float top = drawn.top[(size_t) i];
         const float x = (float) i * columnWidth + halfColumn;
         if (top < h)
         {
@@ -99,11 +164,38 @@ void VUMeters::paint (juce::Graphics& g)
     }
 
     g.setColour (Palette::meterDashes);
-    const float dashes[] = { 2.0f, 2.0f };
+    g.fillPath (dashedLines);
+}
+
+void VUMeters::rebuildDashedLines()
+{
+    // The dashed column lines as Graphics::drawDashedLine draws them (2 on, 2 off, one pixel
+    // wide), dash by dash at the same positions, gathered into one path that paint fills at once.
+    const float w = (float) getWidth();
+    const float h = (float) getHeight();
+    const float columnWidth = w * kBandColumnFraction;
+    dashedLines.clear();
+    auto addDashes = [this] (juce::Line<float> line)
+    {
+        const juce::Point<double> delta ((line.getEnd() - line.getStart()).toDouble());
+        const double length = delta.getDistanceFromOrigin();
+        if (length < 0.1)
+            return;
+        const double onePixel = 1.0 / length;
+        bool on = true;
+        for (double alpha = 0.0; alpha < 1.0; on = ! on)
+        {
+            const double from = alpha;
+            alpha += 2.0 * onePixel;
+            if (on)
+                dashedLines.addLineSegment ({ line.getStart() + (delta * from).toFloat(),
+                                              line.getStart() + (delta * std::min (1.0, alpha)).toFloat() }, 1.0f);
+        }
+    };
     for (int j = 0; j < kNumBands; ++j)
     {
         const float x = (float) j * columnWidth;
-        g.drawDashedLine ({ x, 0.0f, x, h }, dashes, 2, 1.0f);
+        addDashes ({ x, 0.0f, x, h });
     }
-    g.drawDashedLine ({ w - 1.0f, 0.0f, w - 1.0f, h }, dashes, 2, 1.0f);
+    addDashes ({ w - 1.0f, 0.0f, w - 1.0f, h });
 }

@@ -20,7 +20,8 @@ public:
     ~VUMeters() override = default;
 
     // Reads and resets the engine's meter accumulators, turns them into the engine's display
-    // values, lets the shown values decay by 0.9 and rise to new peaks, and repaints.
+    // values, lets the shown values decay by 0.9 and rise to new peaks, and repaints what moved
+    // by a visible amount: nothing while the meters stand still.
     void update (BandEngine& engine);
 
     float getShownUpper (int band) const noexcept { return shownUpper[(size_t) band]; }
@@ -28,9 +29,21 @@ public:
     float getShownPeak (int band) const noexcept { return shownPeak[(size_t) band]; }
 
     void paint (juce::Graphics&) override;
+    void resized() override;
 
 private:
+    // What paint draws, in pixels: the contour's reach above and below the centre line, and the
+    // top of each peak bar. Set by update and resized, with the contour's path, so that paint
+    // only draws.
+    struct Geometry { std::array<float, kNumBands> up {}, down {}, top {}; };
+    Geometry geometryOfShownValues() const;
+    float contourX (int vertex) const;
+    void rebuildContour();
+    void rebuildDashedLines();
+
     std::array<float, kNumBands> shownUpper {}, shownLower {}, shownPeak {};
+    Geometry drawn;
+    juce::Path contour, dashedLines;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VUMeters)
 };

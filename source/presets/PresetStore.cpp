@@ -3,6 +3,7 @@
 #include "presets/AtomicFileWrite.h"
 #include "presets/PresetFileReader.h"
 #include "presets/LegacyUserPresets.h"
+#include "presets/PresetScanCache.h"
 
 #include <algorithm>
 #include <iostream>
@@ -49,11 +50,31 @@ PresetStore::PresetStore (const juce::String& productName,
       factoryFolderName (factoryFolder),
       userFolderName (userFolder)
 {
+    // Every instance after the first in a process lists its presets from the shared scan.
+    if (const auto listing = PresetScanCache::find (scanKey()))
+    {
+        folders.sharedFolder = listing->sharedFolder;
+        categories = listing->categories;
+        current.isValid = false;
+        current.name = "missing preset";
+        return;
+    }
+
     // Presets saved by earlier versions move to the current user folder, so nobody loses one.
     for (const auto& legacy : folders.legacyUserFolders)
         moveLegacyUserPresets (legacy.getChildFile (userFolderName), folders.userFolder.getChildFile (userFolderName),
                                "*." + fileExtension);
     rescan();
+}
+
+juce::String PresetStore::scanKey() const
+{
+    juce::StringArray parts;
+    for (const auto& folder : folders.sharedFolders)
+        parts.add (folder.getFullPathName());
+    parts.add (folders.userFolder.getFullPathName());
+    parts.addArray ({ factoryFolderName, userFolderName, fileExtension });
+    return parts.joinIntoString ("\n");
 }
 
 juce::String PresetStore::describeFactoryFolders() const
@@ -100,6 +121,13 @@ void PresetStore::rescan()
     current.isValid = false;
     current.name = "missing preset";
 
+    // Every folder read below is watched, so that the shared scan goes stale when one changes.
+    PresetScanCache::Listing listing;
+    for (const auto& candidate : folders.sharedFolders)
+        listing.watch (candidate.getChildFile (factoryFolderName));
+    const auto userRoot = folders.userFolder.getChildFile (userFolderName);
+    listing.watch (userRoot);
+
     // The whole library comes from the first place that has one, so two installed copies never mix.
     folders.sharedFolder = folders.sharedFolders.getFirst();
     for (const auto& candidate : folders.sharedFolders)
@@ -122,12 +150,22 @@ void PresetStore::rescan()
     };
 
     for (const auto& folder : listSorted (factoryRoot(), juce::File::findDirectories, "*"))
+    {
+        listing.watch (folder);
         appendCategory (false, unique (nameFromFolderName (folder.getFileName())), folder.getFileName());
+    }
 
-    for (const auto& folder : listSorted (folders.userFolder.getChildFile (userFolderName), juce::File::findDirectories, "*"))
+    for (const auto& folder : listSorted (userRoot, juce::File::findDirectories, "*"))
+    {
+        listing.watch (folder);
         appendCategory (true, unique (nameFromFolderName (folder.getFileName())), userFolderName + "/" + folder.getFileName());
+    }
 
     appendCategory (true, userFolderName, userFolderName);
+
+    listing.sharedFolder = folders.sharedFolder;
+    listing.categories = categories;
+    PresetScanCache::store (scanKey(), std::move (listing));
 }
 
 void PresetStore::refresh()

@@ -22,6 +22,8 @@ public:
                  const PluginFolders::Roots& roots = PluginFolders::Roots::system());
 
     // Rebuilds `categories` from disk; `current` becomes not valid, named "missing preset".
+    // The scan is shared with every store of the process on the same folders: a store created
+    // later lists its presets from it, without reading the folders, while none of them changed.
     void rescan();
 
     // Rebuilds `categories` from disk and finds the current preset again by its file; when that
@@ -98,6 +100,7 @@ public:
     const juce::String userFolderName;
 
 private:
+    juce::String scanKey() const;
     juce::File folderOf (const PresetCategory& category) const;
     juce::File factoryRoot() const;
     juce::Array<juce::File> listSorted (const juce::File& folder, int whatToLookFor, const juce::String& wildcard) const;

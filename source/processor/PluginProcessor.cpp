@@ -9,7 +9,7 @@ Brume2AudioProcessor::Brume2AudioProcessor (const PluginFolders::Roots& folderRo
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       globalSettings (folderRoots),
-      presetStore ("Brume 2", "Factory Presets", "User Presets", "brumepreset", folderRoots)   // scans its folders
+      presetStore ("Brume 2", "Factory Presets", "User Presets", "brumepreset", folderRoots)   // the first in a process scans the folders
 {
     // engine: constructed at kMinimumWorkingRate with cleared filters, delay lines and meters.
 

@@ -27,6 +27,8 @@ TEST (HaasDelayLine, ClearingTheReachableSlotsSoundsLikeClearingEverything)
             << "the older tap of the longest delay must be cleared";
 
         HaasDelayLine partly, wholly;
+        partly.setSize (HaasDelayLine::capacity);
+        wholly.setSize (HaasDelayLine::capacity);
         std::mt19937 rng (static_cast<unsigned> (rate));
         std::uniform_real_distribution<float> sample (-1.0f, 1.0f);
         std::uniform_real_distribution<float> anyDelay (1.0f, (float) longest);
@@ -85,6 +87,8 @@ TEST (HaasDelayLine, ClearedLineAtAHeldDelaySoundsLikeANewLine)
     {
         SCOPED_TRACE (testing::Message() << "history " << c.history << (c.block ? " in blocks" : " sample by sample"));
         HaasDelayLine used, fresh;
+        used.setSize (HaasDelayLine::capacity);
+        fresh.setSize (HaasDelayLine::capacity);
         std::vector<float> in (4 * (size_t) (c.history + 4000));
         for (auto& v : in)
             v = sample (rng);
@@ -116,4 +120,79 @@ TEST (HaasDelayLine, ClearedLineAtAHeldDelaySoundsLikeANewLine)
             for (int lane = 0; lane < 4; ++lane)
                 ASSERT_EQ (a[(size_t) i].lane (lane), b[(size_t) i].lane (lane)) << "sample " << i << " lane " << lane;
     }
+}
+
+// The engine sizes its lines for the rate: the slots a read can reach. Such a line must sound
+// exactly like one of full capacity, sample by sample and in blocks, for delays that jump, glide
+// and hold anywhere up to the longest at that rate, over histories that wrap the short line many
+// times and the full one too.
+TEST (HaasDelayLine, ALineSizedForItsRateSoundsLikeAFullOne)
+{
+    for (const float rate : { 44100.0f, 48000.0f, 96000.0f, 192000.0f })
+        for (const bool block : { false, true })
+        {
+            SCOPED_TRACE (testing::Message() << rate << (block ? " in blocks" : " sample by sample"));
+            BandEngine engine;
+            engine.setSampleRate (rate);
+            const int reach = engine.reachableDelaySlots();
+            // 40 ms at the Haas ramp's peak of 1.000001, as in the engine.
+            const float longest = (float) (0.04 * rate * std::pow (1.000001, 4.0));
+
+            HaasDelayLine sized, full;
+            sized.setSize (reach);
+            full.setSize (HaasDelayLine::capacity);
+            ASSERT_EQ (sized.getSize(), reach);
+
+            std::mt19937 rng (static_cast<unsigned> (rate) + (block ? 1u : 0u));
+            std::uniform_real_distribution<float> sample (-1.0f, 1.0f), anyDelay (1.0f, longest);
+            const int length = 2 * HaasDelayLine::capacity + 777;
+            std::vector<float> in (4 * (size_t) length);
+            for (auto& v : in)
+                v = sample (rng);
+
+            // Held stretches at random delays, the longest and the shortest, and glides between them.
+            std::vector<Vec4> delays ((size_t) length);
+            Vec4 from (1.0f), to (longest);
+            for (int n = 0; n < length; ++n)
+            {
+                const int phase = n % 1500;
+                if (phase == 0)
+                {
+                    from = to;
+                    const int pick = (n / 1500) % 3;
+                    to = pick == 0 ? Vec4 (anyDelay (rng), anyDelay (rng), anyDelay (rng), anyDelay (rng))
+                       : pick == 1 ? Vec4 (longest, 1.0f, longest, anyDelay (rng))
+                                   : Vec4 (1.0f, longest, std::floor (anyDelay (rng)), longest);
+                }
+                const float t = std::min (1.0f, (float) phase / 700.0f);
+                delays[(size_t) n] = from + (to - from) * Vec4 (t);
+            }
+
+            std::vector<Vec4> a ((size_t) length), b ((size_t) length);
+            for (int n = 0; n < length; ++n)
+            {
+                full.setDelay (delays[(size_t) n]);
+                b[(size_t) n] = full.process (Vec4::load (in.data() + 4 * n));
+            }
+            if (block)
+                for (int done = 0; done < length; done += 300)
+                {
+                    // One delay for the whole block where it holds, as the engine passes it.
+                    const int n = std::min (300, length - done);
+                    bool held = true;
+                    for (int i = 1; i < n; ++i)
+                        held = held && _mm_movemask_ps (_mm_cmpeq_ps (delays[(size_t) (done + i)].v, delays[(size_t) done].v)) == 0xF;
+                    sized.run (delays.data() + done, held ? 0 : 1, in.data() + 4 * done, 4, a.data() + done, n);
+                }
+            else
+                for (int n = 0; n < length; ++n)
+                {
+                    sized.setDelay (delays[(size_t) n]);
+                    a[(size_t) n] = sized.process (Vec4::load (in.data() + 4 * n));
+                }
+
+            for (int n = 0; n < length; ++n)
+                for (int lane = 0; lane < 4; ++lane)
+                    ASSERT_EQ (a[(size_t) n].lane (lane), b[(size_t) n].lane (lane)) << "sample " << n << " lane " << lane;
+        }
 }

@@ -11,12 +11,24 @@ ReferenceBandEngine::ReferenceBandEngine()
 {
     perSampleCrossover.reset (44100.0f);
     perSampleCrossover.setSampleRate (44100.0f);
+    useWholeDelayLines();
 }
 
-void ReferenceBandEngine::setSampleRate (float rate) noexcept
+void ReferenceBandEngine::setSampleRate (float rate)
 {
     BandEngine::setSampleRate (rate);
     perSampleCrossover.setSampleRate (rate);
+    useWholeDelayLines();
+}
+
+void ReferenceBandEngine::useWholeDelayLines()
+{
+    // Lines of full capacity whatever the rate, as first written, so that the block engine's
+    // lines sized for the rate are checked against them.
+    for (auto& channel : delayLines)
+        for (auto& line : channel)
+            if (line.getSize() != HaasDelayLine::capacity)
+                line.setSize (HaasDelayLine::capacity);
 }
 
 void ReferenceBandEngine::processSample (float& left, float& right) noexcept

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <iterator>
@@ -47,8 +48,16 @@ struct EngineRun
     Monitoring monitoring = nullptr;
 };
 
-// Runs both engines over the same input and settings; returns the first differing sample or -1.
-long firstMismatch (const EngineRun& run, BandEngine::Kernel kernel)
+// Same bits, so that a -0.0 where the reference gives +0.0 counts as a difference.
+bool sameBits (float a, float b)
+{
+    return std::memcmp (&a, &b, sizeof (float)) == 0;
+}
+
+// Runs both engines over the same input and settings, publishing the meters after every block as
+// the processor does; returns the first differing sample or -1. `rested`, when given, receives
+// whether the block engine rested in each block.
+long firstMismatch (const EngineRun& run, BandEngine::Kernel kernel, std::vector<bool>* rested = nullptr)
 {
     BandEngine fast;
     ReferenceBandEngine reference;
@@ -83,10 +92,13 @@ long firstMismatch (const EngineRun& run, BandEngine::Kernel kernel)
         }
         std::vector<float> refLeft = left, refRight = right;
         fast.processBlock (left.data(), right.data(), n);
+        fast.publishMeters();
+        if (rested != nullptr)
+            rested->push_back (fast.isResting());
         for (int i = 0; i < n; ++i)
             reference.processSample (refLeft[(size_t) i], refRight[(size_t) i]);
         for (int i = 0; i < n; ++i)
-            if (left[(size_t) i] != refLeft[(size_t) i] || right[(size_t) i] != refRight[(size_t) i])
+            if (! sameBits (left[(size_t) i], refLeft[(size_t) i]) || ! sameBits (right[(size_t) i], refRight[(size_t) i]))
                 return start + i;
     }
     return -1;
@@ -123,6 +135,10 @@ TEST (BlockEngine, MatchesThePerSampleEngineOnSignalsSettingsAndBlockSizes)
 {
     const auto defaults = defaultParameterValues();
     const auto wide = randomBandSettings (21);
+    // Every band's Haas delay at its longest, to one side or the other: the oldest slots a read reaches.
+    auto longest = randomBandSettings (22);
+    for (int b = 0; b < kNumBands; ++b)
+        longest[(size_t) (kHaasFirstIndex + b)] = b % 2 == 0 ? 0.0f : 1.0f;
     for (const auto kernel : availableKernels())
     {
         SCOPED_TRACE (nameOf (kernel));
@@ -135,6 +151,9 @@ TEST (BlockEngine, MatchesThePerSampleEngineOnSignalsSettingsAndBlockSizes)
             { "noise, 4096 at 192 kHz", { 192000.0f, 4096, 40000, noise (3), randomBandSettings (5), nullptr } },
             { "mono noise, 100", { 44100.0f, 100, 20000, noise (4), wide, nullptr, true } },
             { "noise, 65 at 88.2 kHz", { 88200.0f, 65, 20000, noise (6), randomBandSettings (6), nullptr } },
+            { "noise, longest delays, 512 at 48 kHz", { 48000.0f, 512, 20000, noise (7), longest, nullptr } },
+            { "impulses, longest delays, 1 at 44.1 kHz", { 44100.0f, 1, 12000, impulses(), longest, nullptr } },
+            { "noise, longest delays, 100 at 192 kHz", { 192000.0f, 100, 40000, noise (8), longest, nullptr } },
         };
         for (const auto& c : cases)
             EXPECT_EQ (firstMismatch (c.run, kernel), -1) << c.what;
@@ -200,6 +219,80 @@ TEST (BlockEngine, MatchesThePerSampleEngineForEveryFactoryPreset)
             for (auto& v : values)
                 v = in.readFloat();
             EXPECT_EQ (firstMismatch ({ 48000.0f, 128, 12000, noise (31), values, nullptr }, kernel), -1);
+        }
+}
+
+TEST (BlockEngine, RestsInSilenceAndMatchesThePerSampleEngineAcrossEveryTransition)
+{
+    // Sound, silence, sound, silence at 48 kHz, the filters flushing denormals as the processor
+    // has them. The settings change as the first silence starts (Haas glides and every other ramp
+    // moving into it) and the bypass switches on as the second starts; the engine may rest only
+    // once everything has settled and decayed (re-aimed every block, as in a host, these Haas
+    // glides take over two seconds to arrive), and its output must be the reference's, bit for bit, on
+    // every block: going to rest, resting, and waking on the first sample of sound.
+    constexpr float rate = 48000.0f;
+    struct Span { int from, to; };
+    const Span sound[] = { { 0, 12000 }, { 156000, 168000 } };
+    const Span silence[] = { { 12000, 156000 }, { 168000, 312000 } };
+    const auto noisy = noise (71);
+    const Signal signal = [&] (int n, int channel) {
+        for (const auto& s : sound)
+            if (n >= s.from && n < s.to)
+                return noisy (n, channel);
+        return 0.0f;
+    };
+    const auto first = randomBandSettings (72);
+    const auto second = randomBandSettings (73);
+    auto bypassed = randomBandSettings (75);
+    bypassed[(size_t) kBypassParameterIndex] = 1.0f;
+
+    // Also with two bands soloed, one of them muted, and the mono check on, all the while.
+    const Monitoring monitored = [] (int, BandEngine& engine) { engine.setMonitoring (1u << 3 | 1u << 9, 1u << 9, true); };
+
+    juce::ScopedNoDenormals noDenormals;
+    for (const auto kernel : availableKernels())
+        for (const int blockSize : { 1, 37, 64, 512, 4096 })
+            for (const bool monitoring : { false, true })
+            {
+                SCOPED_TRACE (std::string (nameOf (kernel)) + ", blocks of " + std::to_string (blockSize) + (monitoring ? ", monitored" : ""));
+                EngineRun run { rate, blockSize, 312000, signal, first,
+                                [&] (int block) {
+                                    const int start = block * blockSize;
+                                    return start < silence[0].from ? &first : start < silence[1].from ? &second : &bypassed;
+                                },
+                                false, monitoring ? monitored : nullptr };
+                std::vector<bool> rested;
+                EXPECT_EQ (firstMismatch (run, kernel, &rested), -1);
+                ASSERT_EQ ((int) rested.size(), (312000 + blockSize - 1) / blockSize);
+
+                for (const auto& s : sound)   // never while sound comes in, and sound wakes it
+                    for (int block = s.from / blockSize; block <= (s.to - 1) / blockSize; ++block)
+                        EXPECT_FALSE (rested[(size_t) block]) << "block " << block;
+                for (const auto& s : silence)
+                {
+                    // Not before the Haas glide (0.1 s) has ended, and in the last block of the silence
+                    // that holds nothing else.
+                    EXPECT_FALSE (rested[(size_t) (s.from + 4800) / (size_t) blockSize - 1]) << "silence from " << s.from;
+                    EXPECT_TRUE (rested[(size_t) (s.to / blockSize - 1)]) << "silence from " << s.from;
+                }
+            }
+}
+
+TEST (BlockEngine, NeverRestsOnNegativeZerosOrTheSmallestSignals)
+{
+    // Not digital silence: the full path must run (and match the reference) on each of these.
+    const float inputs[] = { -0.0f, 1.0e-45f, -1.0e-45f, 1.0e-30f };
+    for (const auto kernel : availableKernels())
+        for (const float input : inputs)
+        {
+            SCOPED_TRACE (std::string (nameOf (kernel)) + ", input " + std::to_string (input));
+            const Signal signal = [input] (int n, int) { return n < 20000 ? 0.0f : input; };
+            EngineRun run { 48000.0f, 500, 30000, signal, randomBandSettings (74), nullptr };
+            std::vector<bool> rested;
+            EXPECT_EQ (firstMismatch (run, kernel, &rested), -1);
+            EXPECT_TRUE (rested[39]);    // the silence before
+            EXPECT_FALSE (rested[40]);
+            EXPECT_FALSE (rested[59]);
         }
 }
 

@@ -1,8 +1,11 @@
 #include "PresetTestFiles.h"
+#include "presets/PresetScanCache.h"
 #include "presets/PresetStore.h"
 #include "support/NotPresets.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -401,6 +404,106 @@ TEST_F (PresetStoreListing, RescanCategoryRefreshesTheCurrentIndexAndKeepsListsO
 }
 
 // ---- hasNext ------------------------------------------------------------------------------
+
+// ---- one scan for a session of instances --------------------------------------------------
+
+// Each instance of the plug-in makes a store; in a session of a hundred, only the first may read
+// the folders. A later store lists from that scan while no folder has changed, and any change a
+// user can make to the library (a preset added or removed, a category added) shows in the next
+// store made, as does a browser refresh.
+// "Category: preset, preset" for every category, in order.
+juce::StringArray listingOf (const PresetStore& store)
+{
+    juce::StringArray rows;
+    for (const auto& category : store.categories)
+        rows.add (category.name + ": " + namesOf (category).joinIntoString (", "));
+    return rows;
+}
+
+TEST (PresetStoreSharedScan, LaterStoresListFromOneScanUntilAFolderChanges)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (const PresetTestFolders&)> change;
+        juce::StringArray listingAfter;   // category: its presets
+    };
+    const Case cases[] = {
+        { "a preset added to a factory category",
+          [] (const PresetTestFolders& t) { writePreset (t.factoryPresets().getChildFile ("01_Mix/02_New.brumepreset")); },
+          { "Mix: A, New", "Sub: B", "User Presets: Mine" } },
+        { "a preset saved into the user folder",
+          [] (const PresetTestFolders& t) { writePreset (t.userPresets().getChildFile ("Another.brumepreset")); },
+          { "Mix: A", "Sub: B", "User Presets: Another, Mine" } },
+        { "a preset deleted from a user sub-folder",
+          [] (const PresetTestFolders& t) { t.userPresets().getChildFile ("Sub/B.brumepreset").deleteFile(); },
+          { "Mix: A", "Sub: ", "User Presets: Mine" } },
+        { "a factory category added",
+          [] (const PresetTestFolders& t) { writePreset (t.factoryPresets().getChildFile ("02_Keys/01_K.brumepreset")); },
+          { "Mix: A", "Keys: K", "Sub: B", "User Presets: Mine" } },
+        { "a user sub-folder added",
+          [] (const PresetTestFolders& t) { t.userPresets().getChildFile ("Zed").createDirectory(); },
+          { "Mix: A", "Sub: B", "Zed: ", "User Presets: Mine" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        PresetTestFolders temp;
+        writePreset (temp.factoryPresets().getChildFile ("01_Mix/01_A.brumepreset"));
+        writePreset (temp.userPresets().getChildFile ("Mine.brumepreset"));
+        writePreset (temp.userPresets().getChildFile ("Sub/B.brumepreset"));
+
+        // A library nobody has touched for a minute (folders changed just before a scan are not
+        // trusted, since a second change in the same clock tick would not show).
+        auto age = [&temp]
+        {
+            const auto aMinuteAgo = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (1.0);
+            for (const auto& folder : temp.base.findChildFiles (juce::File::findDirectories, true, "*"))
+                folder.setLastModificationTime (aMinuteAgo);
+        };
+        age();
+
+        const int before = PresetScanCache::scansStored();
+        const auto first = makeStore (temp);
+        EXPECT_EQ (PresetScanCache::scansStored(), before + 1);
+        const auto second = makeStore (temp);
+        EXPECT_EQ (PresetScanCache::scansStored(), before + 1) << "the second store read the folders";
+        EXPECT_EQ (listingOf (*second), juce::StringArray ({ "Mix: A", "Sub: B", "User Presets: Mine" }));
+        EXPECT_EQ (second->categories.getReference (1).presets.getReference (0).file,
+                   temp.userPresets().getChildFile ("Sub/B.brumepreset"));
+        EXPECT_FALSE (second->current.isValid);
+
+        c.change (temp);
+        const auto third = makeStore (temp);
+        EXPECT_EQ (PresetScanCache::scansStored(), before + 2);
+        EXPECT_EQ (listingOf (*third), c.listingAfter);
+
+        // The browser's refresh reads the folders again, and later stores list what it found.
+        age();
+        second->refresh();
+        EXPECT_EQ (PresetScanCache::scansStored(), before + 3);
+        EXPECT_EQ (listingOf (*second), c.listingAfter);
+        const auto fourth = makeStore (temp);
+        EXPECT_EQ (PresetScanCache::scansStored(), before + 3);
+        EXPECT_EQ (listingOf (*fourth), c.listingAfter);
+    }
+}
+
+TEST (PresetStoreSharedScan, StoresOnOtherFoldersNeverShareAListing)
+{
+    PresetTestFolders one, two;
+    writePreset (one.factoryPresets().getChildFile ("01_One/A.brumepreset"));
+    writePreset (two.factoryPresets().getChildFile ("01_Two/A.brumepreset"));
+    const auto aMinuteAgo = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (1.0);
+    for (const auto* temp : { &one, &two })
+        for (const auto& folder : temp->base.findChildFiles (juce::File::findDirectories, true, "*"))
+            folder.setLastModificationTime (aMinuteAgo);
+
+    EXPECT_EQ (categoryNames (*makeStore (one)), juce::StringArray ({ "One", "User Presets" }));
+    EXPECT_EQ (categoryNames (*makeStore (two)), juce::StringArray ({ "Two", "User Presets" }));
+    EXPECT_EQ (categoryNames (*makeStore (one)), juce::StringArray ({ "One", "User Presets" }));
+}
 
 TEST (PresetStoreHasNext, FollowsTheCategoryWalk)
 {

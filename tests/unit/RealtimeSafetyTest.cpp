@@ -70,6 +70,27 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
                 CountedRegion region;
                 processor.processBlock (buffer, midi);
             }
+
+            // Then digital silence with the parameters held, until the engine rests, and sound
+            // again to wake it: the resting path and the way in and out of it.
+            bool rested = false;
+            for (int block = 0; block < 3 * 48000 / blockSize; ++block)
+            {
+                buffer.clear();
+                CountedRegion region;
+                processor.processBlock (buffer, midi);
+                rested = rested || processor.engine.isResting();
+            }
+            EXPECT_TRUE (rested) << "block size " << blockSize;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int n = 0; n < blockSize; ++n)
+                    buffer.setSample (ch, n, value (rng) - 0.5f);
+            {
+                CountedRegion region;
+                processor.processBlock (buffer, midi);
+            }
+            EXPECT_FALSE (processor.engine.isResting());
+
             const char* kernelName = kernel == BandEngine::Kernel::avx2 ? " avx2" : " sse2";
             EXPECT_EQ (allocations.load(), 0) << "block size " << blockSize << (mono ? " mono" : " stereo") << kernelName;
             EXPECT_EQ (locks.load(), 0) << "block size " << blockSize << (mono ? " mono" : " stereo") << kernelName;
