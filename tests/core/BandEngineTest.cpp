@@ -1,6 +1,7 @@
 #include "BandSignals.h"
 #include "dsp/BandEngine.h"
 #include "rules/ParameterSpecs.h"
+#include "support/StereoNoise.h"
 
 #include <gtest/gtest.h>
 
@@ -11,30 +12,12 @@
 
 namespace
 {
-struct Stereo
-{
-    std::vector<float> left, right;
-};
-
 std::array<float, kNumParameters> defaults()
 {
     std::array<float, kNumParameters> p {};
     for (const auto& spec : kParameterSpecs)
         p[(size_t) spec.index] = spec.normalisedDefault();
     return p;
-}
-
-Stereo noise (size_t length, unsigned seed = 1)
-{
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<float> d (-0.5f, 0.5f);
-    Stereo s { std::vector<float> (length), std::vector<float> (length) };
-    for (size_t n = 0; n < length; ++n)
-    {
-        s.left[n] = d (rng);
-        s.right[n] = d (rng);
-    }
-    return s;
 }
 
 // An engine settled on `params` (as after a state load), run over `input`.

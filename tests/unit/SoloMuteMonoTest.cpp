@@ -5,6 +5,7 @@
 #include "ProcessorRig.h"
 #include "dsp/BandEngine.h"
 #include "dsp/MonitorSwitches.h"
+#include "support/StereoNoise.h"
 
 #include <gtest/gtest.h>
 
@@ -19,24 +20,6 @@ namespace
 {
 constexpr float kRate = 48000.0f;
 constexpr int kBlock = 256;
-
-struct Stereo
-{
-    std::vector<float> left, right;
-};
-
-Stereo noise (size_t length, unsigned seed)
-{
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<float> d (-0.5f, 0.5f);
-    Stereo s { std::vector<float> (length), std::vector<float> (length) };
-    for (size_t n = 0; n < length; ++n)
-    {
-        s.left[n] = d (rng);
-        s.right[n] = d (rng);
-    }
-    return s;
-}
 
 // The block engine settled on `values` with the switches at their targets, run over `input`.
 Stereo render (const ParameterValues& values, std::uint32_t solo, std::uint32_t mute, bool mono, const Stereo& input,
