@@ -23,6 +23,14 @@ public:
     // filters ring for about 50 ms before the output falls below -120 dBFS, about 95 ms with every
     // band delayed by the full 40 ms (measured at 44.1 to 192 kHz); 0.12 s leaves a margin.
     static constexpr double kTailSeconds = 0.12;
+    // The lowest rate the engine is designed for. Below it the engine runs as if at this rate, so
+    // its delays, crossover frequencies and ring-out stretch by kLowestSampleRate / rate.
+    static constexpr double kLowestSampleRate = 44100.0;
+    static constexpr double slowdownAt (double sampleRate) noexcept
+    {
+        return sampleRate > 0.0 && sampleRate < kLowestSampleRate ? kLowestSampleRate / sampleRate : 1.0;
+    }
+    static constexpr double tailSecondsAt (double sampleRate) noexcept { return kTailSeconds * slowdownAt (sampleRate); }
     // The largest input sample the engine takes: +200 dBFS, far above any real signal and far below
     // where the filters' states would overflow into infinities (and then NaN) for good.
     static constexpr float kLargestInput = 1.0e10f;
