@@ -47,6 +47,9 @@ void Brume2AudioProcessor::takeParameterSnapshot() noexcept
 {
     for (size_t i = 0; i < parameters.size(); ++i)
         parameterSnapshot[i] = sanitisedParameterValue ((int) i, parameters[i]->getValue());
+    // The host's bypass (VST3 bypass switch, LV2 "enabled" port) takes the same crossfade as ours.
+    if (bypassedByHost)
+        parameterSnapshot[(size_t) kBypassParameterIndex] = 1.0f;
 }
 
 void Brume2AudioProcessor::resetEngineToParameters() noexcept
@@ -61,11 +64,10 @@ void Brume2AudioProcessor::resetEngineToParameters() noexcept
 void Brume2AudioProcessor::prepareToPlay (double sampleRate, int)
 {
     // The host never processes during preparation, so the engine is ours here.
-    const auto rate = static_cast<float> (std::max (44100.0, sampleRate));
+    const auto rate = static_cast<float> (std::max (BandEngine::kLowestSampleRate, sampleRate));
     engine.setSampleRate (rate);
-    // Below 44100 Hz the engine runs as if at 44100 Hz, so its delays and ring-out last longer.
-    const double slowdown = sampleRate > 0.0 ? std::max (1.0, 44100.0 / sampleRate) : 1.0;
-    tailSeconds.store (BandEngine::kTailSeconds * slowdown, std::memory_order_relaxed);
+    // Below its lowest rate the engine runs as if at that rate, so its delays and ring-out last longer.
+    tailSeconds.store (BandEngine::tailSecondsAt (sampleRate), std::memory_order_relaxed);
     resetEngineToParameters();
     engine.snapBypass();   // a render or playback that starts bypassed is bypassed from its first sample
     engine.clearFilters();
@@ -74,6 +76,20 @@ void Brume2AudioProcessor::prepareToPlay (double sampleRate, int)
 void Brume2AudioProcessor::releaseResources() {}
 
 void Brume2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    bypassedByHost = false;
+    processAudio (buffer);
+}
+
+// JUCE's default passes the input straight through, a click; the engine fades to the dry
+// signal over the same 256 samples as the Bypass parameter, and back when the host resumes.
+void Brume2AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    bypassedByHost = true;
+    processAudio (buffer);
+}
+
+void Brume2AudioProcessor::processAudio (juce::AudioBuffer<float>& buffer) noexcept
 {
     juce::ScopedNoDenormals noDenormals;
 
