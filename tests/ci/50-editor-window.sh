@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The editor in a real window: the built VST3 bundle hosted under Xvfb with audio running,
-# a screenshot saved to build/artefacts/editor-window.png, the plug-in unloaded cleanly.
+# a screenshot saved to build-release/artefacts/editor-window.png, the plug-in unloaded cleanly.
 # Reuses the release build of stage 10.
 set -euo pipefail
 source tests/ci/common.sh
 
-dir=build
+dir=$RELEASE_BUILD
 cmake --build "$dir" --target brume2-window-test Brume2_VST3
 # BRUME2_WINDOW_BUNDLE picks another bundle, e.g. a Debug build, in which JUCE's leak detector
 # is compiled in and reports on unload (Release compiles it out).
