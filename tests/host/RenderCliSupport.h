@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TemporaryFolder.h"
+
 namespace RenderCliSupport
 {
 struct RunResult
@@ -16,12 +18,8 @@ struct RunResult
     juce::String output;   // standard output and error together
 };
 
-// The tool looks for installed bundles only; these runs name the one just built (a later
-// --plugin among the arguments wins).
-inline RunResult runRender (const juce::StringArray& arguments)
+inline RunResult runCommand (const juce::StringArray& command)
 {
-    juce::StringArray command { BRUME2_RENDER_TOOL, "--plugin", BRUME2_TEST_BUNDLE };
-    command.addArray (arguments);
     juce::ChildProcess child;
     RunResult result;
     if (! child.start (command))
@@ -30,6 +28,17 @@ inline RunResult runRender (const juce::StringArray& arguments)
     child.waitForProcessToFinish (60000);
     result.exitCode = (int) child.getExitCode();
     return result;
+}
+
+// The tool and the bundle just built: the tool looks for installed bundles only, so these runs
+// name it (a later --plugin among the arguments wins).
+inline juce::StringArray renderCommand() { return { BRUME2_RENDER_TOOL, "--plugin", BRUME2_TEST_BUNDLE }; }
+
+inline RunResult runRender (const juce::StringArray& arguments)
+{
+    auto command = renderCommand();
+    command.addArray (arguments);
+    return runCommand (command);
 }
 
 // 24-bit integers unless `bits` says otherwise (32: floats); `metadata` in JUCE's WAV keys.
@@ -72,4 +81,22 @@ inline bool readAudio (const juce::File& file, AudioFile& result)
     return reader->read (&result.samples, 0, (int) reader->lengthInSamples, 0, true, true);
 }
 
+// A temporary folder with the demo signal (1 s) in it, made by the tool itself.
+class RenderFolderFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = scratch.getFile();
+        ASSERT_TRUE (folder.isDirectory());
+        demo = folder.getChildFile ("demo.wav");
+        const auto made = runRender ({ "--generate-demo", demo.getFullPathName(), "--seconds", "1" });
+        ASSERT_EQ (made.exitCode, 0) << made.output;
+    }
+
+    juce::String path (const char* name) const { return folder.getChildFile (name).getFullPathName(); }
+
+    TemporaryFolder scratch { "brume2-render-test" };
+    juce::File folder, demo;
+};
 } // namespace RenderCliSupport

@@ -51,23 +51,8 @@ double energy (const juce::AudioBuffer<float>& buffer, int channel, int from = 0
     return sum;
 }
 
-class RenderCli : public ::testing::Test
+class RenderCli : public RenderFolderFixture
 {
-protected:
-    void SetUp() override
-    {
-        folder = scratch.getFile();
-        ASSERT_TRUE (folder.isDirectory());
-        demo = folder.getChildFile ("demo.wav");
-        const auto made = runRender ({ "--generate-demo", demo.getFullPathName(), "--seconds", "1" });
-        ASSERT_EQ (made.exitCode, 0) << made.output;
-    }
-
-
-    juce::String path (const char* name) const { return folder.getChildFile (name).getFullPathName(); }
-
-    TemporaryFolder scratch { "brume2-render-test" };
-    juce::File folder, demo;
 };
 } // namespace
 

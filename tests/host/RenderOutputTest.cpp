@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "RenderCliSupport.h"
-#include "support/TemporaryFolder.h"
 
 #include <cmath>
 #include <map>
@@ -94,17 +93,10 @@ public:
             return runRender (arguments);
         }
         // bash's ulimit counts 1024-byte blocks; an ignored SIGXFSZ turns the excess into EFBIG.
-        juce::StringArray command { "bash", "-c", "trap '' XFSZ; ulimit -f " + juce::String (room / 1024) + "; exec \"$@\"", "bash",
-                                    BRUME2_RENDER_TOOL, "--plugin", BRUME2_TEST_BUNDLE };
+        juce::StringArray command { "bash", "-c", "trap '' XFSZ; ulimit -f " + juce::String (room / 1024) + "; exec \"$@\"", "bash" };
+        command.addArray (renderCommand());
         command.addArray (arguments);
-        juce::ChildProcess child;
-        RunResult result;
-        if (! child.start (command))
-            return result;
-        result.output = child.readAllProcessOutput();
-        child.waitForProcessToFinish (60000);
-        result.exitCode = (int) child.getExitCode();
-        return result;
+        return runCommand (command);
     }
 
     juce::File filler() const { return folder.getChildFile ("filler"); }
@@ -114,21 +106,8 @@ private:
     bool mounted = false;
 };
 
-class RenderOutput : public ::testing::Test
+class RenderOutput : public RenderFolderFixture
 {
-protected:
-    void SetUp() override
-    {
-        folder = scratch.getFile();
-        demo = folder.getChildFile ("demo.wav");
-        const auto made = runRender ({ "--generate-demo", demo.getFullPathName(), "--seconds", "1" });
-        ASSERT_EQ (made.exitCode, 0) << made.output;
-    }
-
-    juce::String path (const char* name) const { return folder.getChildFile (name).getFullPathName(); }
-
-    TemporaryFolder scratch { "brume2-render-output-test" };
-    juce::File folder, demo;
 };
 } // namespace
 
