@@ -125,6 +125,7 @@ TEST_F (RenderCli, BadRequestsFailClearlyAndLeaveNoOutput)
         { "output under a file", { d, path ("a-file/out.wav") }, "does not exist", "a-file/out.wav" },
         { "unknown output format", { d, path ("out.mp3") }, "cannot tell the output format", "out.mp3" },
         { "float FLAC", { "--float", d, path ("out.flac") }, "--float needs a WAV output", "out.flac" },
+        { "float and bits", { "--float", "--bits", "16", d, path ("out.wav") }, "--float and --bits exclude each other", "out.wav" },
         { "preset missing", { "--preset", path ("none.brumepreset"), d, path ("out.wav") }, "cannot read the preset", "out.wav" },
         { "preset too short", { "--preset", path ("short.brumepreset"), d, path ("out.wav") }, "is not a Brume 2 preset", "out.wav" },
         { "preset size field wrong", { "--preset", path ("wrong-size.brumepreset"), d, path ("out.wav") }, "is not a Brume 2 preset", "out.wav" },
