@@ -3,6 +3,8 @@
 // Shared by the benchmarks: the rate, a noise signal, two parameter sets to move between, and
 // the counters every benchmark reports.
 
+#include "rules/ParameterSpecs.h"
+
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -12,7 +14,7 @@
 namespace bench
 {
 constexpr double kRate = 48000.0;
-constexpr int kParameters = 65;
+constexpr int kParameters = kNumParameters;
 
 inline std::vector<float> noise (size_t numSamples, unsigned seed)
 {
@@ -30,16 +32,16 @@ inline std::array<float, kParameters> defaultValues()
 {
     std::array<float, kParameters> v {};
     for (int i = 0; i < kParameters; ++i)
-        v[(size_t) i] = (i >= 32 && i < 48) ? 1.0f : (i == 64 ? 0.0f : 0.5f);
+        v[(size_t) i] = kParameterSpecs[(size_t) i].normalisedDefault();
     return v;
 }
 
 inline std::array<float, kParameters> movedValues()
 {
     std::array<float, kParameters> v {};
-    for (int i = 0; i < 64; ++i)
-        v[(size_t) i] = 0.15f + 0.7f * (float) ((i * 7) % 16) / 15.0f;
-    v[64] = 0.3f;
+    for (int i = 0; i < kBypassParameterIndex; ++i)
+        v[(size_t) i] = 0.15f + 0.7f * (float) ((i * 7) % kNumBands) / 15.0f;
+    v[kBypassParameterIndex] = 0.3f;
     return v;
 }
 

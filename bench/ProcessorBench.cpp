@@ -54,7 +54,7 @@ void processBlock (benchmark::State& state, BandEngine::Kernel kernel, Load load
             for (int i = 0; i < bench::kParameters; ++i)
                 processor.getParameterByIndex (i).setValue (values[(size_t) i]);
             if (load == Load::worst)
-                processor.getParameterByIndex (bench::kParameters - 1).setValue (flip ? 1.0f : 0.0f);
+                processor.getParameterByIndex (kBypassParameterIndex).setValue (flip ? 1.0f : 0.0f);
         }
         buffer.copyFrom (0, 0, left.data(), blockSize);
         buffer.copyFrom (1, 0, right.data(), blockSize);

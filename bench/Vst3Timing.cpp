@@ -1,6 +1,6 @@
 // Times the built VST3 bundle through JUCE's VST3 hosting with the workload of the peer LV2
-// harness (../shared/bench-peers): stereo white noise, uniform in [-0.5, 0.5) from xorshift64*
-// with seed 0x5eed1234abcd, 48 kHz, blocks of 512, parameters at their defaults. One untimed
+// harness that tools/bench-side-by-side.sh runs beside it: stereo white noise, uniform in
+// [-0.5, 0.5) from xorshift64* with seed 0x5eed1234abcd, 48 kHz, blocks of 512, parameters at their defaults. One untimed
 // warm-up run, then timed runs, each on a fresh instance; only the processing loop is timed, with
 // flush-to-zero on as in a host. Prints ns per stereo frame: median, min, max.
 //

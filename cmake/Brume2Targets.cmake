@@ -12,9 +12,16 @@ endif()
 
 # A static library that compiles JUCE modules privately hands its module include paths and
 # configuration to whatever links it, so JUCE is compiled once per configuration, not per program.
+# The plug-in's format wrappers (the targets JUCE gives a kind) get their own JucePlugin_Build_*
+# flags from JUCE, which copies the rest of the shared code's settings to them itself; handing
+# them the shared code's flags too would define each one twice, differently.
 function(brume2_export_juce_config target)
+    set(definitions $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+    set(wrapper $<BOOL:$<TARGET_PROPERTY:JUCE_TARGET_KIND_STRING>>)
     target_include_directories(${target} INTERFACE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
-    target_compile_definitions(${target} INTERFACE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+    target_compile_definitions(${target} INTERFACE
+        $<$<NOT:${wrapper}>:${definitions}>
+        $<${wrapper}:$<FILTER:${definitions},EXCLUDE,JucePlugin_Build_|JUCE_SHARED_CODE>>)
 endfunction()
 
 # ---- embedded resources ---------------------------------------------------------------------
@@ -40,7 +47,7 @@ juce_add_plugin(Brume2
     COMPANY_NAME "Zuvotone"
     COMPANY_WEBSITE "https://zuvotone.example"
     COMPANY_EMAIL "support@zuvotone.example"
-    VERSION 2.1.2
+    VERSION "${PROJECT_VERSION}"   # one version: the project's, in CMakeLists.txt
     PLUGIN_MANUFACTURER_CODE Zuvo
     PLUGIN_CODE Byhd
     FORMATS VST3 LV2 Standalone
@@ -100,10 +107,12 @@ brume2_export_juce_config(Brume2)
 
 # Debian's JUCE replaces an LV2 URI that is not defined on the LV2 wrapper itself with the product
 # name ("Brume 2", not a URI); define it there so the binary and its generated TTL agree (and on
-# the other wrappers, which check the same setting).
+# the other wrappers and the shared code's plug-in utilities, which check the same setting).
 foreach(format LV2 VST3 Standalone)
     target_compile_definitions(Brume2_${format} PRIVATE "JucePlugin_LV2URI=\"${BRUME2_LV2_URI}\"")
 endforeach()
+set_property(SOURCE "${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_utils.cpp"
+    TARGET_DIRECTORY Brume2 APPEND PROPERTY COMPILE_DEFINITIONS "JucePlugin_LV2URI=\"${BRUME2_LV2_URI}\"")
 
 # The plug-in's module folder is what a Linux VST3 host scans: ~/.vst3 for a user, <prefix>/lib/vst3 system-wide.
 # A relative folder is taken under CMAKE_INSTALL_PREFIX; -DBRUME2_VST3_INSTALL_DIR=$HOME/.vst3 for a user.

@@ -2,14 +2,19 @@
 # Our VST3 beside the 8-band crossover peer (Debian's lsp-plugins-lv2), one workload, one core:
 # 60 s of stereo white noise at 48 kHz in blocks of 512, fresh instances, runs interleaved so a
 # slow spell on a shared machine hits both. Prints both medians and their ratio.
-#   bash tools/bench-side-by-side.sh [build-folder] [rounds]
-# Needs a Release build (cmake --build build --target brume2_vst3_timing) and ../shared/bench-peers
-# (its run.sh installs the peer's Debian packages when they are missing).
+#   bash tools/bench-side-by-side.sh [build-folder] [rounds] [peer-harness-folder]
+# Needs a Release build (cmake --build build --target brume2_vst3_timing) and the peer LV2 harness,
+# a folder with a run.sh that times one LV2 plug-in (it installs the peer's Debian packages when
+# they are missing), given as the third argument or in PEER_BENCH.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 rounds=${2:-5}
-peers=../shared/bench-peers
+peers=${3:-${PEER_BENCH:-}}
+if [[ -z "$peers" || ! -f "$peers/run.sh" ]]; then
+    echo "bench-side-by-side: give the peer harness folder (with its run.sh) as the third argument or in PEER_BENCH" >&2
+    exit 2
+fi
 cpu=$(( $(nproc) > 1 ? 1 : 0 ))
 ours=()
 theirs=()

@@ -21,9 +21,10 @@ texts \\n stands for a line break; the replacement may be empty. Lines
 starting with # and blank lines are ignored. A mutation whose place cannot be found, or that does not
 compile, is reported as such rather than as caught.
 
-The scratch copy defaults to <repo>/build-mutate/ (ignored by git) so that ccache, whose base folder
-is /work, sees the same relative paths as the ordinary build and the first build is mostly cache hits.
-Builds and test runs go through /work/buildslot when it exists.
+The scratch copy defaults to <repo>/build-mutate/ (ignored by git) so that ccache, with CCACHE_BASEDIR
+set to a folder above the repository, sees the same relative paths as the ordinary build and the first
+build is mostly cache hits. Where builds must wait for a free slot, name a wrapper command in the
+environment variable MUTATE_BUILD_WRAPPER: every build and test run is started through it.
 """
 
 import argparse
@@ -90,7 +91,8 @@ def sync_scratch(repo, scratch):
 
 
 def slot():
-    return ["/work/buildslot"] if os.access("/work/buildslot", os.X_OK) else []
+    wrapper = os.environ.get("MUTATE_BUILD_WRAPPER", "").strip()
+    return wrapper.split() if wrapper else []
 
 
 def run(cmd, log, timeout=None, cwd=None):

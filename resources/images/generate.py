@@ -283,6 +283,25 @@ def letter(text):
     return draw
 
 
+# The value scale at the left of the band area: one small label per tick, its text ending at the
+# label's right edge, which the editor puts just left of the bands.
+SCALE_LABEL_W, SCALE_LABEL_H = 30, 9
+SCALE_LABELS = {
+    "scale_40ms": "40 ms", "scale_2_5": "2.5", "scale_0": "0", "scale_100pct": "100%", "scale_50": "50",
+    "scale_p10db": "+10 dB", "scale_p6_4": "+6.4", "scale_m12": "-12", "scale_minf": "-inf",
+}
+
+
+def scale_label(text):
+    def draw(ctx, w, h, scale, surface):
+        set_font(ctx, 8.0)
+        ctx.set_source_rgb(0.36, 0.36, 0.37)
+        ext = ctx.text_extents(text)
+        ctx.move_to(w - ext.x_advance, 7.0)
+        ctx.show_text(text)
+    return draw
+
+
 # ---- tabs, pencil, bypass ------------------------------------------------------------------
 
 def tab(page, state):
@@ -406,6 +425,29 @@ def bypass(lit):
     return draw
 
 
+def ab_switch(live):
+    """The A/B compare control: two letters in a dark pill, the live one lit."""
+    def draw(ctx, w, h, scale, surface):
+        rounded_rect(ctx, 0.5, 0.5, w - 1, h - 1, 4)
+        ctx.set_source_rgba(*BAR_DARKER, 1)
+        ctx.fill_preserve()
+        ctx.set_source_rgba(1, 1, 1, 0.14)
+        ctx.set_line_width(1)
+        ctx.stroke()
+        half = (w - 2) / 2
+        for i, text in enumerate(("A", "B")):
+            x = 1 + i * half
+            lit = text.lower() == live
+            if lit:
+                rounded_rect(ctx, x + 1, 2, half - 2, h - 4, 3)
+                ctx.set_source_rgba(0.86, 0.86, 0.88, 1)
+                ctx.fill()
+            set_font(ctx, 11, bold=True)
+            ctx.set_source_rgba(*((0.11, 0.11, 0.13, 1) if lit else (0.56, 0.56, 0.60, 1)))
+            text_centred(ctx, text, x + half / 2, h / 2 + 4)
+    return draw
+
+
 # ---- small icons ---------------------------------------------------------------------------
 
 def arrow(direction, white):
@@ -467,6 +509,8 @@ def main():
     save("zuvotone_logo", 40, 8, draw_maker_logo)
     save("lbl_l", 6, 9, letter("L"))
     save("lbl_r", 6, 9, letter("R"))   # shown 6 x 9 like "L"
+    for name, text in SCALE_LABELS.items():
+        save(name, SCALE_LABEL_W, SCALE_LABEL_H, scale_label(text))
     for name, text in (("lbl_80hz", "80 Hz"), ("lbl_600hz", "600 Hz"), ("lbl_2_8khz", "2.8 kHz"),
                        ("lbl_6_4khz", "6.4 kHz"), ("lbl_11khz", "11 kHz")):
         save(name, 41, 10, caption(text))
@@ -478,6 +522,8 @@ def main():
     # State 0 ("default") is processing, state 1 ("active") bypassed.
     save("btn_bypass_default", 24, 24, bypass(True))
     save("btn_bypass_active", 24, 24, bypass(False))
+    save("btn_ab_a", 30, 22, ab_switch("a"))
+    save("btn_ab_b", 30, 22, ab_switch("b"))
     # Loaded at their own size only.
     for direction in ("left", "right"):
         save(f"arrow_{direction}_white", 16, 16, arrow(direction, True), scales=(1,))

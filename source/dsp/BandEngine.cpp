@@ -7,7 +7,8 @@ namespace
 constexpr float kWidthFactor = 0.707f;   // deliberately 0.707, not 1/sqrt(2): unity width gives 0.999698
 constexpr float kOneOver256 = 0.00390625f;
 
-void raise (std::atomic<float>& shared, float value, bool isMinimum) noexcept
+// Keeps the smaller (isMinimum) or the larger of the shared value and value.
+void keepExtreme (std::atomic<float>& shared, float value, bool isMinimum) noexcept
 {
     const float old = shared.load (std::memory_order_relaxed);
     const float merged = isMinimum ? std::min (old, value) : std::max (old, value);
@@ -21,7 +22,7 @@ BandEngine::BandEngine()
     useKernel (cpuHasAvx2() ? Kernel::avx2 : Kernel::sse2);
     crossover.clear();
     workingSampleRate = 0.0f;   // forces the rate-dependent fields to be set below
-    setSampleRate (44100.0f);
+    setSampleRate (kMinimumWorkingRate);
     meters.clear();
 }
 
@@ -42,7 +43,7 @@ void BandEngine::updateSmoothingTargets (const float* p) noexcept
 
     for (int b = 0; b < kNumBands; ++b)
     {
-        const int k = b % 4, g = b / 4;
+        const int k = vectorOfBand (b), g = laneOfBand (b);
 
         const auto haas = ParameterLaws::haasDelayShares (p[kHaasFirstIndex + b]);
         target[haasLeftRamp][k][g] = haas.left;
@@ -290,10 +291,10 @@ void BandEngine::publishMeters() noexcept
         for (int g = 0; g < 4; ++g)
         {
             const auto e = (size_t) (k * 4 + g);
-            raise (meters.sideMinimum[e], smin[g], true);
-            raise (meters.sideMaximum[e], smax[g], false);
-            raise (meters.peakLeft[e], pl[g], false);
-            raise (meters.peakRight[e], pr[g], false);
+            keepExtreme (meters.sideMinimum[e], smin[g], true);
+            keepExtreme (meters.sideMaximum[e], smax[g], false);
+            keepExtreme (meters.peakLeft[e], pl[g], false);
+            keepExtreme (meters.peakRight[e], pr[g], false);
         }
         sideMinimum[k] = sideMaximum[k] = peakLeft[k] = peakRight[k] = Vec4();
     }

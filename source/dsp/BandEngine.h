@@ -2,13 +2,14 @@
 
 // The 16-band stereo engine: crossover split of both channels, per-band Haas delay, balance,
 // width and gain with meter accumulation, sum and bypass crossfade. Knows nothing but plain
-// normalised parameter values; the processor feeds it one sample pair at a time.
+// normalised parameter values; the processor feeds it whole blocks (processBlock).
 
 #include "BandMeters.h"
 #include "BlockCrossover.h"
 #include "Crossover.h"
 #include "HaasDelayLine.h"
 #include "LinearRamp.h"
+#include "WorkingRate.h"
 #include "rules/ParameterLaws.h"
 #include "rules/ParameterSpecs.h"
 
@@ -23,12 +24,11 @@ public:
     // filters ring for about 50 ms before the output falls below -120 dBFS, about 95 ms with every
     // band delayed by the full 40 ms (measured at 44.1 to 192 kHz); 0.12 s leaves a margin.
     static constexpr double kTailSeconds = 0.12;
-    // The lowest rate the engine is designed for. Below it the engine runs as if at this rate, so
-    // its delays, crossover frequencies and ring-out stretch by kLowestSampleRate / rate.
-    static constexpr double kLowestSampleRate = 44100.0;
+    // Below kMinimumWorkingRate the engine runs as if at that rate, so its delays, crossover
+    // frequencies and ring-out stretch by kMinimumWorkingRate / rate.
     static constexpr double slowdownAt (double sampleRate) noexcept
     {
-        return sampleRate > 0.0 && sampleRate < kLowestSampleRate ? kLowestSampleRate / sampleRate : 1.0;
+        return sampleRate > 0.0 && sampleRate < kMinimumWorkingRate ? kMinimumWorkingRate / sampleRate : 1.0;
     }
     static constexpr double tailSecondsAt (double sampleRate) noexcept { return kTailSeconds * slowdownAt (sampleRate); }
     // The largest input sample the engine takes: +200 dBFS, far above any real signal and far below
@@ -45,7 +45,7 @@ public:
     void updateSmoothingTargets (const float* parameterValues) noexcept;
 
     // Ends all band ramps at once and clears meters and delay lines (the bypass ramp is left alone).
-    void snapSmoothing() noexcept;
+    void snapSmoothing() noexcept;   // ramps at their targets, and delay lines and meters cleared: a fresh start
 
     // Puts the bypass crossfade at its target at once: after a full reset there is no earlier
     // output to fade from, so a plug-in prepared while bypassed starts bypassed.
@@ -83,22 +83,20 @@ public:
     // Display values computed from the meters by the editor; the engine never reads them.
     std::array<float, kNumBands> upperSpread {}, lowerSpread {}, bandPeak {};
 
-    float getWorkingSampleRate() const noexcept { return workingSampleRate; }
-    int getHaasRampLength() const noexcept { return haasRampLength; }
     const LinearRamp& getRamp (RampKind kind, int vector) const noexcept { return ramps[kind][vector]; }
     const ScalarRamp& getBypassRamp() const noexcept { return bypass; }
     Vec4 getDelay (int channel, int vector) const noexcept { return delayLines[channel][vector].getDelay(); }
 
 protected:   // the tests' per-sample reference engine shares the state
-    float workingSampleRate = 44100.0f;
+    float workingSampleRate = kMinimumWorkingRate;
     int haasRampLength = 4410;
-    float maxDelayScale = kMaxHaasDelaySeconds * 44100.0f;
+    float maxDelayScale = kMaxHaasDelaySeconds * kMinimumWorkingRate;
 
     void clearDelayLines() noexcept;
     void clearMeterAccumulators() noexcept;
 
     BlockCrossover crossover;   // both channels' filter banks
-    BlockCrossover::Kernel splitKernel = nullptr;
+    BlockCrossover::SplitFunction splitKernel = nullptr;
     Kernel kernel = Kernel::sse2;
 
     // The per-band stage, the sum and the bypass for m sample pairs (the dry input in left and

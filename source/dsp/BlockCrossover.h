@@ -50,9 +50,9 @@ struct BlockCrossover
 
     // Splits n (1 ... kMaxBlock) samples of both channels; bands receives n x 4 x 8 floats: for
     // sample i and band vector k, the left vector k then the right vector k (band b = 4 lane + k).
-    using Kernel = void (*) (BlockCrossover&, const float* left, const float* right, int n, float* bands) noexcept;
-    static Kernel sse2Kernel() noexcept;
-    static Kernel avx2Kernel() noexcept;   // only where the CPU has AVX2
+    using SplitFunction = void (*) (BlockCrossover&, const float* left, const float* right, int n, float* bands) noexcept;
+    static SplitFunction sse2Kernel() noexcept;
+    static SplitFunction avx2Kernel() noexcept;   // only where the CPU has AVX2
 };
 
 // True when this CPU runs AVX2 code.

@@ -34,4 +34,4 @@ struct V
 #include "BlockCrossoverKernel.inl"
 } // namespace
 
-BlockCrossover::Kernel BlockCrossover::avx2Kernel() noexcept { return &splitBlock; }
+BlockCrossover::SplitFunction BlockCrossover::avx2Kernel() noexcept { return &splitBlock; }

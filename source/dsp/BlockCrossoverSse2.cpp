@@ -34,4 +34,4 @@ struct V
 #include "BlockCrossoverKernel.inl"
 } // namespace
 
-BlockCrossover::Kernel BlockCrossover::sse2Kernel() noexcept { return &splitBlock; }
+BlockCrossover::SplitFunction BlockCrossover::sse2Kernel() noexcept { return &splitBlock; }

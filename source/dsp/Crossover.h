@@ -1,9 +1,10 @@
 #pragma once
 
 // Linkwitz-Riley 4th-order crossover tree that splits one channel into 16 bands.
-// Band b lives in vector b % 4, lane b / 4.
+// Band b lives in vector b % 4, lane b / 4 (BandLayout.h).
 
 #include "Vec4.h"
+#include "WorkingRate.h"
 #include "rules/ParameterSpecs.h"
 
 #include <array>
@@ -25,7 +26,7 @@ struct BiquadSection
     Vec4 feedback1, feedback2;
     Vec4 outputGain;
     Vec4 middleTap;
-    Vec4 sampleRate { 44100.0f };
+    Vec4 sampleRate { kMinimumWorkingRate };
     Vec4 frequency;
 
     void computeCoefficients (bool highpass) noexcept;

@@ -25,5 +25,5 @@ juce::Image loadImage (const char* name);
 // Decodes the resource of exactly this name (e.g. "zoom_normal_png"); null when unknown.
 juce::Image loadResourceImage (const char* resourceName);
 
-// The embedded Roboto Regular, shared by every font made from it.
+// A new typeface from the embedded Roboto Regular; SharedFonts makes the one the editors share.
 juce::Typeface::Ptr robotoTypeface();

@@ -1,8 +1,10 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/ImageResources.h"
+#include "editor/Palette.h"
 #include "editor/SharedFonts.h"
 #include "processor/PluginProcessor.h"
+#include "rules/ParameterText.h"
 
 #include <cmath>
 
@@ -11,19 +13,28 @@ namespace
 struct PageStyle
 {
     int firstParameterIndex;
-    juce::uint32 colour;
+    juce::Colour colour;
     Sliders::CurveStyle curveStyle;
     const char* defaultImage;
     const char* hoverImage;
     const char* activeImage;
     const char* pencilImage;
+    // The value scale at the left of the bands, from the top line through the quarter, centre
+    // and three-quarter lines to the bottom, in the page's unit.
+    ScaleLabels scaleLabels;
+    // Whether the halves of the page mean a side ("L" above, "R" below).
+    bool hasSides;
 };
 
-const std::array<PageStyle, 4> kPageStyles { {
-    { 0, 0xFFDA5B5B, Sliders::CurveStyle::Centred, "btn_haas_default", "btn_haas_hover", "btn_haas_active", "btn_drawmode_active_haas" },
-    { 16, 0xFF8CB95B, Sliders::CurveStyle::Centred, "btn_pan_default", "btn_pan_hover", "btn_pan_active", "btn_drawmode_active_pan" },
-    { 32, 0xFFF5A623, Sliders::CurveStyle::Mirrored, "btn_ms_default", "btn_ms_hover", "btn_ms_active", "btn_drawmode_active_ms" },
-    { 48, 0xFF4A90E2, Sliders::CurveStyle::BottomUp, "btn_gain_default", "btn_gain_hover", "btn_gain_active", "btn_drawmode_active_gain" },
+const std::array<PageStyle, kNumPages> kPageStyles { {
+    { kHaasFirstIndex, Palette::haasPage, Sliders::CurveStyle::Centred, "btn_haas_default", "btn_haas_hover", "btn_haas_active", "btn_drawmode_active_haas",
+      { "scale_40ms", "scale_2_5", "scale_0", "scale_2_5", "scale_40ms" }, true },
+    { kPanFirstIndex, Palette::panPage, Sliders::CurveStyle::Centred, "btn_pan_default", "btn_pan_hover", "btn_pan_active", "btn_drawmode_active_pan",
+      { "scale_100pct", "scale_50", "scale_0", "scale_50", "scale_100pct" }, true },
+    { kWidthFirstIndex, Palette::widthPage, Sliders::CurveStyle::Mirrored, "btn_ms_default", "btn_ms_hover", "btn_ms_active", "btn_drawmode_active_ms",
+      { "scale_100pct", "scale_50", "scale_0", "scale_50", "scale_100pct" }, false },
+    { kGainFirstIndex, Palette::gainPage, Sliders::CurveStyle::BottomUp, "btn_gain_default", "btn_gain_hover", "btn_gain_active", "btn_drawmode_active_gain",
+      { "scale_p10db", "scale_p6_4", "scale_0", "scale_m12", "scale_minf" }, false },
 } };
 
 // Page names, for the page title in the band area (a cue besides colour), tooltips and
@@ -37,7 +48,7 @@ struct PageText
 
 const std::array<PageText, 4> kPageTexts { {
     { "HAAS", "Haas: delays one channel of each band by up to 40 ms",
-      "Haas delay of the 16 bands. Below the centre line the left channel is delayed, above it the right." },
+      "Haas delay of the 16 bands. Below the centre line (R) the left channel is delayed and the band moves right; above it (L) the right channel." },
     { "PAN", "Pan: balance of each band between left and right",
       "Balance of the 16 bands: above the centre line to the left, below it to the right." },
     { "MS", "MS: stereo width of each band",
@@ -57,11 +68,11 @@ const std::array<float, 5> kCaptionColumns { 1.5f, 4.5f, 7.5f, 10.5f, 13.5f };
 PresetBarStyle makePresetBarStyle()
 {
     PresetBarStyle style;
-    style.font = juce::Font (robotoTypeface());
+    style.font = SharedFonts::fontOr (&SharedFonts::readoutFont, 14.0f);
     style.fontHeight = 14.0f;
     style.backgroundImage = loadImage ("preset_bg", false);   // the editor picks the resolution before the first paint
-    style.validTextColour = juce::Colour (0xFFFFFFFF);
-    style.invalidTextColour = juce::Colour (0x80FFFFFF);
+    style.validTextColour = Palette::plateText;
+    style.invalidTextColour = Palette::plateDimmedText;
     const auto leftWhite = loadResourceImage ("arrow_left_white_png");
     const auto rightWhite = loadResourceImage ("arrow_right_white_png");
     style.previousImages = { leftWhite, leftWhite, loadResourceImage ("arrow_left_grey_png") };
@@ -82,9 +93,9 @@ void drawStretched (juce::Graphics& g, const juce::Image& image, float x, float 
 Brume2AudioProcessorEditor::Brume2AudioProcessorEditor (Brume2AudioProcessor& p)
     : juce::AudioProcessorEditor (&p),
       processorRef (p),
+      steps (p.history),
       presetController (*this, p.presetStore, makePresetBarStyle())   // builds the preset view and bar
 {
-    lookAndFeel.setDefaultSansSerifTypeface (robotoTypeface());
     setLookAndFeel (&lookAndFeel);
 
     // The zoom icons are loaded by windowZoom itself.
@@ -93,9 +104,6 @@ Brume2AudioProcessorEditor::Brume2AudioProcessorEditor (Brume2AudioProcessor& p)
 
     // changeView, tabSelector and the pages start hidden and click-through by their own defaults.
     versionLabel.setText ({}, juce::dontSendNotification);
-
-    // Fonts are made once per process and shared by every open editor.
-    SharedFonts::retain();
 
     processorRef.addChangeListener (this);
 
@@ -106,7 +114,7 @@ Brume2AudioProcessorEditor::Brume2AudioProcessorEditor (Brume2AudioProcessor& p)
         page.setDrawModeEnabled (processorRef.drawModeEnabled);
         page.setBandCallback (this);
         page.setFirstParameterIndex (kPageStyles[i].firstParameterIndex);
-        page.setColour (juce::Colour (kPageStyles[i].colour));
+        page.setColour (kPageStyles[i].colour);
         page.setCurveStyle (kPageStyles[i].curveStyle);
     }
 
@@ -137,16 +145,19 @@ Brume2AudioProcessorEditor::Brume2AudioProcessorEditor (Brume2AudioProcessor& p)
     addAndMakeVisible (drawSwitch);
     drawSwitch.setValue (processorRef.drawModeEnabled ? 1.0f : 0.0f, true);
 
-    versionLabel.setText ("v2.1.2", juce::dontSendNotification);
-    if (auto* fonts = SharedFonts::get())
-        versionLabel.setFont (fonts->labelFont.withHeight (10.0f));
-    versionLabel.setColour (juce::Label::textColourId, juce::Colour (0xFF4A4A4A));
+    versionLabel.setText ("v" JucePlugin_VersionString, juce::dontSendNotification);
+    versionLabel.setFont (SharedFonts::fontOr (&SharedFonts::labelFont, 10.0f));
+    versionLabel.setColour (juce::Label::textColourId, Palette::labelText);
     versionLabel.setJustificationType (juce::Justification::centredRight);
     addAndMakeVisible (versionLabel);
 
     // The preset bar; the browser itself opens on demand.
     presetController.showCurrentCategory();
     addAndMakeVisible (presetController.view.presetBar);
+
+    abSwitch.attach (processorRef.compare, steps);
+    addAndMakeVisible (abSwitch);
+    processorRef.history.onRestored = [this] { showRestoredState(); };
 
     // Applies the stored zoom level.
     windowZoom.init (this, &processorRef.globalSettings);
@@ -162,12 +173,12 @@ Brume2AudioProcessorEditor::Brume2AudioProcessorEditor (Brume2AudioProcessor& p)
 
     valueEntry.setMultiLine (false);
     valueEntry.setJustification (juce::Justification::centred);
-    valueEntry.setFont (juce::Font (robotoTypeface()).withHeight (12.0f));
+    valueEntry.setFont (SharedFonts::fontOr (&SharedFonts::readoutFont, 12.0f));
     valueEntry.setIndents (2, 1);
-    valueEntry.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xFF26262B));
-    valueEntry.setColour (juce::TextEditor::textColourId, juce::Colours::white);
-    valueEntry.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xBFFFFFFF));
-    valueEntry.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xFFFFFFFF));
+    valueEntry.setColour (juce::TextEditor::backgroundColourId, Palette::plate);
+    valueEntry.setColour (juce::TextEditor::textColourId, Palette::plateText);
+    valueEntry.setColour (juce::TextEditor::outlineColourId, Palette::plateOutline);
+    valueEntry.setColour (juce::TextEditor::focusedOutlineColourId, Palette::focusRing);
     valueEntry.onReturnKey = [this] { commitValueEntry(); };
     valueEntry.onEscapeKey = [this] { closeValueEntry(); };
     valueEntry.onFocusLost = [this] { closeValueEntry(); };
@@ -190,9 +201,9 @@ Brume2AudioProcessorEditor::Brume2AudioProcessorEditor (Brume2AudioProcessor& p)
 Brume2AudioProcessorEditor::~Brume2AudioProcessorEditor()
 {
     stopTimer();
+    processorRef.history.onRestored = nullptr;
     setLookAndFeel (nullptr);
     processorRef.removeChangeListener (this);
-    SharedFonts::release();
 }
 
 int Brume2AudioProcessorEditor::currentPage() const
@@ -224,6 +235,9 @@ void Brume2AudioProcessorEditor::loadArtwork()
     makerLogoImage = loadImage ("zuvotone_logo", d);
     leftLabelImage = loadImage ("lbl_l", d);
     rightLabelImage = loadImage ("lbl_r", d);
+    for (size_t page = 0; page < kPageStyles.size(); ++page)
+        for (size_t tick = 0; tick < kScaleTicks; ++tick)
+            scaleLabelImages[page][tick] = loadImage (kPageStyles[page].scaleLabels[tick], d);
     for (int tab = 0; tab < 4; ++tab)
     {
         const auto& style = kPageStyles[(size_t) tab];
@@ -235,6 +249,7 @@ void Brume2AudioProcessorEditor::loadArtwork()
     drawSwitch.setStateImage (0, loadImage ("btn_drawmode_default", d));
     drawSwitch.setStateImage (1, loadImage (drawModeActiveImageNames[(size_t) currentPage()], d));
     presetController.view.presetBar.backgroundImage = loadImage ("preset_bg", d);
+    abSwitch.setImages (loadImage ("btn_ab_a", d), loadImage ("btn_ab_b", d));
 }
 
 void Brume2AudioProcessorEditor::useDoubleResolution (bool doubled)
@@ -306,27 +321,72 @@ void Brume2AudioProcessorEditor::paint (juce::Graphics& g)
     const float w = (float) getWidth();
     const float h = (float) getHeight();
 
-    g.fillAll (juce::Colour (0xFF999999));
+    g.fillAll (Palette::windowBackground);
     drawStretched (g, backgroundImage, 0.0f, 37.0f, w, h - 37.0f);
     drawStretched (g, topBarImage, 0.0f, 0.0f, w, 45.0f);
     drawStretched (g, logoImage, 553.0f, 9.0f, 90.0f, 18.0f);
     drawStretched (g, makerLogoImage, w - 46.0f, h - 14.0f, 40.0f, 8.0f);
 
-    // "L" and "R" on the quarter lines of the band area, the captions centred under their
-    // columns: both from the pages' own geometry.
+    // The page's scale just left of its bands, on the top, quarter, centre and bottom lines (the
+    // end labels inside the area); "L" and "R" on the quarter lines where the halves mean a side;
+    // the captions centred under their columns: all from the pages' own geometry.
     const auto area = bandArea().toFloat();
-    drawStretched (g, leftLabelImage, 5.0f, std::round (area.getY() + area.getHeight() * 0.25f - 4.5f), 6.0f, 9.0f);
-    drawStretched (g, rightLabelImage, 5.0f, std::round (area.getY() + area.getHeight() * 0.75f - 4.5f), 6.0f, 9.0f);
+    const auto page = (size_t) currentPage();
+    for (size_t tick = 0; tick < kScaleTicks; ++tick)
+    {
+        const auto label = scaleLabelBounds (tick).toFloat();
+        drawStretched (g, scaleLabelImages[page][tick], label.getX(), label.getY(), label.getWidth(), label.getHeight());
+    }
+    if (kPageStyles[page].hasSides)
+    {
+        drawStretched (g, leftLabelImage, 3.0f, std::round (area.getY() + area.getHeight() * 0.25f - 4.5f), 6.0f, 9.0f);
+        drawStretched (g, rightLabelImage, 3.0f, std::round (area.getY() + area.getHeight() * 0.75f - 4.5f), 6.0f, 9.0f);
+    }
 
-    const float column = area.getWidth() * 0.0625f;
+    const float column = area.getWidth() * kBandColumnFraction;
     for (size_t k = 0; k < frequencyLabelImages.size(); ++k)
         drawStretched (g, frequencyLabelImages[k], std::round (area.getX() + kCaptionColumns[k] * column - 20.5f), h - 15.0f, 41.0f, 10.0f);
 
     // The page's name above its bands: the pages differ by more than their colour.
-    g.setColour (juce::Colour (0xFF4A4A4A));
-    g.setFont (juce::Font (robotoTypeface()).withHeight (11.0f).withExtraKerningFactor (0.12f));
-    g.drawText (kPageTexts[(size_t) currentPage()].title, juce::Rectangle<float> (area.getX() + 1.0f, 40.0f, 120.0f, 16.0f),
-                juce::Justification::centredLeft, false);
+    g.setColour (Palette::labelText);
+    g.setFont (SharedFonts::fontOr (&SharedFonts::titleFont, 11.0f));
+    g.drawText (kPageTexts[(size_t) currentPage()].title, pageTitleBounds(), juce::Justification::centredLeft, false);
+}
+
+juce::Rectangle<int> Brume2AudioProcessorEditor::pageTitleBounds() const
+{
+    const auto font = SharedFonts::fontOr (&SharedFonts::titleFont, 11.0f);
+    const auto title = juce::String (kPageTexts[(size_t) currentPage()].title);
+    return { bandArea().getX() + 1, 40, (int) std::ceil (font.getStringWidthFloat (title)) + 2, 16 };
+}
+
+juce::Rectangle<int> Brume2AudioProcessorEditor::scaleLabelBounds (size_t tick) const
+{
+    // 30 x 9, ending 3 px left of the bands, centred on its line; the end labels inside the area.
+    const auto area = bandArea().toFloat();
+    const float line = area.getY() + area.getHeight() * (float) tick / (float) (kScaleTicks - 1);
+    const float top = juce::jlimit (area.getY(), area.getBottom() - 9.0f, line - 4.5f);
+    return { (int) area.getX() - 33, (int) std::round (top), 30, 9 };
+}
+
+juce::Rectangle<int> Brume2AudioProcessorEditor::readoutBounds (int sourceY, int index) const
+{
+    // Centred over the band's column (so it covers no other band's centre) and inside the window;
+    // where that would cover the page title or the version label, just inside the top of the
+    // band area instead, still over its own band.
+    const auto area = bandArea().toFloat();
+    const float column = area.getWidth() * kBandColumnFraction;
+    const int centre = juce::roundToInt (area.getX() + ((float) bandOf (index) + 0.5f) * column);
+    const bool haas = pageOf (index) == kHaasPage;
+    const int width = haas ? 62 : 50;
+    juce::Rectangle<int> box (centre - width / 2, juce::jmax (0, haas ? sourceY - 21 : sourceY - 19), width, 16);
+    box.setX (juce::jlimit (2, getWidth() - width - 2, box.getX()));
+    if (box.intersects (pageTitleBounds()) || box.intersects (versionLabel.getBounds()))
+    {
+        box.setY ((int) area.getY() + 2);
+        box.setX (juce::jmax (box.getX(), scaleLabelBounds (0).getRight() + 1));   // clear of the scale
+    }
+    return box;
 }
 
 juce::Rectangle<int> Brume2AudioProcessorEditor::bandArea() const
@@ -348,6 +408,7 @@ void Brume2AudioProcessorEditor::resized()
     drawSwitch.setBounds (218, 0, 45, 37);
     presetController.view.setBounds ((int) (w * 0.5 - 185), -2, 370, 284);
     presetController.view.presetBar.setBounds (270, 8, 246, 22);
+    abSwitch.setBounds (522, 8, 30, 22);   // midway between the preset bar and the logo's lettering
 }
 
 void Brume2AudioProcessorEditor::valueChanged (EComponent* source, int index, float value)
@@ -368,11 +429,6 @@ juce::String Brume2AudioProcessorEditor::getParameterName (int index)
     return juce::isPositiveAndBelow (index, kNumParameters) ? juce::String (kParameterSpecs[(size_t) index].name) : juce::String();
 }
 
-juce::String Brume2AudioProcessorEditor::getParameterID (int index)
-{
-    return getParameterName (index);
-}
-
 float Brume2AudioProcessorEditor::getDefaultValue (int index)
 {
     return juce::isPositiveAndBelow (index, kNumParameters) ? kParameterSpecs[(size_t) index].normalisedDefault() : 0.0f;
@@ -386,18 +442,21 @@ float Brume2AudioProcessorEditor::getValue (int index)
 namespace
 {
 // The readout follows band values; the bypass switch shows its state in its own picture.
-bool hasReadout (int index) { return juce::isPositiveAndBelow (index, kBypassParameterIndex); }
+bool hasReadout (int index) { return isBandParameter (index); }
+
+juce::String valueText (int index, float value) { return ParameterText::format (index, value); }
 }
 
 juce::String Brume2AudioProcessorEditor::getValueText (int index)
 {
-    return ZTChangeView::textForValue (index, getValue (index));
+    return valueText (index, getValue (index));
 }
 
 void Brume2AudioProcessorEditor::beginChangeGesture (EComponent* source, int index)
 {
     if (! juce::isPositiveAndBelow (index, kNumParameters))
         return;
+    steps.gestureBegan (source, index);
     processorRef.getParameterByIndex (index).beginChangeGesture();
     if (! hasReadout (index))
         return;
@@ -405,11 +464,12 @@ void Brume2AudioProcessorEditor::beginChangeGesture (EComponent* source, int ind
     changeView.setGestureActive (true);
 }
 
-void Brume2AudioProcessorEditor::endChangeGesture (EComponent*, int index)
+void Brume2AudioProcessorEditor::endChangeGesture (EComponent* source, int index)
 {
     if (! juce::isPositiveAndBelow (index, kNumParameters))
         return;
     processorRef.getParameterByIndex (index).endChangeGesture();
+    steps.gestureEnded (source, index);
     changeView.setGestureActive (false);
 }
 
@@ -431,19 +491,8 @@ void Brume2AudioProcessorEditor::showValueReadout (int sourceY, int index, float
 {
     if (! hasReadout (index))
         return;
-    // Over the band's column, but always inside the window and never over the version label:
-    // the boxes of the last bands move left of it.
-    const int band = index % 16;
-    const auto area = bandArea();
-    const int x = (int) ((float) band * ((float) area.getWidth() * 0.0625f) + (float) area.getX());
-    const int width = index < 16 ? 62 : 50;
-    juce::Rectangle<int> box (x, index < 16 ? sourceY - 21 : sourceY - 19, width, 16);
-    box.setX (juce::jlimit (2, getWidth() - width - 2, box.getX()));
-    box.setY (juce::jmax (0, box.getY()));
-    if (box.intersects (versionLabel.getBounds()))
-        box.setX (versionLabel.getX() - width - 2);
-    changeView.setBounds (box);
-    changeView.setText (ZTChangeView::textForValue (index, value));
+    changeView.setBounds (readoutBounds (sourceY, index));
+    changeView.setText (valueText (index, value));
     readoutIndex = index;
 }
 
@@ -479,26 +528,32 @@ juce::PopupMenu Brume2AudioProcessorEditor::createContextMenu (int index)
             }
         }
 
-    const int page = index / 16;
-    const int band = index % 16;
-    menu.addSectionHeader (getParameterName (index) + ": " + ZTChangeView::textForValue (index, getValue (index)));
+    const int page = pageOf (index);
+    const int band = bandOf (index);
+    menu.addSectionHeader (getParameterName (index) + ": " + valueText (index, getValue (index)));
     juce::Component::SafePointer<Brume2AudioProcessorEditor> safe (this);
     menu.addItem ("Reset band " + juce::String (band + 1), [safe, index]
     {
         if (safe != nullptr)
-            safe->setParameterInGesture (index, safe->getDefaultValue (index));
+            safe->steps.record ("reset of " + safe->getParameterName (index),
+                                [&] { safe->setParameterInGesture (index, safe->getDefaultValue (index)); });
     });
     menu.addItem (juce::String ("Reset all ") + kPageTexts[(size_t) page].title + " bands", [safe, page]
     {
         if (safe != nullptr)
-            for (int b = 0; b < 16; ++b)
-                safe->setParameterInGesture (page * 16 + b, safe->getDefaultValue (page * 16 + b));
+            safe->steps.record (juce::String ("reset of all ") + kPageTexts[(size_t) page].title + " bands", [&]
+            {
+                for (int b = 0; b < kNumBands; ++b)
+                    safe->setParameterInGesture (indexOf (page, b), safe->getDefaultValue (indexOf (page, b)));
+            });
     });
     menu.addItem ("Type a value...", [safe, index]
     {
         if (safe != nullptr)
             safe->showValueEntry (index);
     });
+    menu.addSeparator();
+    steps.addMenuItems (menu, *this);
     return menu;
 }
 
@@ -520,8 +575,8 @@ void Brume2AudioProcessorEditor::showValueEntry (int index)
     if (box.intersects (versionLabel.getBounds()))
         box.setX (versionLabel.getX() - box.getWidth() - 2);
     valueEntry.setBounds (box.withY (juce::jmax (0, box.getY())));
-    valueEntry.setColour (juce::TextEditor::textColourId, juce::Colours::white);
-    valueEntry.setText (ZTChangeView::textForValue (index, getValue (index)), false);
+    valueEntry.setColour (juce::TextEditor::textColourId, Palette::plateText);
+    valueEntry.setText (valueText (index, getValue (index)), false);
     valueEntry.setVisible (true);
     valueEntry.toFront (false);
     valueEntry.selectAll();
@@ -534,17 +589,21 @@ bool Brume2AudioProcessorEditor::commitValueEntry()
 {
     if (! isValueEntryOpen())
         return false;
-    const auto value = ZTChangeView::valueForText (valueEntryIndex, valueEntry.getText(), getValue (valueEntryIndex));
+    // In the window a number without a unit is in the page's unit, and a value beyond the range
+    // lands on its end, as a fader would.
+    const auto value = ParameterText::parse (valueEntryIndex, valueEntry.getText().toStdString(),
+                                             ParameterText::PlainNumber::inUnit).value;
     if (! value.has_value())
     {
         // Not a value in this unit: say so and let the user correct it.
-        valueEntry.setColour (juce::TextEditor::textColourId, juce::Colour (0xFFFF7070));
-        valueEntry.applyColourToAllText (juce::Colour (0xFFFF7070));
+        valueEntry.setColour (juce::TextEditor::textColourId, Palette::refusedText);
+        valueEntry.applyColourToAllText (Palette::refusedText);
+        valueEntry.repaint();   // a text colour alone asks for no repaint: red now, not at the next key
         return false;
     }
     const int index = valueEntryIndex;
     closeValueEntry();
-    setParameterInGesture (index, *value);
+    steps.record ("typed value of " + getParameterName (index), [&] { setParameterInGesture (index, *value); });
     return true;
 }
 
@@ -554,8 +613,61 @@ void Brume2AudioProcessorEditor::closeValueEntry()
     valueEntry.setVisible (false);
 }
 
+std::array<juce::Component*, Brume2AudioProcessorEditor::kFocusStops> Brume2AudioProcessorEditor::focusOrder()
+{
+    auto& bar = presetController.view.presetBar;
+    return { &windowZoom.zoomButton, &tabSelector.getTabButton (0), &tabSelector.getTabButton (1),
+             &tabSelector.getTabButton (2), &tabSelector.getTabButton (3), &drawSwitch, &bar.previousButton, &bar,
+             &bar.nextButton, &bypassSwitch, pages[(size_t) currentPage()] };
+}
+
+juce::Component* Brume2AudioProcessorEditor::getKeyboardControl() noexcept
+{
+    return keyboardStop >= 0 ? focusOrder()[(size_t) keyboardStop] : nullptr;
+}
+
+bool Brume2AudioProcessorEditor::handleFocusKey (const juce::KeyPress& key)
+{
+    // While the browser, the zoom list or the value field is open, the keys are theirs.
+    if (presetController.view.isBrowserOpen() || windowZoom.isMenuOpen() || isValueEntryOpen())
+        return false;
+    if (key.getKeyCode() == juce::KeyPress::tabKey)
+    {
+        const int step = key.getModifiers().isShiftDown() ? kFocusStops - 1 : 1;
+        keyboardStop = keyboardStop < 0 ? (step == 1 ? 0 : kFocusStops - 1) : (keyboardStop + step) % kFocusStops;
+        // The editor keeps the keyboard and acts for the control; the ring shows which one.
+        repaint();
+        return true;
+    }
+    const bool press = key.getKeyCode() == juce::KeyPress::returnKey || key.getKeyCode() == juce::KeyPress::spaceKey;
+    if (! press || keyboardStop < 0)
+        return false;
+    auto& view = presetController.view;
+    switch (keyboardStop)
+    {
+        case 0: windowZoom.openMenu(); break;
+        case 1: case 2: case 3: case 4: tabSelector.tabButtonClicked (keyboardStop - 1); break;
+        case 5: drawSwitch.toggle(); break;
+        case 6: view.previousPresetClicked(); break;
+        case 7: view.presetBarClicked(); break;
+        case 8: view.nextPresetClicked(); break;
+        case 9: bypassSwitch.toggle(); break;
+        default: return false;   // the bands take the arrow keys
+    }
+    repaint();
+    return true;
+}
+
+void Brume2AudioProcessorEditor::paintOverChildren (juce::Graphics& g)
+{
+    if (auto* control = getKeyboardControl(); control != nullptr && control->isVisible())
+        ZTLookAndFeel::drawFocusRing (g, getLocalArea (control, control->getLocalBounds()).toFloat().expanded (1.0f));
+}
+
 bool Brume2AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
+    if (handleFocusKey (key))
+        return true;
     if (key == juce::KeyPress::escapeKey)
     {
         if (isValueEntryOpen())
@@ -568,6 +680,9 @@ bool Brume2AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
             return false;
         return true;
     }
+
+    if (steps.keyPressed (key))
+        return true;
 
     // The bands take the keys only while nothing lies over them.
     if (presetController.view.isBrowserOpen() || windowZoom.isMenuOpen())
@@ -617,30 +732,10 @@ void Brume2AudioProcessorEditor::timerCallback()
         valueEntry.grabKeyboardFocus();
     }
 
+    // Host automation shows within a tick; a page held by the mouse keeps its values.
     bool anyPageChanged = false;
     for (auto* page : pages)
-    {
-        if (page->isMouseButtonHeld())
-            continue;
-        bool changed = false;
-        const int first = page->getFirstParameterIndex();
-        for (int band = 0; band < Sliders::kNumBands; ++band)
-        {
-            // Compared as band values: p -> 2p - 1 -> p does not round-trip below 0.25, and a
-            // comparison of normalised values would then repaint the page on every tick.
-            const float p = getValue (first + band);
-            if (2.0f * p - 1.0f != page->getBandValue (band))
-            {
-                page->setNormalisedValue (first + band, p);
-                changed = true;
-            }
-        }
-        if (changed)
-        {
-            page->repaint();
-            anyPageChanged = true;
-        }
-    }
+        anyPageChanged = page->refreshFromHost (false) || anyPageChanged;
     if (anyPageChanged)
     {
         tabSelector.renderInactivePages();
@@ -654,7 +749,7 @@ void Brume2AudioProcessorEditor::timerCallback()
     // A value shown on hover follows automation and the host.
     if (changeView.isHoverActive() && ! changeView.isGestureActive() && hasReadout (readoutIndex))
     {
-        const auto text = ZTChangeView::textForValue (readoutIndex, getValue (readoutIndex));
+        const auto text = valueText (readoutIndex, getValue (readoutIndex));
         if (text != changeView.getText())
             changeView.setText (text);
     }
@@ -671,6 +766,25 @@ std::unique_ptr<juce::MemoryBlock> Brume2AudioProcessorEditor::getPresetData()
     auto block = std::make_unique<juce::MemoryBlock>();
     processorRef.writeState (*block, StateScope::Preset);
     return block;
+}
+
+void Brume2AudioProcessorEditor::beginPresetStep (const juce::String& what)
+{
+    processorRef.history.beginStep (what);
+    processorRef.history.touchAll();
+}
+
+void Brume2AudioProcessorEditor::endPresetStep()
+{
+    processorRef.history.endStep();
+}
+
+void Brume2AudioProcessorEditor::showRestoredState()
+{
+    // The bands follow on the next tick; the preset bar, its mark and the A/B control now.
+    presetController.showCurrentCategory();
+    presetController.updateModifiedMark();
+    abSwitch.repaint();
 }
 
 void Brume2AudioProcessorEditor::setPresetData (const void* data, int size)

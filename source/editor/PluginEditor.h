@@ -1,9 +1,13 @@
 #pragma once
 
+#include "editor/SharedFonts.h"
+#include "editor/ABSwitch.h"
+#include "editor/GestureSteps.h"
 #include "editor/Sliders.h"
 #include "editor/TabSelector.h"
 #include "editor/VUMeters.h"
 #include "editor/ZTChangeView.h"
+#include "editor/ZTLookAndFeel.h"
 #include "editor/ZTMultiSwitch.h"
 #include "editor/ZTUICallback.h"
 #include "editor/ZTWindowZoom.h"
@@ -11,10 +15,16 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "rules/ParameterSpecs.h"
+
 #include <array>
 #include <functional>
 
 class Brume2AudioProcessor;
+
+// A page's value scale: the labels on its top, quarter, centre, three-quarter and bottom lines.
+constexpr size_t kScaleTicks = 5;
+using ScaleLabels = std::array<const char*, kScaleTicks>;
 
 // The plug-in window. Owns every widget; everything that must survive a closed window lives in
 // the processor (parameters, editorPage, drawModeEnabled, settings).
@@ -39,7 +49,6 @@ public:
     // ZTUICallback
     void valueChanged (EComponent* source, int index, float value) override;
     juce::String getParameterName (int index) override;
-    juce::String getParameterID (int index) override;
     float getDefaultValue (int index) override;
     float getValue (int index) override;
     juce::String getValueText (int index) override;
@@ -59,6 +68,8 @@ public:
     std::unique_ptr<juce::MemoryBlock> getPresetData() override;
     void setPresetData (const void* data, int size) override;
     juce::Component* getHostComponent() override { return this; }
+    void beginPresetStep (const juce::String& what) override;
+    void endPresetStep() override;
 
     void showValueReadout (int sourceY, int index, float value);
 
@@ -96,6 +107,20 @@ public:
     juce::Label& getVersionLabel() noexcept { return versionLabel; }
     juce::TooltipWindow& getTooltipWindow() noexcept { return tooltips; }
     PresetManagerController& getPresetController() noexcept { return presetController; }
+    // Tab and Shift+Tab move through the controls (the zoom, the four tabs, the pencil, the preset
+    // bar with its arrows, the bypass switch and the selected page's bands), Return or Space
+    // presses the one that has the focus, and a ring shows which one it is.
+    static constexpr int kFocusStops = 11;
+    std::array<juce::Component*, kFocusStops> focusOrder();
+    juce::Component* getKeyboardControl() noexcept;   // null before Tab was first pressed
+    void paintOverChildren (juce::Graphics&) override;
+
+    // Where the page's name stands above the bands, and where the readout of a band goes.
+    juce::Rectangle<int> pageTitleBounds() const;
+    juce::Rectangle<int> readoutBounds (int sourceY, int index) const;
+    juce::Rectangle<int> scaleLabelBounds (size_t tick) const;   // tick 0 on the top line
+    GestureSteps& getSteps() noexcept { return steps; }
+    ABSwitch& getABSwitch() noexcept { return abSwitch; }
 
     // Tooltips for this window, including the preset bar's arrows, which keep none of their own.
     class Tooltips : public juce::TooltipWindow
@@ -115,9 +140,13 @@ private:
     int currentPage() const;   // editorPage limited to the four pages: a foreign state block can carry anything
     void applyDrawMode (bool enabled);
     void retintPencil (int page);
+    bool handleFocusKey (const juce::KeyPress&);
+    void showRestoredState();   // after an undo or redo
 
-    juce::LookAndFeel_V4 lookAndFeel;   // Roboto for menus, tooltips and the entry field; outlives the children
+    SharedFonts::Retainer fontsRetainer;   // first: everything below may use the fonts
+    ZTLookAndFeel lookAndFeel;   // menus, tooltips and the entry field in the product's look; outlives the children
     Brume2AudioProcessor& processorRef;
+    GestureSteps steps;
     ZTWindowZoom windowZoom;
     std::array<const char*, 4> drawModeActiveImageNames {};
     ZTChangeView changeView;
@@ -128,13 +157,16 @@ private:
     ZTMultiSwitch drawSwitch;
     juce::Image makerLogoImage, leftLabelImage, rightLabelImage;
     std::array<juce::Image, 5> frequencyLabelImages;
+    std::array<std::array<juce::Image, kScaleTicks>, kNumPages> scaleLabelImages;
     juce::Image logoImage, backgroundImage, topBarImage;
     juce::Label versionLabel;
+    ABSwitch abSwitch;
     PresetManagerController presetController;   // owns the preset view and its bar
     juce::TextEditor valueEntry;
     int valueEntryFocusTicks = 0;   // timer ticks until the value field takes the keyboard back
     int valueEntryIndex = -1;
     int readoutIndex = -1;   // the parameter the readout shows
+    int keyboardStop = -1;   // the control of focusOrder() that Tab moved to, -1 for none
     bool doubleResolution = false;
     Tooltips tooltips { *this };
 

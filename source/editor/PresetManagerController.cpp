@@ -2,6 +2,7 @@
 
 #include "presets/AtomicFileWrite.h"
 #include "presets/NativePresetFileChooser.h"
+#include "presets/PresetFileReader.h"
 #include "presets/PresetNameHash.h"
 #include "rules/StateScope.h"
 
@@ -11,9 +12,6 @@
 
 namespace
 {
-// A preset file is 276 bytes; anything far larger is not one and is not read into memory.
-constexpr juce::int64 kMaximumImportSize = 1 << 20;
-
 constexpr int kModifiedCheckIntervalMs = 100;
 
 // Changes whenever the file is replaced or rewritten: every save renames a new file into place
@@ -88,18 +86,42 @@ juce::String PresetManagerController::wildcard() const
 
 bool PresetManagerController::loadPreset (int c, int i)
 {
-    const auto data = store->readPresetFile (c, i);
-    if (data == nullptr)
+    if (! juce::isPositiveAndBelow (c, store->categories.size())
+        || ! juce::isPositiveAndBelow (i, store->categories.getReference (c).presets.size()))
         return false;
-
-    const auto body = store->parsePresetData (data->getData(), data->getSize());
-    if (body == nullptr)
-        return false;
-
-    provider->setPresetData (body->getData(), (int) body->getSize());
 
     const auto& category = store->categories.getReference (c);
-    provider->presetLoaded (nameHash (category.name), nameHash (category.presets.getReference (i).name));
+    const auto& entry = category.presets.getReference (i);
+
+    // The file may have changed since the list was made: it is checked again as it is now.
+    juce::MemoryBlock body;
+    const auto refusal = readPresetBody (entry.file, body);
+    if (refusal != PresetFileFormat::Refusal::none)
+    {
+        view.showRefusal ("\"" + entry.name + "\"", PresetFileFormat::describe (refusal));
+        return false;
+    }
+
+    const auto& current = store->current;
+    const bool revert = current.isValid && current.categoryIndex == c && current.index == i;
+    const auto name = entry.name;
+    provider->beginPresetStep ((revert ? "revert to \"" : "load of \"") + name + "\"");
+    provider->setPresetData (body.getData(), (int) body.getSize());
+    store->setCurrent (c, i);
+    provider->endPresetStep();
+    provider->presetLoaded (nameHash (category.name), nameHash (name));
+    return true;
+}
+
+bool PresetManagerController::revertPreset()
+{
+    const auto& current = store->current;
+    if (! current.isValid)
+        return false;
+    const int c = current.categoryIndex;
+    if (! loadPreset (c, current.index))
+        return false;
+    view.selectCategory (c);
     return true;
 }
 
@@ -108,37 +130,47 @@ std::unique_ptr<juce::MemoryBlock> PresetManagerController::getPresetData()
     return provider->getPresetData();
 }
 
+void PresetManagerController::pointChooser (bool forExport)
+{
+    auto folder = lastFolder.isDirectory() ? lastFolder : store->folders.userFolder.getChildFile (store->userFolderName);
+    if (! folder.isDirectory())
+        folder = store->folders.userFolder;
+    const auto name = juce::File::createLegalFileName (store->current.name.trim());
+    fileChooser->setStartingPoint (forExport && name.isNotEmpty() ? folder.getChildFile (name + "." + store->fileExtension)
+                                                                  : folder);
+}
+
 void PresetManagerController::importPreset()
 {
+    pointChooser (false);
     fileChooser->chooseFileToImport (wildcard(), [this] (const juce::File& file)
     {
-        juce::MemoryBlock bytes;
-        if (! readImportFile (file, bytes))
-            return;   // cancelled, or nothing readable: the browser stays as it is
+        if (file == juce::File())
+            return;   // cancelled: the browser stays as it is
+        lastFolder = file.getParentDirectory();
 
-        importData (file, bytes);
-        // Whether or not the file held a preset, the browser closes as after a background click.
-        view.closeBrowser();
+        // A refused file changes nothing and says why; the browser stays open to pick another.
+        if (importFile (file))
+            view.closeBrowser();
     });
 }
 
-bool PresetManagerController::readImportFile (const juce::File& file, juce::MemoryBlock& bytes) const
+bool PresetManagerController::importFile (const juce::File& file)
 {
-    if (file == juce::File() || ! file.existsAsFile() || file.getSize() > kMaximumImportSize)
+    juce::MemoryBlock body;
+    const auto refusal = readPresetBody (file, body);
+    if (refusal != PresetFileFormat::Refusal::none)
+    {
+        view.showRefusal ("\"" + file.getFileName() + "\"", PresetFileFormat::describe (refusal));
         return false;
-    bytes.reset();
-    return file.getSize() == 0 || file.loadFileAsData (bytes);   // false unless read completely
-}
+    }
 
-bool PresetManagerController::importData (const juce::File& file, const juce::MemoryBlock& bytes)
-{
-    const auto body = store->parsePresetData (bytes.getData(), bytes.getSize());
-    if (body == nullptr)
-        return false;
-
-    provider->setPresetData (body->getData(), (int) body->getSize());
+    const auto name = PresetStore::nameFromFileName (file.getFileName(), true);
+    provider->beginPresetStep ("import of \"" + name + "\"");
+    provider->setPresetData (body.getData(), (int) body.getSize());
     store->current.isValid = false;
-    store->current.name = PresetStore::nameFromFileName (file.getFileName(), true);
+    store->current.name = name;
+    provider->endPresetStep();
     view.refreshCurrentPreset();
     return true;
 }
@@ -155,10 +187,12 @@ void PresetManagerController::exportPreset()
     auto presetFile = std::make_shared<juce::MemoryBlock> (header, sizeof (header));
     presetFile->append (body->getData(), body->getSize());
 
+    pointChooser (true);
     fileChooser->chooseFileToExport (wildcard(), [this, presetFile] (const juce::File& chosen)
     {
         if (chosen == juce::File())
             return;
+        lastFolder = chosen.getParentDirectory();
 
         // The panel asked about the name as typed; a file that only the added extension hits
         // is asked about here.
@@ -251,9 +285,11 @@ void PresetManagerController::presetMessage (const char* message)
     if (body == nullptr)
         return;
 
+    provider->beginPresetStep ("import");
     provider->setPresetData (body->getData(), (int) body->getSize());
     store->current.isValid = false;
     store->current.name = "** Imported **";
+    provider->endPresetStep();
     view.refreshCurrentPreset();
 }
 

@@ -28,6 +28,10 @@ public:
         virtual juce::Component* getHostComponent() = 0;
         // After a successful loadPreset, with the name hashes of the category and the preset.
         virtual void presetLoaded (int categoryNameHash, int presetNameHash) { juce::ignoreUnused (categoryNameHash, presetNameHash); }
+        // Around every change of the values and the current preset that a load, import or revert
+        // makes: one undo step named `what`.
+        virtual void beginPresetStep (const juce::String& what) { juce::ignoreUnused (what); }
+        virtual void endPresetStep() {}
     };
 
     // `provider` and `store` are not owned and must outlive the controller. Without a chooser the
@@ -37,7 +41,11 @@ public:
     ~PresetManagerController() override;
 
     // PresetManagerView::Delegate
+    // Applies the preset and makes it current, as one undo step; the current preset again is a
+    // revert to its file.
     bool loadPreset (int categoryIndex, int presetIndex) override;
+    // Loads the current preset's file again; false without a current preset.
+    bool revertPreset() override;
     std::unique_ptr<juce::MemoryBlock> getPresetData() override;
     void importPreset() override;
     void exportPreset() override;
@@ -51,9 +59,8 @@ public:
     void setFileChooser (std::unique_ptr<PresetFileChooser> chooser);
 
     // The import and export steps after a file was chosen; false when nothing was read, changed
-    // or written.
-    bool readImportFile (const juce::File& file, juce::MemoryBlock& bytes) const;
-    bool importData (const juce::File& file, const juce::MemoryBlock& bytes);
+    // or written. A refused import says why over the browser.
+    bool importFile (const juce::File& file);
     bool exportTo (const juce::File& file, const juce::MemoryBlock& presetFile);
 
     // The file an export writes when the user chose `file`: ".brumepreset" is added when missing.
@@ -70,6 +77,11 @@ public:
 private:
     juce::String wildcard() const;
     void timerCallback() override;
+
+    // Points the chooser at the folder of the last import or export (at first the user presets
+    // folder), and for an export at a file named after the current preset.
+    void pointChooser (bool forExport);
+    juce::File lastFolder;
 
     // The body of the current preset's file as last read, to compare the plug-in's values with;
     // read again when the current preset or its file changes.

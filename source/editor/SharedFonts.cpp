@@ -16,7 +16,9 @@ void SharedFonts::retain()
     if (record == nullptr)
     {
         const auto typeface = robotoTypeface();
-        record.reset (new SharedFonts { juce::Font (typeface), juce::Font (typeface) });
+        const juce::Font roboto (typeface);
+        record.reset (new SharedFonts { typeface, roboto.withHeight (12.0f), roboto.withHeight (10.0f),
+                                        roboto.withHeight (11.0f).withExtraKerningFactor (0.12f), roboto.withHeight (13.0f) });
     }
 }
 
@@ -28,3 +30,8 @@ void SharedFonts::release()
 
 SharedFonts* SharedFonts::get() noexcept { return record.get(); }
 int SharedFonts::getEditorCount() noexcept { return editorCount; }
+
+juce::Font SharedFonts::fontOr (juce::Font SharedFonts::*font, float fallbackHeight)
+{
+    return record != nullptr ? (*record).*font : juce::Font (fallbackHeight);
+}

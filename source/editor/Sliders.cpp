@@ -35,7 +35,9 @@ bool Sliders::refreshFromHost (bool notify)
     {
         const int index = firstParameterIndex + band;
         const float p = bandCallback->getValue (index);
-        if (2.0f * p - 1.0f != values[(size_t) band])   // see the editor's timer
+        // Compared as band values: p -> 2p - 1 -> p does not round-trip below 0.25, and a
+        // comparison of normalised values would then repaint the page on every tick.
+        if (2.0f * p - 1.0f != values[(size_t) band])
         {
             values[(size_t) band] = 2.0f * p - 1.0f;
             changed = true;
@@ -51,7 +53,7 @@ bool Sliders::refreshFromHost (bool notify)
 int Sliders::bandAt (int x) const noexcept
 {
     const int w = juce::jmax (1, getWidth());
-    return (int) ((float) x / (float) w * 16.0f);
+    return (int) ((float) x / (float) w * (float) kNumBands);
 }
 
 float Sliders::valueForHeight (int y) const noexcept
@@ -126,6 +128,7 @@ void Sliders::nudge (int direction, bool fine)
     const double step = (fine ? 0.002 : 0.02) * (double) direction;
     double v = values[(size_t) band];
     v = curveStyle == CurveStyle::Centred ? v - step : v + step;
+    const juce::ScopedValueSetter<bool> repeatable (repeatableChange, true);
     changeInGesture (band, (float) juce::jlimit (-1.0, 1.0, v));
 }
 
@@ -178,19 +181,25 @@ void Sliders::mouseDrag (const juce::MouseEvent& e)
     if (drawModeEnabled)
     {
         const int band = juce::jlimit (0, kNumBands - 1, bandAt (e.x));
+        float v = valueForHeight (e.y);
+        v = e.mods.isShiftDown() ? resetValue() : juce::jlimit (-1.0f, 1.0f, v);
         if (band != activeBand)
         {
-            // Every band a stroke touches gets a gesture of its own.
+            // Every band a stroke touches gets a gesture of its own. A fast stroke skips bands
+            // between two mouse events: they get the values on the line between the two.
             if (bandCallback != nullptr)
                 bandCallback->endChangeGesture (this, firstParameterIndex + activeBand);
+            const float from = values[(size_t) activeBand];
+            const int span = std::abs (band - activeBand);
+            const int direction = band > activeBand ? 1 : -1;
+            for (int k = 1; k < span; ++k)
+                changeInGesture (activeBand + k * direction, from + (v - from) * (float) k / (float) span);
             activeBand = band;
             lastTouchedBand = band;
             if (bandCallback != nullptr)
                 bandCallback->beginChangeGesture (this, firstParameterIndex + activeBand);
         }
 
-        float v = valueForHeight (e.y);
-        v = e.mods.isShiftDown() ? resetValue() : juce::jlimit (-1.0f, 1.0f, v);
         values[(size_t) activeBand] = v;
         reportBand (activeBand);
         repaint();
@@ -242,6 +251,7 @@ void Sliders::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelD
     double v = values[(size_t) band];
     v = curveStyle == CurveStyle::Centred ? v - dy * step : v + dy * step;
     lastTouchedBand = band;
+    const juce::ScopedValueSetter<bool> repeatable (repeatableChange, true);
     changeInGesture (band, (float) juce::jlimit (-1.0, 1.0, v));
 }
 
@@ -254,7 +264,7 @@ void Sliders::drawBands (juce::Graphics& g, int width, int height)
 {
     const float W = (float) width;
     const float H = (float) height;
-    const float bw = W * 0.0625f;
+    const float bw = W * kBandColumnFraction;
     const float mid = H * 0.5f;
     const float half = mid - 1.0f;
 

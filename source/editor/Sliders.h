@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/Palette.h"
 #include "editor/EComponent.h"
 #include "rules/ParameterSpecs.h"
 
@@ -35,6 +36,9 @@ public:
     void setIsSelectedPage (bool selected) noexcept { isSelectedPage = selected; }
     bool getIsSelectedPage() const noexcept { return isSelectedPage; }
     bool isMouseButtonHeld() const noexcept { return mouseIsDown; }
+    // True during the change of a wheel notch or an arrow key: quick repeats on one band form one
+    // undo step.
+    bool isRepeatableChange() const noexcept { return repeatableChange; }
     int getHoveredBand() const noexcept { return hoveredBand; }
     // The band the arrow keys act on: the hovered one, else the last one touched, else band 0.
     int getKeyboardBand() const noexcept;
@@ -87,9 +91,10 @@ private:
     bool mouseIsDown = false;
     bool menuClick = false;   // the press that opened a context menu; its drag and release do nothing
     juce::Point<float> lastMousePosition;
-    juce::Colour colour { 0xB2CCCCCC };
+    juce::Colour colour { Palette::unassignedPage };
     bool isSelectedPage = false;
     bool drawModeEnabled = false;
+    bool repeatableChange = false;
     std::array<float, kNumBands> values {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Sliders)

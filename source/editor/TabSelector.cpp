@@ -1,4 +1,5 @@
 #include "editor/TabSelector.h"
+#include "editor/Palette.h"
 
 #include "editor/WidgetHitTest.h"
 
@@ -162,7 +163,7 @@ void TabSelector::paint (juce::Graphics& g)
 
     const int w = getWidth();
     const int h = getHeight();
-    g.setColour (juce::Colour (0x804A4A4A));
+    g.setColour (Palette::guideLine);
     if (inactivePagesImage.isValid())
         g.drawImage (inactivePagesImage, pageBounds().toFloat());
     g.fillRect (0, 58, w, 1);

@@ -1,4 +1,5 @@
 #include "editor/VUMeters.h"
+#include "editor/Palette.h"
 
 #include "dsp/BandEngine.h"
 
@@ -53,14 +54,14 @@ void VUMeters::paint (juce::Graphics& g)
     const int H = getHeight();
     const float w = (float) W;
     const float h = (float) H;
-    const float columnWidth = w * 0.0625f;
+    const float columnWidth = w * kBandColumnFraction;
     const float halfColumn = columnWidth * 0.5f;
     const float middle = h * 0.5f;
     const float amplitude = middle - 1.0f;
 
     std::array<float, kNumBands> up {}, down {};
 
-    g.setColour (juce::Colour (0x804A4A4A));
+    g.setColour (Palette::guideLine);
     for (int i = 0; i < kNumBands; ++i)
     {
         up[(size_t) i] = 2.0f * amplitude * std::abs (std::sqrt (shownUpper[(size_t) i]));
@@ -73,18 +74,18 @@ void VUMeters::paint (juce::Graphics& g)
 
     juce::Path contour;
     contour.startNewSubPath (0.0f, middle - up[0]);
-    for (int j = 1; j <= 14; ++j)
+    for (int j = 1; j < kNumBands - 1; ++j)
         contour.lineTo (halfColumn + (float) j * columnWidth, middle - up[(size_t) j]);
-    contour.lineTo (w, middle - up[15]);
-    contour.lineTo (w, middle + down[15]);
-    for (int j = 14; j >= 1; --j)
+    contour.lineTo (w, middle - up[kNumBands - 1]);
+    contour.lineTo (w, middle + down[kNumBands - 1]);
+    for (int j = kNumBands - 2; j >= 1; --j)
         contour.lineTo (halfColumn + (float) j * columnWidth, middle + down[(size_t) j]);
     contour.lineTo (0.0f, middle + down[0]);
     contour.closeSubPath();
-    g.setColour (juce::Colour (0x1A000000));
+    g.setColour (Palette::meterContour);
     g.fillPath (contour);
 
-    g.setColour (juce::Colour (0x33000000));
+    g.setColour (Palette::meterPeak);
     for (int i = 0; i < kNumBands; ++i)
     {
         const float barHeight = std::pow (shownPeak[(size_t) i] * kPeakWeights[(size_t) i], 0.3f) * h;
@@ -97,7 +98,7 @@ void VUMeters::paint (juce::Graphics& g)
         }
     }
 
-    g.setColour (juce::Colour (0x21000000));
+    g.setColour (Palette::meterDashes);
     const float dashes[] = { 2.0f, 2.0f };
     for (int j = 0; j < kNumBands; ++j)
     {

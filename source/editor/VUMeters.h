@@ -8,8 +8,8 @@
 
 class BandEngine;
 
-// Per-band meters over the band pages: stereo lean as a contour above and below the centre line,
-// peak level as a thin bar from the bottom. Pure display, fed by the editor's timer.
+// Per-band meters over the band pages (the name is the design's; they show no VU reading): stereo
+// lean as a contour above and below the centre line, peak level as a thin bar from the bottom. Pure display, fed by the editor's timer.
 class VUMeters : public juce::Component
 {
 public:

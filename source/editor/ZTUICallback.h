@@ -25,7 +25,6 @@ public:
     virtual void widgetRepainted (EComponent*, int) {}
 
     virtual juce::String getParameterName (int index) { juce::ignoreUnused (index); return "strVal"; }
-    virtual juce::String getParameterID (int index) { return "PAR" + juce::String (index); }
     virtual float getDefaultValue (int index) { juce::ignoreUnused (index); return 0.0f; }
     virtual float getValue (int index) { juce::ignoreUnused (index); return 0.0f; }
     // The value as the user reads it, in its unit (for screen readers); empty when unknown.

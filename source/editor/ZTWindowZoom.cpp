@@ -1,6 +1,8 @@
 #include "editor/ZTWindowZoom.h"
 
 #include "editor/ImageResources.h"
+#include "editor/Palette.h"
+#include "editor/SharedFonts.h"
 #include "editor/WidgetHitTest.h"
 #include "editor/ZTGlobalSettings.h"
 
@@ -9,9 +11,9 @@ const std::array<const char*, ZTWindowZoom::kNumLevels> ZTWindowZoom::kZoomLabel
 
 namespace
 {
-const juce::Colour kMenuBackground = juce::Colours::black;
-const juce::Colour kHighlightedLine = juce::Colours::darkgrey;
-const juce::Colour kText = juce::Colours::white;
+const juce::Colour kMenuBackground = Palette::plate;
+const juce::Colour kHighlightedLine = Palette::plateHighlight;
+const juce::Colour kText = Palette::plateText;
 }
 
 void ZTWindowZoom::Plate::mouseDown (const juce::MouseEvent&)
@@ -20,7 +22,7 @@ void ZTWindowZoom::Plate::mouseDown (const juce::MouseEvent&)
         onClick();
 }
 
-void ZTWindowZoom::Plate::paint (juce::Graphics& g) { g.fillAll (juce::Colours::black.withAlpha (0.0f)); }
+void ZTWindowZoom::Plate::paint (juce::Graphics& g) { g.fillAll (Palette::transparent); }
 
 void ZTWindowZoom::ListItem::mouseDown (const juce::MouseEvent&)
 {
@@ -43,7 +45,7 @@ void ZTWindowZoom::ListItem::paint (juce::Graphics& g)
 {
     g.fillAll (selected || pressed ? kHighlightedLine : kMenuBackground);
     g.setColour (kText);
-    g.setFont (juce::Font (robotoTypeface()).withHeight (13.0f));   // the editor's font, not the system's
+    g.setFont (SharedFonts::fontOr (&SharedFonts::menuFont, 13.0f));   // the editor's font, not the system's
     g.drawText (label, getLocalBounds(), juce::Justification::centred, true);
 }
 
@@ -159,8 +161,27 @@ void ZTWindowZoom::chooseLevel (int levelIndex)
         settings->properties->save();
     }
     currentScale = factor;
-    juce::Desktop::getInstance().setGlobalScaleFactor (factor);
+    applyScale (factor);
     closeMenu();
+}
+
+void ZTWindowZoom::applyScale (float factor)
+{
+    // A window of the program's own (the Standalone's) keeps its size in editor units, so it grows
+    // and shrinks with the zoom instead of squeezing the editor; a host's window is the host's.
+    auto* top = parent != nullptr ? parent->getTopLevelComponent() : nullptr;
+    const bool ownWindow = juce::JUCEApplicationBase::isStandaloneApp() && top != nullptr && top != parent;
+    auto& desktop = juce::Desktop::getInstance();
+    const float before = desktop.getGlobalScaleFactor();
+    const auto logicalBounds = ownWindow ? top->getBounds() : juce::Rectangle<int>();
+    desktop.setGlobalScaleFactor (factor);
+    if (ownWindow)
+    {
+        // Same size in editor units, same top-left corner on the screen.
+        const auto bounds = logicalBounds.withPosition ((logicalBounds.getPosition().toFloat() * before / factor).roundToInt());
+        top->setBounds (bounds.withWidth (bounds.getWidth() + 1));   // the peer resizes only on a change
+        top->setBounds (bounds);
+    }
 }
 
 void ZTWindowZoom::closeMenuOnPressOutside (bool buttonDown, juce::Point<int> mouseOnScreen, juce::Rectangle<int> screenArea)

@@ -79,6 +79,7 @@ public:
     ZoomBtn zoomButton;
 
 private:
+    void applyScale (float factor);
     std::array<const char*, kNumLevels> labels = kZoomLabels;
     Plate plate;
     std::array<ListItem, kNumLevels> items;

@@ -54,7 +54,7 @@ void NativePresetFileChooser::launch (const juce::String& title, const juce::Str
     }
 
     // One panel at a time: a new request replaces (and dismisses) the previous one.
-    chooser = std::make_unique<juce::FileChooser> (title, juce::File(), wildcard);
+    chooser = std::make_unique<juce::FileChooser> (title, startingPoint, wildcard);
     chooser->launchAsync (flags, [callback = std::move (done)] (const juce::FileChooser& fc)
     {
         if (callback)

@@ -16,6 +16,10 @@ public:
     virtual void chooseFileToImport (const juce::String& wildcard, Callback done) = 0;
     virtual void chooseFileToExport (const juce::String& wildcard, Callback done) = 0;
 
+    // Where the next panel opens: a folder, or for an export the file name it suggests.
+    virtual void setStartingPoint (const juce::File& folderOrFile) { startingPoint = folderOrFile; }
+    juce::File startingPoint;
+
     // Asks whether an existing file may be replaced (the export panel asked about the name the
     // user typed, not about the one with the extension added). `answer` is called once, on the
     // message thread, unless the chooser is destroyed first.

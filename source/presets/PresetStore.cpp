@@ -1,6 +1,7 @@
 #include "presets/PresetStore.h"
 
 #include "presets/AtomicFileWrite.h"
+#include "presets/PresetFileReader.h"
 #include "presets/LegacyUserPresets.h"
 
 #include <algorithm>
@@ -53,6 +54,14 @@ PresetStore::PresetStore (const juce::String& productName,
         moveLegacyUserPresets (legacy.getChildFile (userFolderName), folders.userFolder.getChildFile (userFolderName),
                                "*." + fileExtension);
     rescan();
+}
+
+juce::String PresetStore::describeFactoryFolders() const
+{
+    juce::StringArray paths;
+    for (const auto& candidate : folders.sharedFolders)
+        paths.addIfNotAlreadyThere (candidate.getChildFile (factoryFolderName).getFullPathName());
+    return paths.joinIntoString ("\n");
 }
 
 juce::File PresetStore::factoryRoot() const
@@ -230,13 +239,8 @@ std::unique_ptr<juce::MemoryBlock> PresetStore::readPresetFile (int c, int i) co
 
 bool PresetStore::isValidPresetFile (const juce::File& file) const
 {
-    juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
-        return false;
-
-    const unsigned char* body = nullptr;
-    size_t bodySize = 0;
-    return PresetFileFormat::findBody (bytes.getData(), bytes.getSize(), body, bodySize);
+    juce::MemoryBlock body;
+    return readPresetBody (file, body) == PresetFileFormat::Refusal::none;
 }
 
 std::unique_ptr<juce::MemoryBlock> PresetStore::parsePresetData (const void* data, size_t size) const
@@ -306,8 +310,11 @@ bool PresetStore::writePresetFile (const juce::File& target, const juce::MemoryB
     return true;
 }
 
-bool PresetStore::savePreset (const juce::MemoryBlock& body, const juce::String& name, int c)
+bool PresetStore::savePreset (const juce::MemoryBlock& body, const juce::String& typedName, int c)
 {
+    // "Keep " and "Keep" are one name: spaces at the ends never reach the file name.
+    const auto name = typedName.trim();
+
     if (! juce::isPositiveAndBelow (c, categories.size()) || ! categories.getReference (c).isUser)
         return false;
 

@@ -87,10 +87,11 @@ public:
     // 255 bytes Linux file systems allow.
     static constexpr int maxNameBytes = 255 - 12;
 
-    const std::uint32_t formatVersion = PresetFileFormat::formatVersion;
-    const juce::String fileExtension;
-    const int rawPresetSize = (int) PresetFileFormat::rawPresetSize;
+    const juce::String fileExtension;   // the file header's rules, with its version and sizes: PresetFileFormat
     PresetEntry current;
+    // Where an empty library was looked for, to tell the user: the factory presets' folders.
+    juce::String describeFactoryFolders() const;
+
     juce::Array<PresetCategory> categories;   // factory, user sub-folders, then "User Presets" (always last)
     PluginFolders folders;
     const juce::String factoryFolderName;

@@ -1,6 +1,8 @@
 #include "presetui/PMList.h"
+#include "editor/Palette.h"
 
 #include "editor/WidgetHitTest.h"
+#include "presetui/ElidedText.h"
 
 PMList::Item::Item (const juce::String& t, int i, bool canDelete, bool isSelected,
                     const juce::Font& f, PMListItemDelegate* l)
@@ -38,9 +40,10 @@ void PMList::Item::mouseUp (const juce::MouseEvent& event)
     pressed = false;
     const bool inside = isOnWidget (*this, event);
 
-    // A press during which the list scrolled is a scroll, not a click.
+    // A press during which the list scrolled is a scroll, not a click. A click on the selected
+    // row loads it again: a revert to its file.
     juce::Component::SafePointer<Item> self (this);
-    if (inside && ! selected && std::abs (listY() - pressY) <= 1 && listener != nullptr)
+    if (inside && std::abs (listY() - pressY) <= 1 && listener != nullptr)
         listener->itemClicked (index);
 
     if (self != nullptr)
@@ -50,11 +53,14 @@ void PMList::Item::mouseUp (const juce::MouseEvent& event)
 void PMList::Item::paint (juce::Graphics& g)
 {
     if (selected)
-        g.fillAll (juce::Colour (0xff555555));
+        g.fillAll (Palette::listSelectedRow);
 
-    g.setColour (juce::Colours::white);
+    g.setColour (Palette::buttonText);
     g.setFont (font);
-    g.drawText (text, juce::Rectangle<int> (5, 0, getWidth() - 5, getHeight()), juce::Justification::centredLeft, true);
+    // Clear of the trash can on rows that have one.
+    const int width = getWidth() - 5 - (deletable ? deleteButton.getWidth() + 2 : 0);
+    g.drawText (elidedText (font, text, (float) width), juce::Rectangle<int> (5, 0, width, getHeight()),
+                juce::Justification::centredLeft, false);
 }
 
 void PMList::Item::resized()
@@ -124,9 +130,16 @@ void PMList::paint (juce::Graphics& g)
     if (! items.isEmpty())
         return;
 
-    g.setColour (juce::Colour (0xff202020));
+    g.setColour (Palette::listBackground);
     g.setFont (font);
-    g.drawText ("[EMPTY]", getLocalBounds(), juce::Justification::centred, true);
+    if (! emptyText.containsChar ('\n'))
+    {
+        g.drawText (emptyText, getLocalBounds(), juce::Justification::centred, true);
+        return;
+    }
+    g.setColour (juce::Colour (0xff9a9a9a));
+    g.setFont (font.withHeight (12.0f));
+    g.drawFittedText (emptyText, getLocalBounds().reduced (8), juce::Justification::centred, 14, 1.0f);
 }
 
 void PMList::resized()

@@ -67,6 +67,7 @@ public:
 
     PMResources::SharedTypefaces typefaces;
     juce::Font font;
+    juce::String emptyText { "[EMPTY]" };   // shown when the list has no rows
     int listId = 0;
     Delegate* delegate = nullptr;   // not owned
     juce::OwnedArray<Item> items;   // the rows, in display order

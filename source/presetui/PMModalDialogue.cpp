@@ -1,4 +1,5 @@
 #include "presetui/PMModalDialogue.h"
+#include "editor/Palette.h"
 
 PMModalDialogue::PMModalDialogue (juce::Component* owner, Delegate* d, int id)
     : dialogueId (id),
@@ -29,8 +30,8 @@ PMModalDialogue::PMModalDialogue (juce::Component* owner, Delegate* d, int id)
 
 void PMModalDialogue::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xaa000000));
-    g.setColour (juce::Colour (0xff333333));
+    g.fillAll (Palette::dialogueShade);
+    g.setColour (Palette::dialoguePanel);
     g.fillRoundedRectangle ((float) getWidth() / 2.0f - 125.0f, (float) getHeight() / 2.0f - 60.0f, 250.0f, 120.0f, 4.0f);
 }
 

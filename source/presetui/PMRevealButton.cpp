@@ -1,6 +1,7 @@
 #include "presetui/PMRevealButton.h"
 
 #include "editor/WidgetHitTest.h"
+#include "presetui/ElidedText.h"
 
 PMRevealButton::PMRevealButton (const PresetBarStyle& style, Delegate* d)
     : font (style.font),
@@ -49,28 +50,35 @@ void PMRevealButton::paint (juce::Graphics& g)
     g.setColour (colour);
     g.setFont (font);
 
+    // A long name is cut with "…" clear of the arrows.
+    const float inset = showArrows ? (float) getHeight() : 0.0f;
+    const float width = (float) getWidth() - 2.0f * inset;
     if (! modified)
     {
-        g.drawText (preset.name, getLocalBounds(), justification, true);
+        g.drawText (elidedText (font, preset.name, width), getLocalBounds().toFloat().reduced (inset, 0.0f), justification, false);
         return;
     }
 
-    // The name stays centred as a whole with its mark; a long name gives way to the mark, which
-    // stays clear of the arrows.
+    // The name stays centred as a whole with its mark; a long name gives way to the mark.
     const juce::String mark (" *");
     const float markWidth = font.getStringWidthFloat (mark);
-    const float inset = showArrows ? (float) getHeight() : 0.0f;
-    const float width = (float) getWidth() - 2.0f * inset;
-    const float nameWidth = juce::jmin (font.getStringWidthFloat (preset.name), juce::jmax (0.0f, width - markWidth));
+    const auto name = elidedText (font, preset.name, juce::jmax (0.0f, width - markWidth));
+    const float nameWidth = font.getStringWidthFloat (name);
     const float left = inset + juce::jmax (0.0f, (width - nameWidth - markWidth) / 2.0f);
     const float height = (float) getHeight();
-    g.drawText (preset.name, juce::Rectangle<float> (left, 0.0f, nameWidth + 1.0f, height), juce::Justification::centredLeft, true);
+    g.drawText (name, juce::Rectangle<float> (left, 0.0f, nameWidth + 1.0f, height), juce::Justification::centredLeft, false);
     g.setColour (colour.withMultipliedAlpha (0.5f));
     g.drawText (mark, juce::Rectangle<float> (left + nameWidth, 0.0f, markWidth, height), juce::Justification::centredLeft, false);
 }
 
-void PMRevealButton::mouseDown (const juce::MouseEvent&)
+void PMRevealButton::mouseDown (const juce::MouseEvent& event)
 {
+    if (event.mods.isPopupMenu())
+    {
+        if (delegate != nullptr)
+            delegate->presetBarMenuRequested();
+        return;
+    }
     pressed = true;
     repaint();
 }

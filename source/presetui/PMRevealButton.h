@@ -15,6 +15,8 @@ public:
     public:
         virtual ~Delegate() = default;
         virtual void presetBarClicked() = 0;
+        // A right-click on the bar asks for its menu.
+        virtual void presetBarMenuRequested() {}
         virtual void nextPresetClicked() = 0;
         virtual void previousPresetClicked() = 0;
         virtual bool hasNextPreset() = 0;

@@ -1,18 +1,19 @@
 #include "presetui/PMSaveAs.h"
+#include "editor/Palette.h"
 
 PMSaveAs::PMSaveAs (Delegate* d)
     : nameLabelImage (PMResources::image ("pm_lbl_preset_name_png")),
       delegate (d)
 {
     nameInput.setMultiLine (false);
-    nameInput.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
-    nameInput.setColour (juce::TextEditor::textColourId, juce::Colour (0xff3d3d3d));
-    nameInput.setColour (juce::TextEditor::outlineColourId, juce::Colour (0x00000000));
-    nameInput.setColour (juce::TextEditor::shadowColourId, juce::Colour (0x00000000));
-    nameInput.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0x00000000));
-    nameInput.setColour (juce::TextEditor::highlightColourId, juce::Colour (0xff3d3d3d));
-    nameInput.setColour (juce::TextEditor::highlightedTextColourId, juce::Colour (0xffeeeeee));
-    nameInput.setColour (juce::CaretComponent::caretColourId, juce::Colour (0xff3d3d3d));
+    nameInput.setColour (juce::TextEditor::backgroundColourId, Palette::transparent);
+    nameInput.setColour (juce::TextEditor::textColourId, Palette::nameText);
+    nameInput.setColour (juce::TextEditor::outlineColourId, Palette::transparent);
+    nameInput.setColour (juce::TextEditor::shadowColourId, Palette::transparent);
+    nameInput.setColour (juce::TextEditor::focusedOutlineColourId, Palette::transparent);
+    nameInput.setColour (juce::TextEditor::highlightColourId, Palette::nameText);
+    nameInput.setColour (juce::TextEditor::highlightedTextColourId, Palette::nameField);
+    nameInput.setColour (juce::CaretComponent::caretColourId, Palette::nameText);
     nameInput.setFont (juce::Font (typefaces->regular).withHeight (18.0f));
     nameInput.addListener (this);
 
@@ -45,10 +46,10 @@ void PMSaveAs::paint (juce::Graphics& g)
     const float cx = (float) getWidth() / 2.0f;
     const float cy = (float) getHeight() / 2.0f;
 
-    g.fillAll (juce::Colour (0xaa000000));
-    g.setColour (juce::Colour (0xff333333));
+    g.fillAll (Palette::dialogueShade);
+    g.setColour (Palette::dialoguePanel);
     g.fillRoundedRectangle (cx - 107.0f, cy - 28.0f, 214.0f, 78.0f, 4.0f);
-    g.setColour (juce::Colour (0xffeeeeee));
+    g.setColour (Palette::nameField);
     g.fillRoundedRectangle (cx - 100.0f, cy - 9.6f, 200.0f, 24.0f, 4.0f);
     if (nameLabelImage.isValid())
         g.drawImage (nameLabelImage, { cx - 100.0f, cy - 20.6f, 53.0f, 7.0f });
@@ -56,7 +57,7 @@ void PMSaveAs::paint (juce::Graphics& g)
     if (problem.isNotEmpty())
     {
         // Left of Cancel, under the field: as wide as the box leaves beside the buttons.
-        g.setColour (juce::Colour (0xffe8a050));
+        g.setColour (Palette::dialogueWarning);
         g.setFont (juce::Font (typefaces->regular).withHeight (11.0f));
         g.drawFittedText (problem, juce::Rectangle<float> (cx - 100.0f, cy + 19.4f, 84.0f, 24.0f).toNearestInt(),
                           juce::Justification::centredLeft, 2, 1.0f);
@@ -86,7 +87,7 @@ void PMSaveAs::showProblem (const juce::String& text)
 
 void PMSaveAs::updateButtons()
 {
-    const auto text = nameInput.getText();
+    const auto text = nameInput.getText().trim();   // the name as it will be saved
     bool active = false;
 
     // A name that cannot be saved says why as it is typed and never offers Save; an existing one
@@ -119,7 +120,7 @@ void PMSaveAs::simpleButtonClicked (PMSimpleButton* button)
     if (button == &saveButton || button == &overwriteButton)
     {
         // Only a save that happened uses up the data; a refused name leaves the entry as it was.
-        if (delegate != nullptr && delegate->saveAsConfirmed (targetCategory, nameInput.getText(), pendingData.get()))
+        if (delegate != nullptr && delegate->saveAsConfirmed (targetCategory, nameInput.getText().trim(), pendingData.get()))
             pendingData.reset();
     }
     else if (button == &cancelButton)

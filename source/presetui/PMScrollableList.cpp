@@ -1,4 +1,5 @@
 #include "presetui/PMScrollableList.h"
+#include "editor/Palette.h"
 
 PMScrollableList::PMScrollableList() = default;
 
@@ -18,9 +19,9 @@ void PMScrollableList::setContent (PMList* list)
 
     // Set on the bar itself rather than on the shared look-and-feel, so other scroll bars keep theirs.
     auto& bar = getVerticalScrollBar();
-    bar.setColour (juce::ScrollBar::backgroundColourId, juce::Colour (0x00000000));
-    bar.setColour (juce::ScrollBar::trackColourId, juce::Colour (0xff4e4e4e));
-    bar.setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xffcccccc));
+    bar.setColour (juce::ScrollBar::backgroundColourId, Palette::transparent);
+    bar.setColour (juce::ScrollBar::trackColourId, Palette::scrollTrack);
+    bar.setColour (juce::ScrollBar::thumbColourId, Palette::scrollThumb);
 }
 
 juce::Rectangle<int> PMScrollableList::contentBoundsFor (const PMList& list) const

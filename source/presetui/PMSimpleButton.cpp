@@ -1,4 +1,5 @@
 #include "presetui/PMSimpleButton.h"
+#include "editor/Palette.h"
 
 #include "editor/WidgetHitTest.h"
 
@@ -47,8 +48,8 @@ void PMSimpleButton::paint (juce::Graphics& g)
         return;
     }
 
-    g.fillAll (juce::Colours::black);
-    g.setColour (active ? juce::Colours::white : juce::Colour (0xff808080));
+    g.fillAll (Palette::buttonPlate);
+    g.setColour (active ? Palette::buttonText : Palette::buttonInactiveText);
     g.setFont (14.0f);
     g.drawText (text, getLocalBounds(), juce::Justification::centred, true);
 }

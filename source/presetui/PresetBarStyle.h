@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/Palette.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -10,8 +11,8 @@ struct PresetBarStyle
     juce::Font font;
     float fontHeight = 14.0f;
     juce::Image backgroundImage;
-    juce::Colour validTextColour { 0xffffffff };
-    juce::Colour invalidTextColour { 0x80ffffff };
+    juce::Colour validTextColour { Palette::plateText };
+    juce::Colour invalidTextColour { Palette::plateDimmedText };
     std::array<juce::Image, 3> previousImages;   // normal, pressed, inactive
     std::array<juce::Image, 3> nextImages;       // normal, pressed, inactive
     float arrowImageWidth = 8.0f, arrowImageHeight = 8.0f;

@@ -1,4 +1,9 @@
 #include "presetui/PresetManagerView.h"
+#include "editor/Palette.h"
+
+#include "presetui/ElidedText.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -26,6 +31,11 @@ PresetManagerView::PresetManagerView (PresetStore& presetStore, juce::Component*
       store (presetStore),
       host (hostComponent)
 {
+    showMenu = [this] (juce::PopupMenu menu)
+    {
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&presetBar).withParentComponent (host));
+    };
+
     rebuildCategoryList();
     presetScroller.setContent (&presetList);
     categoryScroller.setContent (&categoryList);
@@ -99,7 +109,7 @@ void PresetManagerView::paint (juce::Graphics& g)
 
     juce::Path strip;
     strip.addRoundedRectangle (12.0f, 12.0f, (float) (w - 24), 40.0f, 2.0f, 2.0f, true, true, false, false);
-    g.setColour (juce::Colour (0xff141414));
+    g.setColour (Palette::panelEdge);
     g.fillPath (strip);
 
     const auto xp = (float) ((w - 32) * 0.4 + 36);
@@ -111,7 +121,7 @@ void PresetManagerView::paint (juce::Graphics& g)
     if (presetHeaderImage.isValid())
         g.drawImage (presetHeaderImage, { xp, 60.0f, 30.0f, 7.0f });
 
-    g.setColour (juce::Colour (0xff2b2b2b));
+    g.setColour (Palette::panelDivider);
     g.fillRoundedRectangle (19.0f, 70.0f, wc + 2.0f, (float) (h - 91), 2.0f);
     g.fillRoundedRectangle (xp, 70.0f, wp + 2.0f, (float) (h - 91), 2.0f);
 }
@@ -161,6 +171,14 @@ void PresetManagerView::selectCategory (int c)
     }
 
     presetList.clearItems();
+
+    // Without any factory presets an empty list says where they were looked for.
+    const bool noFactoryPresets = std::none_of (store.categories.begin(), store.categories.end(),
+                                                [] (const PresetCategory& category) { return ! category.isUser; });
+    presetList.emptyText = noFactoryPresets
+        ? "No presets here. Factory presets were looked for in\n" + store.describeFactoryFolders()
+              + "\nInstall them with the brume2 package, or from a build with\ncmake --install build --component factory_presets"
+        : juce::String ("[EMPTY]");
 
     if (c >= 0 && c < numCategories())
     {
@@ -224,6 +242,7 @@ void PresetManagerView::closeBrowser()
     saveAs.pendingData.reset();
     removeChildComponent (&saveAs);
     removeChildComponent (&dialogue);
+    notice.dismiss();
 
     if (host != nullptr)
     {
@@ -262,6 +281,14 @@ void PresetManagerView::relist()
     categoryScroller.setViewPosition (0, categoryY);
 }
 
+void PresetManagerView::showRefusal (const juce::String& what, const juce::String& reason)
+{
+    // A refused step of the preset bar's arrows happens with the browser closed: open it to say so.
+    if (! isBrowserOpen())
+        presetBarClicked();
+    notice.show (*this, { 13, 13, getWidth() - 26, getHeight() - 26 }, "Not loaded", what + " was not loaded: " + reason + ".");
+}
+
 void PresetManagerView::setPresetModified (bool modified)
 {
     if (presetBar.modified != modified)
@@ -269,6 +296,31 @@ void PresetManagerView::setPresetModified (bool modified)
         presetBar.modified = modified;
         presetBar.repaint();
     }
+}
+
+juce::PopupMenu PresetManagerView::createPresetBarMenu()
+{
+    juce::PopupMenu menu;
+    const auto& current = store.current;
+    juce::Component::SafePointer<PresetManagerView> safe (this);
+    menu.addItem (current.isValid ? "Revert to \"" + current.name + "\"" : juce::String ("Revert to the saved preset"),
+                  current.isValid && delegate != nullptr, false, [safe]
+                  {
+                      if (safe != nullptr && safe->delegate != nullptr)
+                          safe->delegate->revertPreset();
+                  });
+    menu.addItem ("Browse presets...", host != nullptr, false, [safe]
+                  {
+                      if (safe != nullptr)
+                          safe->presetBarClicked();
+                  });
+    return menu;
+}
+
+void PresetManagerView::presetBarMenuRequested()
+{
+    if (showMenu)
+        showMenu (createPresetBarMenu());
 }
 
 void PresetManagerView::presetBarClicked()
@@ -303,15 +355,14 @@ bool PresetManagerView::hasNextPreset()
 
 void PresetManagerView::step (int categoryIndex, int presetIndex)
 {
-    // The store leaves current as it is when the target does not exist.
+    // The current preset changes only with a successful load, so a refused file leaves the bar
+    // (and the values) as they were; the load makes the entry current.
+    if (presetIndex < 0 || presetIndex >= numPresets (categoryIndex) || delegate == nullptr
+        || ! delegate->loadPreset (categoryIndex, presetIndex))
+        return;
+
     store.setCurrent (categoryIndex, presetIndex);
-    const auto e = store.current;
-
-    if (selectedCategory != e.categoryIndex)
-        selectCategory (e.categoryIndex);
-
-    if (delegate != nullptr && delegate->loadPreset (selectedCategory, e.index))
-        showPreset (e);
+    selectCategory (categoryIndex);
 }
 
 void PresetManagerView::nextPresetClicked()
@@ -374,7 +425,8 @@ void PresetManagerView::listItemDeleteClicked (int listId, int index)
     dialogue.contextA = selectedCategory;
     dialogue.contextB = index;
     dialogue.titleLabel.setText ("Delete preset?", juce::dontSendNotification);
-    dialogue.messageLabel.setText (name, juce::dontSendNotification);
+    dialogue.messageLabel.setText (elidedText (dialogue.messageLabel.getFont(), name, (float) dialogue.messageLabel.getWidth() - 6.0f),
+                                   juce::dontSendNotification);
     addAndMakeVisible (dialogue);
 }
 
@@ -387,6 +439,10 @@ void PresetManagerView::saveAsClicked()
     saveAs.updateButtons();
     saveAs.resized();
     addAndMakeVisible (saveAs);
+    // Typing goes straight into the name field.
+    if (saveAs.nameInput.isShowing())
+        saveAs.nameInput.grabKeyboardFocus();
+    saveAs.nameInput.selectAll();
 }
 
 void PresetManagerView::saveClicked()

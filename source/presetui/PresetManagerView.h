@@ -1,20 +1,24 @@
 #pragma once
 
+#include "editor/Palette.h"
 #include "presets/PresetStore.h"
 #include "presetui/BackgroundPlateDelegate.h"
 #include "presetui/PMList.h"
 #include "presetui/PMModalDialogue.h"
+#include "presetui/PMNotice.h"
 #include "presetui/PMPanel.h"
 #include "presetui/PMRevealButton.h"
 #include "presetui/PMSaveAs.h"
 #include "presetui/PMScrollableList.h"
 
+#include <functional>
 #include <memory>
 
 // The preset browser: a framed box with the button row, the category and preset lists and the
 // save-as and delete overlays, shown over a dimming plate on the host component; plus the preset
-// bar the editor keeps in its window. Reads and selects presets in the store; loading, import,
-// export and deletion go to the delegate. Never touches files.
+// bar the editor keeps in its window. Reads and selects presets in the store and has the store
+// write them (save, save as); loading, import, export and deletion go to the delegate. Opens no
+// file itself.
 class PresetManagerView : public juce::Component,
                           public PMRevealButton::Delegate,
                           public BackgroundPlateDelegate,
@@ -36,6 +40,8 @@ public:
         virtual void exportPreset() = 0;
         virtual void deletePreset (int categoryIndex, int presetIndex) = 0;
         virtual void presetMessage (const char* message) = 0;
+        // Loads the current preset's file again, dropping the edits since; false without one.
+        virtual bool revertPreset() { return false; }
     };
 
     // The dimming plate over the whole host while the browser is open; a press closes the browser.
@@ -44,7 +50,7 @@ public:
     public:
         explicit Background (BackgroundPlateDelegate* d) : delegate (d) {}
 
-        void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0x99000000)); }
+        void paint (juce::Graphics& g) override { g.fillAll (Palette::browserShade); }
         void mouseDown (const juce::MouseEvent&) override
         {
             if (delegate != nullptr)
@@ -72,10 +78,19 @@ public:
     // appear) and lists them, keeping the current preset and the shown category.
     void relist();
 
+    // Says over the open browser that `what` was not loaded and why; the browser stays as it was.
+    void showRefusal (const juce::String& what, const juce::String& reason);
+
     // Marks the preset in the bar as edited since it was loaded or saved.
     void setPresetModified (bool modified);
 
+    // The preset bar's menu (a right-click on it): revert to the saved preset, browse.
+    juce::PopupMenu createPresetBarMenu();
+    // How a menu is put on screen; tests replace it to look at the menu instead.
+    std::function<void (juce::PopupMenu)> showMenu;
+
     // PMRevealButton::Delegate
+    void presetBarMenuRequested() override;
     void presetBarClicked() override;
     void nextPresetClicked() override;
     void previousPresetClicked() override;
@@ -105,6 +120,7 @@ public:
     void dialogueFinished (int dialogueId, bool confirmed, int contextA, int contextB) override;
 
     PMModalDialogue dialogue;
+    PMNotice notice;
     PMSaveAs saveAs;
     Delegate* delegate = nullptr;   // not owned
     PMRevealButton presetBar;

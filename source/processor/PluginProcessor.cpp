@@ -11,7 +11,7 @@ Brume2AudioProcessor::Brume2AudioProcessor (const PluginFolders::Roots& folderRo
       globalSettings (folderRoots),
       presetStore ("Brume 2", "Factory Presets", "User Presets", "brumepreset", folderRoots)   // scans its folders
 {
-    // engine: constructed at 44100 Hz with cleared filters, delay lines and meters.
+    // engine: constructed at kMinimumWorkingRate with cleared filters, delay lines and meters.
 
     editorPage = 0;
     drawModeEnabled = false;
@@ -43,6 +43,19 @@ Brume2AudioProcessor::~Brume2AudioProcessor() = default;
 
 const juce::String Brume2AudioProcessor::getName() const { return "Brume 2"; }
 
+void Brume2AudioProcessor::setParameterWithGesture (int index, float value)
+{
+    if (! juce::isPositiveAndBelow (index, kNumParameters))
+        return;
+    auto& parameter = *parameters[(size_t) index];
+    value = juce::jlimit (0.0f, 1.0f, value);
+    if (parameter.getValue() == value)
+        return;
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (value);
+    parameter.endChangeGesture();
+}
+
 void Brume2AudioProcessor::takeParameterSnapshot() noexcept
 {
     for (size_t i = 0; i < parameters.size(); ++i)
@@ -64,9 +77,10 @@ void Brume2AudioProcessor::resetEngineToParameters() noexcept
 void Brume2AudioProcessor::prepareToPlay (double sampleRate, int)
 {
     // The host never processes during preparation, so the engine is ours here.
-    const auto rate = static_cast<float> (std::max (BandEngine::kLowestSampleRate, sampleRate));
+    const double minimumRate = kMinimumWorkingRate;
+    const auto rate = static_cast<float> (std::max (minimumRate, sampleRate));
     engine.setSampleRate (rate);
-    // Below its lowest rate the engine runs as if at that rate, so its delays and ring-out last longer.
+    // Below the minimum the engine runs as if at it, so its delays and ring-out last longer.
     tailSeconds.store (BandEngine::tailSecondsAt (sampleRate), std::memory_order_relaxed);
     resetEngineToParameters();
     engine.snapBypass();   // a render or playback that starts bypassed is bypassed from its first sample

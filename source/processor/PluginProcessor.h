@@ -1,6 +1,8 @@
 #pragma once
 
 #include "dsp/BandEngine.h"
+#include "processor/ABCompare.h"
+#include "processor/EditHistory.h"
 #include "editor/ZTGlobalSettings.h"
 #include "presets/PluginFolders.h"
 #include "presets/PresetStore.h"
@@ -51,6 +53,10 @@ public:
 
     juce::RangedAudioParameter& getParameterByIndex (int index) const noexcept { return *parameters[(size_t) index]; }
 
+    // Sets a parameter as the user does, inside a change gesture (A/B, undo and redo); an equal
+    // value is left alone.
+    void setParameterWithGesture (int index, float value);
+
     // The per-user settings ("Brume.settings"); first member, built from the folder roots.
     ZTGlobalSettings globalSettings;
 
@@ -62,6 +68,11 @@ public:
 
     // Factory and user presets and the current preset, built from the folder roots.
     PresetStore presetStore;
+
+    // The A/B compare slots and the history of the window's changes: message thread only, never
+    // saved, alive as long as the instance.
+    ABCompare compare { *this };
+    EditHistory history { *this };
 
 private:
     // The audio path of both processBlock and processBlockBypassed.

@@ -1,11 +1,12 @@
 #pragma once
 
 // What a normalised parameter value means in the units a user reads, and back: the Haas delay in
-// milliseconds (positive delays the left channel, negative the right), the pan in percent (-100
-// full left, +100 full right), the width in percent (0 mono, 100 unchanged) and the gain as a
-// linear factor (0 to 3.16, i.e. silence to +10 dB). The one home of these laws: the engine takes
-// its ramp targets from the single-precision forms below, the readout, the render tool and the
-// factory-preset tool the values in units and their inverses.
+// milliseconds (positive delays the left channel, moving the image right, "R"; negative the right
+// channel, "L"), the pan in percent (-100 full left, +100 full right), the width in percent (0
+// mono, 100 unchanged) and the gain as a linear factor (0 to 3.16, i.e. silence to +10 dB). The
+// one home of these laws: the engine takes its ramp targets from the single-precision forms below,
+// the value texts (ParameterText) and the factory-preset tool the values in units and their
+// inverses.
 
 #include <algorithm>
 #include <cmath>

@@ -27,6 +27,21 @@ constexpr int kGainFirstIndex = 3 * kNumBands;
 constexpr int kBypassParameterIndex = kNumPages * kNumBands;
 constexpr int kNumParameters = kBypassParameterIndex + 1;
 
+// The band layout: where a parameter sits among the pages and bands, and back.
+enum BandPage : int
+{
+    kHaasPage = 0,
+    kPanPage = 1,
+    kWidthPage = 2,
+    kGainPage = 3
+};
+constexpr int pageOf (int index) noexcept { return index / kNumBands; }   // kNumPages for Bypass
+constexpr int bandOf (int index) noexcept { return index % kNumBands; }
+constexpr int indexOf (int page, int band) noexcept { return page * kNumBands + band; }
+constexpr bool isBandParameter (int index) noexcept { return index >= 0 && index < kBypassParameterIndex; }
+// The share of a page's width each band's column takes.
+constexpr float kBandColumnFraction = 1.0f / (float) kNumBands;
+
 extern const std::array<ParameterSpec, kNumParameters> kParameterSpecs;
 
 // What the engine and a stored state may take from a value: within 0 ... 1, and the parameter's

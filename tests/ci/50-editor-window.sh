@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The editor in a real window: the built VST3 bundle hosted under Xvfb with audio running,
-# a screenshot saved to build-release/artefacts/editor-window.png, the plug-in unloaded cleanly.
+# a screenshot saved to build-release/artefacts/editor-window.png, then worked with xdotool (a
+# band dragged, ">" clicked, Ctrl+Z pressed: the edit comes back), the plug-in unloaded cleanly.
 # Reuses the release build of stage 10.
 set -euo pipefail
 source tests/ci/common.sh
 
 dir=$RELEASE_BUILD
-cmake --build "$dir" --target brume2-window-test Brume2_VST3
+cmake --build "$dir" --target brume2-window-test Brume2_VST3 brume2_factory_presets
 # BRUME2_WINDOW_BUNDLE picks another bundle, e.g. a Debug build, in which JUCE's leak detector
 # is compiled in and reports on unload (Release compiles it out).
 bundle=${BRUME2_WINDOW_BUNDLE:-"$dir/Brume2_artefacts/Release/VST3/Brume 2.vst3"}
@@ -17,6 +18,9 @@ log="$dir/artefacts/editor-window.log"
 scratch=$(mktemp -d)
 export XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" HOME="$scratch/home"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$HOME"
+# The factory presets where an installed plug-in finds them, so ">" has a preset to load.
+mkdir -p "$XDG_DATA_HOME/Zuvotone/Brume 2"
+cp -r "$dir/factory-presets" "$XDG_DATA_HOME/Zuvotone/Brume 2/Factory Presets"
 
 display_number=97
 while [ -e "/tmp/.X11-unix/X$display_number" ] || [ -e "/tmp/.X$display_number-lock" ]; do
@@ -42,7 +46,7 @@ done
 xprop -root -f _NET_SUPPORTED 32a -set _NET_SUPPORTED _NET_WM_STATE
 
 status=0
-"$dir/tests/window/brume2-window-test" "$bundle" "$dir/artefacts/editor-window.png" 1.0 >"$log" 2>&1 || status=$?
+"$dir/tests/window/brume2-window-test" "$bundle" "$dir/artefacts/editor-window.png" 1.0 --undo-check >"$log" 2>&1 || status=$?
 cat "$log"
 # The leak detector (compiled in wherever JUCE_CHECK_MEMORY_LEAKS is on) reports on unload.
 if grep -E "Leaked objects" "$log"; then

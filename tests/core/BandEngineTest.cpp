@@ -270,22 +270,44 @@ TEST (BandEngine, GlidesEndAfterTheirLengthAtTheWorkingRate)
 
 TEST (BandEngine, SnapSmoothingUsesTargetsAtOnce)
 {
-    BandEngine engine;
+    // Snapped, an engine sounds from its first sample as one that glided to the same values long
+    // ago (through silence, so its filters and delay lines are as quiet as the snapped one's).
     auto params = defaults();
-    params[32 + 3] = 0.25f;   // width band 4
-    params[48 + 3] = 0.9f;    // gain band 4
-    engine.updateSmoothingTargets (params.data());
-    engine.snapSmoothing();
+    params[kHaasFirstIndex + 6] = 0.8f;    // Haas band 7
+    params[kPanFirstIndex + 9] = 0.2f;     // pan band 10
+    params[kWidthFirstIndex + 3] = 0.25f;  // width band 4
+    params[kGainFirstIndex + 3] = 0.9f;    // gain band 4
+    const auto input = noise (4096, 12);
 
-    for (int kind = 0; kind < BandEngine::numRampKinds; ++kind)
-        for (int k = 0; k < 4; ++k)
-        {
-            const auto& ramp = engine.getRamp ((BandEngine::RampKind) kind, k);
-            EXPECT_EQ (ramp.remaining, 0);
-            for (int lane = 0; lane < 4; ++lane)
-                EXPECT_EQ (ramp.current.lane (lane), ramp.target.lane (lane));
-        }
-    EXPECT_EQ (engine.getRamp (BandEngine::widthRamp, 3).current.lane (0), 0.25f);
+    auto run = [&input] (BandEngine& engine)
+    {
+        Stereo out = input;
+        for (size_t n = 0; n < input.left.size(); ++n)
+            engine.processSample (out.left[n], out.right[n]);
+        return out;
+    };
+
+    BandEngine snapped;
+    snapped.updateSmoothingTargets (params.data());
+    snapped.snapSmoothing();
+
+    BandEngine glided;
+    glided.updateSmoothingTargets (params.data());
+    for (int n = 0; n < 22050; ++n)   // 0.5 s: past the 0.1 s Haas glide and the 256-sample ones
+    {
+        float l = 0.0f, r = 0.0f;
+        glided.processSample (l, r);
+    }
+
+    BandEngine untouched;   // the defaults: the values above must be heard
+    untouched.updateSmoothingTargets (defaults().data());
+    untouched.snapSmoothing();
+
+    const auto a = run (snapped), b = run (glided), c = run (untouched);
+    EXPECT_EQ (a.left, b.left);
+    EXPECT_EQ (a.right, b.right);
+    EXPECT_NE (a.left, c.left);
+    EXPECT_NE (a.right, c.right);
 }
 
 TEST (BandEngine, MetersSeeOneSidedBandsAndClearOnSnap)

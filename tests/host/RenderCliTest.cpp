@@ -7,6 +7,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "rules/PresetFileFormat.h"
+#include "support/NotPresets.h"
 #include "support/PresetBytes.h"
 #include "support/TemporaryFolder.h"
 #include "RenderCliSupport.h"
@@ -126,7 +127,7 @@ TEST_F (RenderCli, BadRequestsFailClearlyAndLeaveNoOutput)
         { "unknown output format", { d, path ("out.mp3") }, "cannot tell the output format", "out.mp3" },
         { "float FLAC", { "--float", d, path ("out.flac") }, "--float needs a WAV output", "out.flac" },
         { "float and bits", { "--float", "--bits", "16", d, path ("out.wav") }, "--float and --bits exclude each other", "out.wav" },
-        { "preset missing", { "--preset", path ("none.brumepreset"), d, path ("out.wav") }, "cannot read the preset", "out.wav" },
+        { "preset missing", { "--preset", path ("none.brumepreset"), d, path ("out.wav") }, "the file cannot be read", "out.wav" },
         { "preset too short", { "--preset", path ("short.brumepreset"), d, path ("out.wav") }, "is not a Brume 2 preset", "out.wav" },
         { "preset size field wrong", { "--preset", path ("wrong-size.brumepreset"), d, path ("out.wav") }, "is not a Brume 2 preset", "out.wav" },
         { "missing plug-in", { "--plugin", path ("none.vst3"), d, path ("out.wav") }, "no plug-in at", "out.wav" },
@@ -140,7 +141,7 @@ TEST_F (RenderCli, BadRequestsFailClearlyAndLeaveNoOutput)
         { "Haas beyond 40 ms", { "--set", "Haas Band 3=41ms", d, path ("out.wav") }, "outside -40ms", "out.wav" },
         { "Haas beyond 40 ms to the right", { "--set", "Haas Band 3=-40.5ms", d, path ("out.wav") }, "outside -40ms", "out.wav" },
         { "pan beyond 100", { "--set", "Pan Band 1=101L", d, path ("out.wav") }, "outside 100L", "out.wav" },
-        { "pan with a sign and a side", { "--set", "Pan Band 1=-30R", d, path ("out.wav") }, "outside 100L", "out.wav" },
+        { "pan with a sign and a side", { "--set", "Pan Band 1=-30R", d, path ("out.wav") }, "gives both a sign and a side", "out.wav" },
         { "width above 100 %", { "--set", "Width Band 5=150%", d, path ("out.wav") }, "outside 0% (mono)", "out.wav" },
         { "gain above +10 dB", { "--set", "Gain Band 2=+10.5dB", d, path ("out.wav") }, "outside -inf dB to +10dB", "out.wav" },
         { "unit without number", { "--set", "Gain Band 2=dB", d, path ("out.wav") }, "not a number", "out.wav" },
@@ -302,6 +303,25 @@ TEST_F (RenderCli, PresetAndSetDecideTheParameters)
     }
 }
 
+TEST_F (RenderCli, FilesThatAreNotPresetsAreRefusedAndSayWhy)
+{
+    for (const auto& c : NotPresets::cases())
+    {
+        SCOPED_TRACE (c.what);
+        const auto file = folder.getChildFile ("refused.brumepreset");
+        NotPresets::write (file, c.bytes);
+        const auto result = runRender ({ "--preset", file.getFullPathName(), demo.getFullPathName(), path ("out.wav") });
+
+        EXPECT_EQ (result.exitCode, 1) << result.output;
+        EXPECT_TRUE (result.output.contains ("error: the preset " + file.getFullPathName() + " was not loaded")) << result.output;
+        EXPECT_TRUE (result.output.contains (c.reason)) << result.output;
+        EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
+        juce::MemoryBlock after;
+        ASSERT_TRUE (file.loadFileAsData (after));
+        EXPECT_EQ (after, c.bytes);
+    }
+}
+
 namespace
 {
 // The laws written out here on their own, so the tool's conversions are checked, not repeated.
@@ -343,6 +363,10 @@ TEST_F (RenderCli, ValuesInUnitsEqualTheirNormalisedValues)
         { "Gain Band 2=-6dB", "Gain Band 2=" + normalisedText (gainNormalisedFor (-6.0)) },
         { "Gain Band 2=+10dB", "Gain Band 2=1" },
         { "Gain Band 2=-inf dB", "Gain Band 2=0" },
+        { "Gain Band 2=-inf", "Gain Band 2=0" },
+        { "Haas Band 3=12.00 ms R", "Haas Band 3=" + normalisedText (haasNormalisedFor (12.0)) },
+        { "Haas Band 3=8 ms L", "Haas Band 3=" + normalisedText (haasNormalisedFor (-8.0)) },
+        { "Pan Band 1=30% L", "Pan Band 1=0.35" },
         { "Bypass=on", "Bypass=1" },
     };
     for (const auto& c : cases)
@@ -376,10 +400,10 @@ TEST_F (RenderCli, ListParametersShowsValuesInUnits)
     EXPECT_TRUE (lines[66].startsWith ("# below 44.1 kHz the plug-in runs as at 44.1 kHz")) << lines[66];
     struct Case { int line; const char* starts; const char* unit; };
     const Case cases[] = {
-        { 1, "0\tHaas Band 1\t0.5\t0.000ms\t", "ms or us" },
-        { 17, "16\tPan Band 1\t0.5\tC\t", "100L to C to 100R" },
-        { 33, "32\tWidth Band 1\t1\t100.0%\t", "0% (mono)" },
-        { 49, "48\tGain Band 1\t0.5\t+0.00dB\t", "-inf dB to +10dB" },
+        { 1, "0\tHaas Band 1\t0.5\t0.00 us\t", "ms or us" },
+        { 17, "16\tPan Band 1\t0.5\t0%\t", "100L to C to 100R" },
+        { 33, "32\tWidth Band 1\t1\t100%\t", "0% (mono)" },
+        { 49, "48\tGain Band 1\t0.5\t0.0 dB\t", "-inf dB to +10dB" },
         { 65, "64\tBypass\t0\toff\t", "off or on" },
     };
     for (const auto& c : cases)
@@ -585,7 +609,7 @@ TEST_F (RenderCli, JsonSummaryMeasuresTheOutput)
     }
     EXPECT_NEAR ((double) json["integrated_lufs"], -6.02, 0.1);
     EXPECT_NEAR ((double) json["correlation"], -1.0, 0.001);
-    EXPECT_EQ (json["settings"]["Pan Band 3"]["value"].toString(), "30.0L");
+    EXPECT_EQ (json["settings"]["Pan Band 3"]["value"].toString(), "30% L");
     EXPECT_NEAR ((double) json["settings"]["Pan Band 3"]["normalised"], 0.35, 1e-6);
     EXPECT_EQ (json["settings"]["Bypass"]["value"].toString(), "on");
 
@@ -598,6 +622,32 @@ TEST_F (RenderCli, JsonSummaryMeasuresTheOutput)
     const auto silentJson = juce::JSON::parse (silent.output.trim());
     EXPECT_TRUE (silentJson["integrated_lufs"].isVoid());
     EXPECT_TRUE (silentJson["channels"][0]["peak_dbfs"].isVoid());
+}
+
+TEST_F (RenderCli, JsonLoudnessIsIntegratedOverTheWholeFile)
+{
+    // Three seconds of the half-scale 997 Hz sine of the test above (-6.02 LUFS), then three
+    // seconds 20 dB lower. EBU R 128's relative gate (10 LU below the ungated mean, here -9.0)
+    // leaves the quiet part out, so the integrated loudness stays at the loud part's, less a
+    // little for the 400 ms blocks that straddle the step (about -6.2 LUFS). A momentary or
+    // short-term reading at the end would say about -26; a mean without the gate about -9.
+    constexpr int frames = 48000 * 6;
+    juce::AudioBuffer<float> step (2, frames);
+    for (int i = 0; i < frames; ++i)
+    {
+        const float level = i < frames / 2 ? 0.5f : 0.05f;
+        const float x = level * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 997.0 * i / 48000.0);
+        step.setSample (0, i, x);
+        step.setSample (1, i, -x);
+    }
+    writeWav (folder.getChildFile ("step.wav"), step);
+
+    const auto result = runRender ({ "--json", "--tail", "0", "--set", "Bypass=on", path ("step.wav"), path ("out.wav") });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    const auto json = juce::JSON::parse (result.output.trim());
+    ASSERT_TRUE (json.isObject()) << result.output;
+    EXPECT_LT ((double) json["integrated_lufs"], -5.9);
+    EXPECT_GT ((double) json["integrated_lufs"], -6.6);
 }
 
 TEST_F (RenderCli, LV2AndVST3RenderTheSameFile)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <vector>
@@ -34,7 +35,9 @@ TEST_F (EditorFixture, OpensAtItsSizeWithArtworkWithoutADisplay)
 {
     // Headless (as in CI) the desktop has no display; the editor then works at scale 1.0.
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    {
         EXPECT_DOUBLE_EQ (mainDisplayScale(), 1.0);
+    }
     auto editor = openEditor();
     EXPECT_EQ (editor->getWidth(), 700);
     EXPECT_EQ (editor->getHeight(), 280);
@@ -110,6 +113,106 @@ TEST_F (EditorFixture, TimerPicksUpAutomationWithinOneTickButNotUnderAHeldButton
     EXPECT_FLOAT_EQ (editor->getBypassSwitch().getValue(), 1.0f);
 }
 
+TEST_F (EditorFixture, EveryReadoutSitsOverItsOwnBandClearOfTheLabels)
+{
+    auto editor = openEditor();
+    const juce::Rectangle<int> window (0, 0, editor->getWidth(), editor->getHeight());
+    // The bands' column centres, from the band area (41, 58, 643, 202).
+    auto centreOf = [] (int band) { return 41.0f + ((float) band + 0.5f) * 643.0f / 16.0f; };
+    for (int zoom : { 0, 1, 2, 3, 4, 5 })
+    {
+        editor->getWindowZoom().chooseLevel (zoom);
+        for (int page = 0; page < 4; ++page)
+        {
+            editor->getTabSelector().tabButtonClicked (page);
+            const auto title = editor->pageTitleBounds();
+            ASSERT_FALSE (title.isEmpty());
+            for (int band = 0; band < 16; ++band)
+            {
+                const int index = page * 16 + band;
+                const auto box = editor->readoutBounds (58, index);
+                SCOPED_TRACE ("zoom item " + std::to_string (zoom) + ", page " + std::to_string (page) + ", band " + std::to_string (band + 1));
+                EXPECT_TRUE (window.contains (box));
+                EXPECT_FALSE (box.intersects (title));
+                EXPECT_FALSE (box.intersects (editor->getVersionLabel().getBounds()));
+                for (size_t tick = 0; tick < kScaleTicks; ++tick)
+                    EXPECT_FALSE (box.intersects (editor->scaleLabelBounds (tick))) << "scale label " << tick;
+                // Over its own band, and over no other band's centre.
+                EXPECT_TRUE ((float) box.getX() < centreOf (band) && centreOf (band) < (float) box.getRight());
+                for (int other : { band - 1, band + 1 })
+                    if (other >= 0 && other < 16)
+                    {
+                        EXPECT_FALSE ((float) box.getX() < centreOf (other) && centreOf (other) < (float) box.getRight());
+                        EXPECT_NE (box, editor->readoutBounds (58, page * 16 + other));
+                    }
+            }
+        }
+    }
+    editor->getWindowZoom().chooseLevel (1);
+}
+
+TEST_F (EditorFixture, MenusTooltipsAndFieldsTakeTheProductsLook)
+{
+    auto editor = openEditor();
+    auto* look = dynamic_cast<ZTLookAndFeel*> (&editor->getLookAndFeel());
+    ASSERT_NE (look, nullptr);
+    // On the readout's dark plate (0xFF26262B) in the editor's Roboto, not in the framework's
+    // default look.
+    const juce::Colour plate (0xFF26262B);
+    EXPECT_EQ (look->findColour (juce::PopupMenu::backgroundColourId), plate);
+    EXPECT_EQ (look->findColour (juce::TextEditor::backgroundColourId), plate);
+    EXPECT_EQ (look->getPopupMenuFont().getTypefacePtr(), SharedFonts::get()->roboto);
+
+    juce::Image tip (juce::Image::ARGB, 120, 20, true);
+    {
+        juce::Graphics g (tip);
+        look->drawTooltip (g, "Zoom", 120, 20);
+    }
+    EXPECT_EQ (tip.getPixelAt (110, 4), plate);                  // the plate, right of the text
+    EXPECT_GT (tip.getPixelAt (60, 0).getBrightness(), 0.6f);     // a light outline
+}
+
+TEST_F (EditorFixture, TabMovesThroughTheControlsAndReturnPressesThem)
+{
+    auto editor = openEditor();
+    const juce::KeyPress tab (juce::KeyPress::tabKey), backTab (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0);
+    EXPECT_EQ (editor->getKeyboardControl(), nullptr);   // no ring before the keyboard is used
+
+    ASSERT_TRUE (editor->keyPressed (tab));
+    EXPECT_EQ (editor->getKeyboardControl(), &editor->getWindowZoom().zoomButton);
+    editor->keyPressed (tab);
+    editor->keyPressed (tab);
+    EXPECT_EQ (editor->getKeyboardControl(), &editor->getTabSelector().getTabButton (1));
+    ASSERT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_EQ (processor.editorPage, 1);
+
+    // Past the last control (the selected page's bands) Tab comes round to the first; Shift+Tab
+    // goes back.
+    for (int k = 0; k < 8; ++k)
+        editor->keyPressed (tab);
+    EXPECT_EQ (editor->getKeyboardControl(), &editor->getPage (1));
+    editor->keyPressed (tab);
+    EXPECT_EQ (editor->getKeyboardControl(), &editor->getWindowZoom().zoomButton);
+    editor->keyPressed (backTab);
+    editor->keyPressed (backTab);
+    EXPECT_EQ (editor->getKeyboardControl(), &editor->getBypassSwitch());
+    ASSERT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
+    EXPECT_FLOAT_EQ (processor.getParameterByIndex (64).getValue(), 0.5f);   // as a click sets it
+
+    // The ring is drawn over the control: a white pixel on its outline.
+    juce::Image shot (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+    {
+        juce::Graphics g (shot);
+        editor->paintEntireComponent (g, false);
+    }
+    const auto ring = editor->getBypassSwitch().getBounds().expanded (1);
+    int white = 0;
+    for (int x = ring.getX(); x < ring.getRight(); ++x)
+        if (shot.getPixelAt (x, ring.getY()).getBrightness() > 0.95f)
+            ++white;
+    EXPECT_GT (white, ring.getWidth() / 2);
+}
+
 TEST_F (EditorFixture, DraggingABandWritesTheParameterAndShowsTheReadout)
 {
     auto editor = openEditor();
@@ -120,11 +223,14 @@ TEST_F (EditorFixture, DraggingABandWritesTheParameterAndShowsTheReadout)
     haas.mouseDown (mouseAt (haas, 3.0f * (float) haas.getWidth() / 16.0f + 2.0f, y));
     EXPECT_TRUE (readout.isGestureActive());
     EXPECT_EQ (readout.getText(), "0.00 us");
-    EXPECT_EQ (readout.getBounds(), juce::Rectangle<int> ((int) (3 * (643 * 0.0625f) + 16 + 25), 37, 62, 16));
+    // Centred over band 4: the bands start at x 41 and are 643 / 16 px wide, so its centre is
+    // at 41 + 3.5 x 40.1875 = 181.7, and the 62 px box starts 31 px left of 182.
+    EXPECT_EQ (readout.getBounds(), juce::Rectangle<int> (151, 37, 62, 16));
     haas.mouseDrag (mouseAt (haas, 3.0f * (float) haas.getWidth() / 16.0f + 2.0f, y + 40.0f));
     const float p = processor.getParameterByIndex (3).getValue();
     EXPECT_NEAR (p, 0.5f + 0.5f * 40.0f / 101.0f, 1.0e-6f);
-    EXPECT_EQ (readout.getText(), ZTChangeView::textForValue (3, p));
+    // 40 ms x (40/101)^4 = 0.984 ms, in the lower half, labelled "R".
+    EXPECT_EQ (readout.getText(), "0.984 ms R");
     for (int tick = 0; tick < 13; ++tick)
         editor->timerCallback();
     EXPECT_FLOAT_EQ (readout.getAlpha(), 1.0f);
@@ -248,36 +354,6 @@ TEST_F (EditorFixture, PresetDataRoundTripsThroughTheEditor)
 
 namespace
 {
-// What the host sees of the parameters: every value change and gesture edge, in order.
-struct HostRecorder : juce::AudioProcessorParameter::Listener
-{
-    struct Entry { int index; char kind; };   // 'b' begin, 'e' end, 'v' value
-
-    void parameterValueChanged (int index, float) override { entries.push_back ({ index, 'v' }); }
-    void parameterGestureChanged (int index, bool starting) override { entries.push_back ({ index, starting ? 'b' : 'e' }); }
-
-    // Every value change lies inside a begin/end pair of its own parameter.
-    bool changesLieInGestures() const
-    {
-        std::map<int, int> open;
-        for (const auto& e : entries)
-        {
-            if (e.kind == 'b') ++open[e.index];
-            else if (e.kind == 'e') --open[e.index];
-            else if (open[e.index] <= 0) return false;
-        }
-        for (const auto& [index, depth] : open)
-            if (depth != 0) return false;
-        return true;
-    }
-    int count (char kind) const
-    {
-        return (int) std::count_if (entries.begin(), entries.end(), [kind] (const Entry& e) { return e.kind == kind; });
-    }
-
-    std::vector<Entry> entries;
-};
-
 struct EditorEventsFixture : EditorFixture
 {
     void SetUp() override
@@ -296,16 +372,6 @@ struct EditorEventsFixture : EditorFixture
         for (int i = 0; i < 65; ++i)
             v[(size_t) i] = processor.getParameterByIndex (i).getValue();
         return v;
-    }
-    static bool runItem (const juce::PopupMenu& menu, const juce::String& text)
-    {
-        for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
-            if (it.getItem().text == text && it.getItem().action)
-            {
-                it.getItem().action();
-                return true;
-            }
-        return false;
     }
 
     HostRecorder host;
@@ -342,14 +408,14 @@ TEST_F (EditorEventsFixture, RightClickOpensTheBandMenuAndChangesNothing)
     EXPECT_TRUE (items.contains ("Type a value..."));
 
     // The entries act inside gestures: the band, then the whole page, to their defaults.
-    ASSERT_TRUE (runItem (shown[0], "Reset band 5"));
+    ASSERT_TRUE (runMenuItem (shown[0], "Reset band 5"));
     EXPECT_FLOAT_EQ (processor.getParameterByIndex (52).getValue(), 0.5f);
     EXPECT_FLOAT_EQ (processor.getParameterByIndex (57).getValue(), 0.1f);
-    ASSERT_TRUE (runItem (shown[0], "Reset all GAIN bands"));
+    ASSERT_TRUE (runMenuItem (shown[0], "Reset all GAIN bands"));
     EXPECT_FLOAT_EQ (processor.getParameterByIndex (57).getValue(), 0.5f);
     EXPECT_TRUE (host.changesLieInGestures());
 
-    ASSERT_TRUE (runItem (shown[0], "Type a value..."));
+    ASSERT_TRUE (runMenuItem (shown[0], "Type a value..."));
     EXPECT_TRUE (editor->isValueEntryOpen());
     EXPECT_EQ (editor->getValueEntry().getText(), "0.0 dB");
 }
@@ -359,7 +425,8 @@ TEST_F (EditorEventsFixture, TypedValueLandsOnlyWhenItIsAValue)
     auto editor = openEditor();
     struct Case { int index; const char* text; bool accepted; float expected; };
     const Case cases[] {
-        { 5, "2.5 ms R", true, 0.25f },
+        { 5, "2.5 ms L", true, 0.25f },
+        { 6, "-8ms", true, (float) (0.5 - 0.5 * std::pow (8.0 / 40.0, 0.25)) },   // as the render tool takes it
         { 20, "junk", false, 0.5f },
         { 20, "50% L", true, 0.25f },
         { 36, "25%", true, 0.25f },

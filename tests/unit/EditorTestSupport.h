@@ -8,9 +8,12 @@
 #include "editor/EComponent.h"
 #include "presets/PluginFolders.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <array>
+#include <map>
 #include <vector>
 
 namespace editortest
@@ -75,6 +78,48 @@ public:
     std::vector<Event> events;
     std::array<float, 65> values {};
 };
+
+// What the host sees of the parameters: every value change and gesture edge, in order.
+struct HostRecorder : juce::AudioProcessorParameter::Listener
+{
+    struct Entry { int index; char kind; };   // 'b' begin, 'e' end, 'v' value
+
+    void parameterValueChanged (int index, float) override { entries.push_back ({ index, 'v' }); }
+    void parameterGestureChanged (int index, bool starting) override { entries.push_back ({ index, starting ? 'b' : 'e' }); }
+
+    // Every value change lies inside a begin/end pair of its own parameter.
+    bool changesLieInGestures() const
+    {
+        std::map<int, int> open;
+        for (const auto& e : entries)
+        {
+            if (e.kind == 'b') ++open[e.index];
+            else if (e.kind == 'e') --open[e.index];
+            else if (open[e.index] <= 0) return false;
+        }
+        for (const auto& [index, depth] : open)
+            if (depth != 0) return false;
+        return true;
+    }
+    int count (char kind) const
+    {
+        return (int) std::count_if (entries.begin(), entries.end(), [kind] (const Entry& e) { return e.kind == kind; });
+    }
+
+    std::vector<Entry> entries;
+};
+
+// Runs the menu entry with this text, as a click on it does; false when there is none.
+inline bool runMenuItem (const juce::PopupMenu& menu, const juce::String& text)
+{
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        if (it.getItem().text == text && it.getItem().action)
+        {
+            it.getItem().action();
+            return true;
+        }
+    return false;
+}
 
 // Where the per-user settings of a processor built on these roots live.
 inline juce::File settingsFileIn (const TemporaryRoots& folders)

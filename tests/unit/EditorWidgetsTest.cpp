@@ -326,24 +326,6 @@ TEST (VUMeters, MetersFallAfterSilence)
     }
 }
 
-TEST (ZTChangeView, TextForEachParameterGroup)
-{
-    struct Case { int index; float value; const char* text; };
-    // Haas names the delayed channel (left above the centre value), Pan the side it leans to,
-    // Gain carries a sign.
-    const Case cases[] {
-        { 0, 0.5f, "0.00 us" }, { 3, 0.6f, "64.00 us L" }, { 15, 0.75f, "2.500 ms L" },
-        { 0, 1.0f, "40.00 ms L" }, { 0, 0.0f, "40.00 ms R" }, { 1, 0.25f, "2.500 ms R" }, { 2, 0.85f, "9.604 ms L" }, { 2, 0.9f, "16.38 ms L" },
-        { 16, 0.0f, "100% L" }, { 20, 0.5f, "0%" }, { 31, 1.0f, "100% R" }, { 16, 0.2525f, "50% L" }, { 17, 0.6f, "20% R" },
-        { 32, 0.5f, "50%" }, { 47, 1.0f, "100%" }, { 40, 0.0f, "0%" },
-        { 48, 0.0f, "-inf" }, { 50, 0.25f, "-12.0 dB" }, { 63, 0.5f, "0.0 dB" }, { 48, 1.0f, "+10.0 dB" },
-        { 48, 0.001f, "-inf" }, { 49, 0.6f, "+3.1 dB" },
-        { 64, 0.5f, "" },
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ (ZTChangeView::textForValue (c.index, c.value), juce::String (c.text)) << "index " << c.index << " value " << c.value;
-}
-
 TEST (ZTChangeView, FadeStepsAndReversesFromWhereItIs)
 {
     ZTChangeView view;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -232,42 +233,99 @@ TEST_F (FactoryPresets, CategoriesAreWidthSourcesAndUtility)
 }
 
 // The table speaks in ms and dB; what the engine makes of the generated values must be those.
+// Each preset is heard beside an instance that takes the same values, except that the ones the
+// table gives in units are set from the units by the laws written out here on their own: the two
+// must sound the same.
 TEST_F (FactoryPresets, TableUnitsArriveInTheEngine)
 {
-    Brume2AudioProcessor p (temp.roots);
-    p.prepareToPlay (48000.0, 64);
-
-    auto load = [&p] (const char* category, const char* preset) {
-        auto& store = p.presetStore;
-        EXPECT_TRUE (store.selectByName (category, preset)) << preset;
-        auto file = store.readPresetFile (store.current.categoryIndex, store.current.index);
-        auto body = file != nullptr ? store.parsePresetData (file->getData(), file->getSize()) : nullptr;
-        if (body != nullptr)
-            p.readState (body->getData(), (int) body->getSize(), StateScope::Preset);
-        juce::AudioBuffer<float> buffer (2, 64);
-        buffer.clear();
-        juce::MidiBuffer midi;
-        p.processBlock (buffer, midi);
+    auto haas = [] (double ms) { return 0.5 + (ms >= 0.0 ? 0.5 : -0.5) * std::pow (std::abs (ms) / 40.0, 0.25); };
+    auto gain = [] (double decibels)
+    {
+        const double g = std::pow (10.0, decibels / 20.0);
+        return (g <= 1.0 ? std::sqrt (g) : (g - 1.0) / 2.16227766 + 1.0) / 2.0;
     };
 
-    // Band b lives in vector b % 4, lane b / 4 (0-based b).
-    load ("Guitars", "Subtle Guitar Width");      // band 5 +2 ms (left), band 6 -3 ms (right)
-    EXPECT_NEAR (p.engine.getDelay (0, 0).lane (1), 0.002 * 48000, 0.05);
-    EXPECT_NEAR (p.engine.getDelay (1, 0).lane (1), 1.0, 1e-3);
-    EXPECT_NEAR (p.engine.getDelay (1, 1).lane (1), 0.003 * 48000, 0.05);
-    EXPECT_NEAR (p.engine.getDelay (0, 1).lane (1), 1.0, 1e-3);
+    struct Case
+    {
+        const char* category;
+        const char* preset;
+        std::map<int, double> expected;   // parameter index -> normalised value from the table's units
+    };
+    std::map<int, double> cleanUp, airLift;
+    for (int band = 0; band < 16; ++band)
+    {
+        cleanUp[48 + band] = gain (band == 0 ? -5.75 : band == 1 ? -2.75 : 0.25);   // -6 and -3 dB, all +0.25 dB
+        airLift[48 + band] = gain (band >= 12 ? 0.5 * (band - 11) - 0.5 : -0.5);   // bands 13-16 +0.5 to +2 dB, all -0.5 dB
+    }
+    const Case cases[] {
+        { "Guitars", "Subtle Guitar Width", { { 4, haas (2.0) }, { 5, haas (-3.0) } } },   // band 5 +2 ms, band 6 -3 ms
+        { "Mix Bus", "Clean Up Below 120 Hz", cleanUp },
+        { "Mix Bus", "Air Lift", airLift },
+        { "Stereo Width", "Mono Below 240 Hz", { { 32, 0.0 }, { 33, 0.0 }, { 34, 0.0 }, { 35, 1.0 } } },   // bands 1-3 mono
+    };
 
-    load ("Mix Bus", "Clean Up Below 120 Hz");    // band 1 -6 dB, band 2 -3 dB, all trimmed +0.25 dB
-    EXPECT_NEAR (p.engine.getRamp (BandEngine::gainRamp, 0).target.lane (0), std::pow (10.0, -5.75 / 20.0), 1e-5);
-    EXPECT_NEAR (p.engine.getRamp (BandEngine::gainRamp, 1).target.lane (0), std::pow (10.0, -2.75 / 20.0), 1e-5);
-    EXPECT_NEAR (p.engine.getRamp (BandEngine::gainRamp, 2).target.lane (0), std::pow (10.0, 0.25 / 20.0), 1e-5);
+    juce::AudioBuffer<float> noise (2, 4096);
+    juce::Random random (7);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int n = 0; n < noise.getNumSamples(); ++n)
+            noise.setSample (ch, n, random.nextFloat() - 0.5f);
 
-    load ("Mix Bus", "Air Lift");                 // band 16 +2 dB, above unity, all trimmed -0.5 dB
-    EXPECT_NEAR (p.engine.getRamp (BandEngine::gainRamp, 3).target.lane (3), std::pow (10.0, 1.5 / 20.0), 1e-5);
-    EXPECT_NEAR (p.engine.getRamp (BandEngine::gainRamp, 0).target.lane (0), std::pow (10.0, -0.5 / 20.0), 1e-5);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.preset);
+        Brume2AudioProcessor loaded (temp.roots), byUnits (temp.roots);
+        auto& store = loaded.presetStore;
+        ASSERT_TRUE (store.selectByName (c.category, c.preset));
+        auto file = store.readPresetFile (store.current.categoryIndex, store.current.index);
+        ASSERT_NE (file, nullptr);
+        auto body = store.parsePresetData (file->getData(), file->getSize());
+        ASSERT_NE (body, nullptr);
+        loaded.readState (body->getData(), (int) body->getSize(), StateScope::Preset);
 
-    load ("Stereo Width", "Mono Below 240 Hz");   // bands 1-3 mono, band 4 unchanged
-    EXPECT_EQ (p.engine.getRamp (BandEngine::widthRamp, 2).target.lane (0), 0.0f);
-    EXPECT_EQ (p.engine.getRamp (BandEngine::widthRamp, 3).target.lane (0), 1.0f);
+        for (int i = 0; i < kNumParameters; ++i)
+        {
+            const auto it = c.expected.find (i);
+            byUnits.getParameterByIndex (i).setValueNotifyingHost (it != c.expected.end() ? (float) it->second
+                                                                                           : loaded.getParameterByIndex (i).getValue());
+        }
+
+        // Half a second of silence lets every glide end; then the same noise through both.
+        juce::MidiBuffer midi;
+        std::vector<juce::AudioBuffer<float>> outputs;
+        for (auto* p : { &loaded, &byUnits })
+        {
+            p->prepareToPlay (48000.0, 512);
+            juce::AudioBuffer<float> silence (2, 512);
+            for (int block = 0; block < 47; ++block)
+            {
+                silence.clear();
+                p->processBlock (silence, midi);
+            }
+            outputs.push_back (noise);
+            p->processBlock (outputs.back(), midi);
+        }
+        float largest = 0.0f;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int n = 0; n < noise.getNumSamples(); ++n)
+                largest = std::max (largest, std::abs (outputs[0].getSample (ch, n) - outputs[1].getSample (ch, n)));
+        EXPECT_LT (largest, 1.0e-4f);
+
+        // ...and the values matter: one of them a step off is heard.
+        const auto first = c.expected.begin();
+        byUnits.getParameterByIndex (first->first).setValueNotifyingHost ((float) first->second + (first->second < 0.5 ? 0.3f : -0.3f));
+        juce::AudioBuffer<float> silence (2, 512);
+        for (int block = 0; block < 47; ++block)
+        {
+            silence.clear();
+            byUnits.processBlock (silence, midi);
+        }
+        juce::AudioBuffer<float> off (noise);
+        byUnits.processBlock (off, midi);
+        float moved = 0.0f;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int n = 0; n < noise.getNumSamples(); ++n)
+                moved = std::max (moved, std::abs (off.getSample (ch, n) - outputs[0].getSample (ch, n)));
+        EXPECT_GT (moved, 1.0e-3f);
+    }
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "PresetUiTestSupport.h"
 
 #include "editor/PluginEditor.h"
+#include "presetui/ElidedText.h"
 
 #include <gtest/gtest.h>
 
@@ -233,10 +234,11 @@ TEST_F (PresetBrowser, PickingACategoryListsItsPresetsAndPickingAPresetLoadsIt)
         EXPECT_EQ (v, 0.2f);
     EXPECT_FALSE (view().panel.saveButton.active);   // a factory preset cannot be saved over
 
-    // Clicking the highlighted row again reports nothing: the values changed since stay.
+    // Clicking the highlighted row again loads its file again: the values changed since are gone.
     processor->getParameterByIndex (0).setValueNotifyingHost (0.9f);
     mouse->click (presetRow (1));
-    EXPECT_EQ (processor->getParameterByIndex (0).getValue(), 0.9f);
+    EXPECT_EQ (processor->getParameterByIndex (0).getValue(), 0.2f);
+    EXPECT_TRUE (presetRow (1).selected);
 
     mouse->click (categoryRow (2));
     EXPECT_EQ (presetRowTexts(), juce::StringArray ({ "Mine", "Second" }));
@@ -915,4 +917,115 @@ TEST_F (PresetBrowserSaving, TheMarkIsDrawnAfterTheNameBetweenTheArrows)
         for (int y = 0; y < bar.getHeight(); ++y)
             differsBeforeTheArrow = differsBeforeTheArrow || longPlain.getPixelAt (x, y) != longMarked.getPixelAt (x, y);
     EXPECT_TRUE (differsBeforeTheArrow);
+}
+
+TEST_F (PresetBrowserSaving, SpacesAroundANameAreDroppedBeforeItIsSaved)
+{
+    addUserPresets();
+    openWindow();
+    openBrowser();
+    pick (2, 0);
+
+    saveAsTyped ("Keep ");
+    pressKey (saveAs().nameInput, juce::KeyPress::returnKey);
+    saveAsTyped ("  Keep");
+    // The same name: offered as an overwrite, not as a second preset.
+    EXPECT_TRUE (saveAs().overwriteButton.isVisible());
+    pressKey (saveAs().nameInput, juce::KeyPress::escapeKey);
+
+    EXPECT_TRUE (library.userRoot().getChildFile ("Keep.brumepreset").existsAsFile());
+    EXPECT_FALSE (library.userRoot().getChildFile ("Keep .brumepreset").exists());
+    EXPECT_EQ (presetRowTexts(), juce::StringArray ({ "Keep", "Mine", "Second" }));
+    EXPECT_EQ (view().presetBar.preset.name, "Keep");
+}
+
+TEST_F (PresetBrowser, LoadAndExportOpenInTheLastFolderUsedAndExportSuggestsThePresetsName)
+{
+    addUserPresets();
+    openWindow();
+    openBrowser();
+    pick (2, 0);   // "Mine"
+
+    auto chooser = std::make_unique<AnsweringChooser>();
+    auto& answers = *chooser;
+    editor->getPresetController().setFileChooser (std::move (chooser));
+
+    // At first in the user presets folder, the export named after the current preset.
+    mouse->click (view().panel.exportButton);
+    EXPECT_EQ (answers.startingPoint, library.userRoot().getChildFile ("Mine.brumepreset"));
+    mouse->click (view().panel.loadButton);
+    EXPECT_EQ (answers.startingPoint, library.userRoot());
+
+    // Then where the last file was chosen.
+    const auto elsewhere = library.roots.folder.getFile().getChildFile ("Exports");
+    elsewhere.createDirectory();
+    answers.answer = elsewhere.getChildFile ("Bus.brumepreset");
+    mouse->click (view().panel.exportButton);
+    ASSERT_TRUE (answers.answer.existsAsFile());
+    mouse->click (view().panel.loadButton);
+    EXPECT_EQ (answers.startingPoint, elsewhere);
+}
+
+TEST_F (PresetBrowser, WithoutFactoryPresetsTheEmptyListSaysWhereItLookedAndHowToInstall)
+{
+    library.factoryRoot().deleteRecursively();
+    openWindow();
+    openBrowser();
+    ASSERT_EQ (view().presetList.getNumItems(), 0);
+    const auto text = view().presetList.emptyText;
+    EXPECT_TRUE (text.contains (library.factoryRoot().getFullPathName())) << text;
+    EXPECT_TRUE (text.contains ("--component factory_presets")) << text;
+
+    // With a factory library an empty category just says so.
+    library.factory ("01_Alpha", "01_A1", 0.1f);
+    library.emptyFactoryCategory ("02_Empty");
+    view().closeBrowser();
+    openBrowser();
+    mouse->click (categoryRow (1));
+    EXPECT_EQ (view().presetList.emptyText, "[EMPTY]");
+}
+
+TEST (ElidedText, LongNamesEndInOneEllipsisCharacterAndFit)
+{
+    const juce::Font font (14.0f);
+    const juce::String ellipsis = juce::String::charToString ((juce::juce_wchar) 0x2026);
+    struct Case { juce::String text; float width; bool cut; };
+    const Case cases[] {
+        { "Init", 200.0f, false },
+        { juce::String::repeatedString ("Wide Drums ", 24), 200.0f, true },   // 264 characters
+        { juce::String::repeatedString ("W", 40), 60.0f, true },
+        { "Mix", font.getStringWidthFloat ("Mix"), false },                  // exactly fits
+    };
+    for (const auto& c : cases)
+    {
+        const auto shown = elidedText (font, c.text, c.width);
+        SCOPED_TRACE (shown.toStdString());
+        EXPECT_LE (font.getStringWidthFloat (shown), c.width);
+        EXPECT_EQ (shown.endsWith (ellipsis), c.cut);
+        if (c.cut)
+            EXPECT_TRUE (c.text.startsWith (shown.dropLastCharacters (1).trimEnd()));
+        else
+            EXPECT_EQ (shown, c.text);
+    }
+}
+
+TEST_F (PresetBrowser, ALongNameInTheListStopsBeforeTheTrashCan)
+{
+    const auto file = library.user (juce::String::repeatedString ("Long ", 40).trimEnd(), 0.4f);
+    ASSERT_TRUE (file.existsAsFile()) << file.getFullPathName();
+    openWindow();
+    openBrowser();
+    mouse->click (categoryRow (2));
+    ASSERT_EQ (view().presetList.getNumItems(), 1);
+    auto& row = presetRow (0);
+    ASSERT_TRUE (row.deleteButton.isVisible());
+
+    // Nothing is drawn in the few pixels left of the trash can, where the text would otherwise run.
+    row.deleteButton.setVisible (false);
+    const auto image = row.createComponentSnapshot (row.getLocalBounds(), true, 1.0f);
+    row.deleteButton.setVisible (true);
+    const auto background = image.getPixelAt (row.getWidth() - 1, 1);
+    for (int x = row.deleteButton.getX() - 2; x < row.getWidth(); ++x)
+        for (int y = 0; y < row.getHeight(); ++y)
+            EXPECT_EQ (image.getPixelAt (x, y), background) << x << ", " << y;
 }

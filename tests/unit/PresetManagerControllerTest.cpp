@@ -3,6 +3,7 @@
 
 #include "PresetTestFiles.h"
 #include "PresetUiTestSupport.h"
+#include "support/NotPresets.h"
 
 #include <gtest/gtest.h>
 
@@ -183,72 +184,117 @@ TEST_F (PresetController, AnExportFailingPartWayLeavesTheOldFileWhole)
     EXPECT_EQ (scratch ("").getNumberOfChildFiles (juce::File::findFiles), 1);   // no temporary file left
 }
 
-TEST_F (PresetController, ImportReadsFilesUpToOneMebibyteAndNoLarger)
+TEST_F (PresetController, ImportReadsFilesUpToOneMebibyte)
 {
-    setDistinctValues();
-    const auto before = parameterValues (*processor);
-    constexpr int limit = 1 << 20;
-
-    // Files that pass the header rules whatever their length: the size field says the file's size.
-    const auto headered = [] (int size) {
-        auto bytes = withHeader (juce::MemoryBlock ((size_t) size - 16, true));
-        return bytes;
-    };
-
+    // Passes the header rules whatever its length: the size field says the file's size.
     const auto atLimit = scratch ("at-limit.brumepreset");
-    const auto overLimit = scratch ("over-limit.brumepreset");
-    writeBytes (atLimit, headered (limit));
-    writeBytes (overLimit, headered (limit + 1));
+    writeBytes (atLimit, withHeader (juce::MemoryBlock ((size_t) (1 << 20) - 16, true)));
 
-    juce::MemoryBlock bytes;
-    EXPECT_TRUE (controller->readImportFile (atLimit, bytes));
-    EXPECT_EQ ((int) bytes.getSize(), limit);
-    EXPECT_FALSE (controller->readImportFile (overLimit, bytes));
-
-    // Through the chooser: nothing is applied and the browser stays as it was.
-    const auto name = store().current.name;
+    setDistinctValues();
     view().presetBarClicked();
-    answer (overLimit);
+    answer (atLimit);
     controller->importPreset();
-    EXPECT_EQ (parameterValues (*processor), before);
-    EXPECT_TRUE (browserOpen());
-    EXPECT_EQ (store().current.name, name);
+    EXPECT_EQ (parameterValues (*processor)[3], 0.0f);   // a body of zeros
+    EXPECT_EQ (store().current.name, "at-limit");
+    EXPECT_FALSE (browserOpen());
 }
 
-TEST_F (PresetController, ImportingSomethingThatIsNotAPresetChangesNothing)
+TEST_F (PresetController, ImportingSomethingThatIsNotAPresetChangesNothingAndSaysWhy)
 {
     setDistinctValues();
     const auto before = parameterValues (*processor);
     store().setCurrent (1, 0);
 
-    struct Case { const char* name; juce::MemoryBlock bytes; };
-    const Case cases[] = { { "short.brumepreset", juce::MemoryBlock (100, true) },
-                           { "header-only.brumepreset", withHeader (juce::MemoryBlock()) },
-                           { "long.brumepreset", juce::MemoryBlock (261, true) } };
-
-    for (const auto& c : cases)
+    for (const auto& c : NotPresets::cases())
     {
-        const auto file = scratch (c.name);
-        writeBytes (file, c.bytes);
+        SCOPED_TRACE (c.what);
+        const auto file = scratch ("refused.brumepreset");
+        NotPresets::write (file, c.bytes);
         view().presetBarClicked();
         answer (file);
         controller->importPreset();
-        EXPECT_EQ (parameterValues (*processor), before) << c.name;
-        EXPECT_TRUE (store().current.isValid) << c.name;
-        EXPECT_EQ (store().current.name, "Mine") << c.name;
-        EXPECT_FALSE (browserOpen()) << c.name;   // the browser closes all the same
+
+        EXPECT_EQ (parameterValues (*processor), before);
+        EXPECT_TRUE (store().current.isValid);
+        EXPECT_EQ (store().current.name, "Mine");
+        EXPECT_TRUE (browserOpen());   // open, to pick another file
+        ASSERT_TRUE (view().notice.isOpen());
+        EXPECT_TRUE (view().notice.getMessageText().contains ("\"refused.brumepreset\" was not loaded"));
+        EXPECT_TRUE (view().notice.getMessageText().contains (c.reason)) << view().notice.getMessageText();
+
+        juce::MemoryBlock after;
+        ASSERT_TRUE (file.loadFileAsData (after));
+        EXPECT_EQ (after, c.bytes);   // the file is left as it was
+        view().notice.mouseUp (MouseEvents::at (view().notice, { 5.0f, 5.0f }));
+        EXPECT_FALSE (view().notice.isOpen());
+        view().closeBrowser();
     }
 
-    // A missing file and a cancel change nothing, not even the open browser.
+    // A missing file says so; a cancel changes nothing, not even the open browser.
     view().presetBarClicked();
     answer (scratch ("nothing here.brumepreset"));
     controller->importPreset();
     EXPECT_EQ (parameterValues (*processor), before);
     EXPECT_TRUE (browserOpen());
+    EXPECT_TRUE (view().notice.getMessageText().contains ("cannot be read"));
+    view().notice.dismiss();
     answer ({});
     controller->importPreset();
     EXPECT_TRUE (browserOpen());
+    EXPECT_FALSE (view().notice.isOpen());
     EXPECT_EQ (store().current.name, "Mine");
+}
+
+TEST_F (PresetController, AGenuineHeaderlessPresetImports)
+{
+    const auto file = scratch ("Old Style.brumepreset");
+    writeBytes (file, NotPresets::genuineHeaderless());
+    view().presetBarClicked();
+    answer (file);
+    controller->importPreset();
+
+    const auto values = parameterValues (*processor);
+    for (int i = 0; i < 65; ++i)
+        EXPECT_EQ (values[(size_t) i], (float) (i % 5) * 0.25f) << i;
+    EXPECT_EQ (store().current.name, "Old Style");
+    EXPECT_FALSE (view().notice.isOpen());
+    EXPECT_FALSE (browserOpen());
+}
+
+TEST_F (PresetController, ALoadFromTheListRefusesAFileThatStoppedBeingAPreset)
+{
+    setDistinctValues();
+    const auto before = parameterValues (*processor);
+    store().setCurrent (1, 0);
+    view().presetBarClicked();
+    view().selectCategory (0);
+
+    for (const auto& c : NotPresets::cases())
+    {
+        SCOPED_TRACE (c.what);
+        // Replaced by another program after the list was made.
+        const auto file = store().categories.getReference (0).presets.getReference (1).file;
+        NotPresets::write (file, c.bytes);
+        view().listItemClicked (1, 1);
+
+        EXPECT_EQ (parameterValues (*processor), before);
+        EXPECT_EQ (store().current.name, "Mine");
+        EXPECT_TRUE (browserOpen());
+        ASSERT_TRUE (view().notice.isOpen());
+        EXPECT_TRUE (view().notice.getMessageText().contains ("\"A2\" was not loaded"));
+        EXPECT_TRUE (view().notice.getMessageText().contains (c.reason)) << view().notice.getMessageText();
+        juce::MemoryBlock after;
+        ASSERT_TRUE (file.loadFileAsData (after));
+        EXPECT_EQ (after, c.bytes);
+        view().notice.dismiss();
+    }
+
+    // The same row holding a genuine header-less preset loads.
+    writeBytes (store().categories.getReference (0).presets.getReference (1).file, NotPresets::genuineHeaderless());
+    view().listItemClicked (1, 1);
+    EXPECT_EQ (parameterValues (*processor)[6], 0.25f);
+    EXPECT_EQ (store().current.name, "A2");
+    EXPECT_FALSE (view().notice.isOpen());
 }
 
 TEST_F (PresetController, LoadingAppliesTheBodyAndReportsTheNameHashes)
@@ -259,8 +305,9 @@ TEST_F (PresetController, LoadingAppliesTheBodyAndReportsTheNameHashes)
     ASSERT_EQ (provider->loaded.size(), 1u);
     EXPECT_EQ (provider->loaded[0], std::make_pair (juce::String ("Alpha").hashCode(), juce::String ("A2").hashCode()));
 
-    // The controller leaves choosing the current preset to the view.
-    EXPECT_FALSE (store().current.isValid);
+    // The load makes it current, in the same undo step as the values.
+    EXPECT_TRUE (store().current.isValid);
+    EXPECT_EQ (store().current.name, "A2");
 
     EXPECT_FALSE (controller->loadPreset (0, 2));
     EXPECT_FALSE (controller->loadPreset (7, 0));

@@ -1,5 +1,6 @@
 #include "PresetTestFiles.h"
 #include "presets/PresetStore.h"
+#include "support/NotPresets.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,24 @@ TEST (PresetHeaderRules, ParseAndFileCheckAgreeOnEveryCase)
         write (file, c.bytes);
         EXPECT_EQ (store->isValidPresetFile (file), c.valid);
     }
+}
+
+TEST (PresetHeaderRules, OnlyRealPresetsAreListed)
+{
+    PresetTestFolders temp;
+    auto store = makeStore (temp);
+    const auto file = temp.base.getChildFile ("case.brumepreset");
+    for (const auto& c : NotPresets::cases())
+    {
+        SCOPED_TRACE (c.what);
+        NotPresets::write (file, c.bytes);
+        EXPECT_FALSE (store->isValidPresetFile (file));
+        if (c.bytes.getSize() <= PresetFileFormat::maximumFileSize)
+            EXPECT_EQ (store->parsePresetData (c.bytes.getData(), c.bytes.getSize()), nullptr);
+    }
+
+    write (file, NotPresets::genuineHeaderless());
+    EXPECT_TRUE (store->isValidPresetFile (file));
 }
 
 TEST (PresetHeaderRules, MissingFilesAndFoldersAreInvalid)

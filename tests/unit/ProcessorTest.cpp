@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -203,16 +204,39 @@ TEST_F (Processor, NonFiniteInputDoesNotPoisonTheFilters)
     EXPECT_GT (buffer.getRMSLevel (0, 0, 256), 0.05f);
 }
 
-TEST_F (Processor, EmptyBlockReaimsTheRamps)
+TEST_F (Processor, EmptyBlockLeavesTheGlidesWhereTheyWere)
 {
-    processor.prepareToPlay (44100.0, 256);
-    processor.getParameterByIndex (16).setValueNotifyingHost (0.0f);   // pan band 1
-
-    juce::AudioBuffer<float> empty (2, 0);
-    process (empty);
-    EXPECT_EQ (processor.engine.getRamp (BandEngine::panRightRamp, 0).remaining, 256);
-    EXPECT_EQ (processor.engine.getRamp (BandEngine::panRightRamp, 0).target.lane (0), 0.0f);
-    EXPECT_EQ (processor.engine.getRamp (BandEngine::haasLeftRamp, 0).remaining, 4410);
+    // A host may send a block of no samples after changing parameters: the glides towards the
+    // new values then start with the next real block, exactly as without the empty one.
+    Brume2AudioProcessor withoutEmptyBlock { roots.roots() }, unchanged { roots.roots() };
+    juce::AudioBuffer<float> input (2, 512);
+    fillNoise (input, 21);
+    juce::OwnedArray<juce::AudioBuffer<float>> outputs;
+    for (auto* p : { &processor, &withoutEmptyBlock, &unchanged })
+    {
+        p->prepareToPlay (44100.0, 512);
+        if (p != &unchanged)
+        {
+            p->getParameterByIndex (kPanFirstIndex).setValueNotifyingHost (0.0f);   // pan band 1 hard left
+            p->getParameterByIndex (kHaasFirstIndex + 5).setValueNotifyingHost (0.9f);
+        }
+        juce::MidiBuffer midi;
+        if (p == &processor)
+        {
+            juce::AudioBuffer<float> empty (2, 0);
+            p->processBlock (empty, midi);
+        }
+        outputs.add (new juce::AudioBuffer<float> (input));
+        p->processBlock (*outputs.getLast(), midi);
+    }
+    for (int ch = 0; ch < 2; ++ch)
+        for (int n = 0; n < 512; ++n)
+            ASSERT_EQ (outputs[0]->getSample (ch, n), outputs[1]->getSample (ch, n)) << "channel " << ch << " sample " << n;
+    // ...and the changes are heard within the block.
+    float difference = 0.0f;
+    for (int n = 0; n < 512; ++n)
+        difference = std::max (difference, std::abs (outputs[0]->getSample (1, n) - outputs[2]->getSample (1, n)));
+    EXPECT_GT (difference, 1.0e-3f);
 }
 
 TEST_F (Processor, BypassedOutputEqualsInputAndMetersStillMove)
@@ -235,15 +259,25 @@ TEST_F (Processor, BypassedOutputEqualsInputAndMetersStillMove)
     EXPECT_GT (processor.engine.getMeters().peakLeft[0].load(), 0.0f);
 }
 
-// A fresh instance starts settled: no glide of the Haas delays in the first block.
+// A fresh instance starts settled: its first block sounds as that of an instance which has run
+// through a second of silence, past every glide.
 TEST_F (Processor, FreshInstanceStartsSettled)
 {
-    for (int k = 0; k < 4; ++k)
-        EXPECT_EQ (processor.engine.getDelay (0, k).lane (0), 1.0f);
+    Brume2AudioProcessor runIn { roots.roots() };
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> silence (2, 441);
+    for (int block = 0; block < 100; ++block)
+    {
+        silence.clear();
+        runIn.processBlock (silence, midi);
+    }
 
-    juce::AudioBuffer<float> buffer (2, 64);
-    fillNoise (buffer);
-    process (buffer);
-    EXPECT_EQ (processor.engine.getDelay (0, 0).lane (0), 1.0f);
-    EXPECT_EQ (processor.engine.getDelay (1, 3).lane (3), 1.0f);
+    juce::AudioBuffer<float> fresh (2, 2048);
+    fillNoise (fresh);
+    juce::AudioBuffer<float> settled (fresh);
+    process (fresh);
+    runIn.processBlock (settled, midi);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int n = 0; n < 2048; ++n)
+            ASSERT_EQ (fresh.getSample (ch, n), settled.getSample (ch, n)) << "channel " << ch << " sample " << n;
 }

@@ -31,7 +31,7 @@ struct SlidersFixture : ::testing::Test
 };
 }
 
-TEST_F (SlidersFixture, DrawStrokeChangesOnlyBandsUnderEventsEachInItsOwnGesture)
+TEST_F (SlidersFixture, DrawStrokeSetsEveryBandBetweenEventsEachInItsOwnGesture)
 {
     setUpPage (Style::Centred, 0, true);
 
@@ -45,8 +45,11 @@ TEST_F (SlidersFixture, DrawStrokeChangesOnlyBandsUnderEventsEachInItsOwnGesture
     for (const auto& e : callback.events)
         if (e.kind != Event::Change)
             gestures.push_back ({ e.kind, e.index });
+    // The bands a fast stroke skips between two events get gestures of their own, in stroke order.
     const std::vector<std::pair<Event::Kind, int>> expected {
-        { Event::Begin, 0 }, { Event::End, 0 }, { Event::Begin, 3 }, { Event::End, 3 }, { Event::Begin, 6 }, { Event::End, 6 }
+        { Event::Begin, 0 }, { Event::End, 0 }, { Event::Begin, 1 }, { Event::End, 1 }, { Event::Begin, 2 }, { Event::End, 2 },
+        { Event::Begin, 3 }, { Event::End, 3 }, { Event::Begin, 4 }, { Event::End, 4 }, { Event::Begin, 5 }, { Event::End, 5 },
+        { Event::Begin, 6 }, { Event::End, 6 }
     };
     EXPECT_EQ (gestures, expected);
 
@@ -59,12 +62,16 @@ TEST_F (SlidersFixture, DrawStrokeChangesOnlyBandsUnderEventsEachInItsOwnGesture
         else EXPECT_EQ (e.index, open);
     }
 
-    for (int band = 0; band < 16; ++band)
-    {
-        const bool touched = band == 0 || band == 3 || band == 6;
-        EXPECT_EQ (page.getNormalisedValue (band) != 0.5f, touched) << "band " << band;
-    }
-    EXPECT_FLOAT_EQ (page.getBandValue (3), 2.0f * 20.0f / 202.0f - 1.0f);   // the last event in band 3 counts
+    for (int band = 7; band < 16; ++band)
+        EXPECT_EQ (page.getNormalisedValue (band), 0.5f) << "band " << band;
+    // On this page a band's normalised value is the height over 202. Between two events the heights
+    // lie on the straight line: 50 -> 150 over three bands, then 20 (the last event in band 3) -> 152.
+    EXPECT_FLOAT_EQ (page.getNormalisedValue (0), 50.0f / 202.0f);
+    EXPECT_NEAR (page.getNormalisedValue (1), (50.0f + 100.0f / 3.0f) / 202.0f, 1.0e-6f);
+    EXPECT_NEAR (page.getNormalisedValue (2), (50.0f + 200.0f / 3.0f) / 202.0f, 1.0e-6f);
+    EXPECT_FLOAT_EQ (page.getBandValue (3), 2.0f * 20.0f / 202.0f - 1.0f);
+    EXPECT_NEAR (page.getNormalisedValue (4), 64.0f / 202.0f, 1.0e-6f);
+    EXPECT_NEAR (page.getNormalisedValue (5), 108.0f / 202.0f, 1.0e-6f);
     EXPECT_FLOAT_EQ (page.getNormalisedValue (6), 152.0f / 202.0f);
 }
 
@@ -100,8 +107,11 @@ TEST_F (SlidersFixture, DrawOutsideThePagePinsBandAndClampsValue)
     page.mouseDrag (mouseAt (page, 900, 900));
     EXPECT_FLOAT_EQ (page.getNormalisedValue (63), 0.0f);
     page.mouseUp (mouseAt (page, 900, 900));
-    EXPECT_EQ (callback.count (Event::Begin), 3);
-    EXPECT_EQ (callback.count (Event::End), 3);
+    // Band 8, the 7 bands skipped on the way to band 0, band 0, the 14 skipped on the way to 15,
+    // band 15: each in a gesture of its own. Band 8 lies 8/15 of the way from the top to the bottom.
+    EXPECT_EQ (callback.count (Event::Begin), 24);
+    EXPECT_EQ (callback.count (Event::End), 24);
+    EXPECT_NEAR (page.getNormalisedValue (56), 7.0f / 15.0f, 1.0e-6f);
 }
 
 TEST_F (SlidersFixture, RelativeDragFollowsTheMouseWithAltForFineSteps)

@@ -2,16 +2,19 @@
 // hosting, the editor in a desktop window, audio running on a thread of its own. Needs an X
 // display.
 //
-//   brume2-window-test BUNDLE SCREENSHOT.png [SECONDS]
+//   brume2-window-test BUNDLE SCREENSHOT.png [SECONDS] [--undo-check]
 //
 // Exit status 0 when the bundle loaded, the window showed the editor at 700 x 280, audio ran
 // and the plug-in unloaded; the screenshot is taken of the X root window with ImageMagick's
-// `import`.
+// `import`. With --undo-check, xdotool then works the window as a user does: drags a band,
+// clicks the next-preset arrow ">", presses Ctrl+Z, and the parameters are dumped after each
+// step; the edited values must be back after the undo.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
+#include <vector>
 #include <iostream>
 
 namespace
@@ -54,7 +57,9 @@ private:
 class HostWindow : public juce::DocumentWindow
 {
 public:
-    HostWindow() : juce::DocumentWindow ("Brume 2", juce::Colours::black, 0, true) {}
+    // As a host's frame around a plug-in: the keyboard goes to the editor inside, not the frame
+    // (a window that wants the keyboard takes it back whenever the X server reports focus).
+    HostWindow() : juce::DocumentWindow ("Brume 2", juce::Colours::black, 0, true) { setWantsKeyboardFocus (false); }
 };
 
 void runFor (int milliseconds)
@@ -68,7 +73,90 @@ int fail (const juce::String& message)
     return 1;
 }
 
-int runTest (const juce::File& bundle, const juce::File& screenshot, double seconds)
+std::vector<float> parameterValues (juce::AudioPluginInstance& plugin)
+{
+    std::vector<float> values;
+    for (auto* parameter : plugin.getParameters())
+        values.push_back (parameter->getValue());
+    return values;
+}
+
+void dump (const char* when, const std::vector<float>& values)
+{
+    std::cout << when << ":";
+    for (float v : values)
+        std::cout << ' ' << v;
+    std::cout << "\n";
+}
+
+// Runs xdotool with these arguments while the window keeps running.
+bool xdotool (const juce::StringArray& arguments)
+{
+    juce::StringArray command { "xdotool" };
+    command.addArray (arguments);
+    juce::ChildProcess child;
+    if (! child.start (command))
+        return false;
+    for (int i = 0; i < 100 && child.isRunning(); ++i)
+        runFor (20);
+    runFor (150);   // the events reach the editor
+    return child.getExitCode() == 0;
+}
+
+// Drag a Haas band up, press ">", press Ctrl+Z: the edited values are back, not the next preset's.
+int undoCheck (juce::AudioPluginInstance& plugin, juce::AudioProcessorEditor& editor, juce::ComponentPeer& peer)
+{
+    const auto at = [&editor] (int x, int y)
+    {
+        const auto p = editor.localPointToGlobal (juce::Point<int> (x, y));
+        return juce::StringArray { "mousemove", "--sync", juce::String (p.x), juce::String (p.y) };
+    };
+    const auto window = juce::String ((juce::int64) (juce::pointer_sized_int) peer.getNativeHandle());
+
+    const auto start = parameterValues (plugin);
+    dump ("start", start);
+    // Band 3 of the Haas page (the band area starts at x 41, bands are 643 / 16 wide), upwards.
+    if (! xdotool (at (41 + 2 * 40 + 20, 200)) || ! xdotool ({ "mousedown", "1" }) || ! xdotool (at (41 + 2 * 40 + 20, 170))
+        || ! xdotool (at (41 + 2 * 40 + 20, 120)) || ! xdotool ({ "mouseup", "1" }))
+        return fail ("xdotool could not drag");
+    const auto edited = parameterValues (plugin);
+    dump ("edited", edited);
+    if (edited == start)
+        return fail ("the drag changed nothing");
+
+    // The preset bar's ">" arrow (the bar at 270, 8, 246 x 22; the arrow its last 22 pixels).
+    if (! xdotool (at (270 + 235, 19)) || ! xdotool ({ "click", "1" }))
+        return fail ("xdotool could not click");
+    const auto next = parameterValues (plugin);
+    dump ("next preset", next);
+    if (next == edited)
+        return fail ("\">\" loaded no preset");
+
+    // The plug-in's editor sits in an X window of its own inside the host's (XEmbed): the keys go
+    // to the window under the mouse, as they would after the user's click there.
+    juce::ChildProcess where;
+    juce::String target = window;
+    if (where.start (juce::StringArray { "xdotool", "getmouselocation", "--shell" }))
+    {
+        const auto output = where.readAllProcessOutput();
+        for (const auto& line : juce::StringArray::fromLines (output))
+            if (line.startsWith ("WINDOW="))
+                target = line.fromFirstOccurrenceOf ("=", false, false).trim();
+    }
+    std::cout << "keys to window " << target << "\n";
+    // A click on the window's own background (under the band captions) gives the editor the keyboard.
+    if (! xdotool ({ "windowfocus", "--sync", target }) || ! xdotool (at (350, 274)) || ! xdotool ({ "click", "1" })
+        || ! xdotool ({ "key", "ctrl+z" }))
+        return fail ("xdotool could not press Ctrl+Z");
+    const auto undone = parameterValues (plugin);
+    dump ("after ctrl+z", undone);
+    if (undone != edited)
+        return fail ("Ctrl+Z did not bring the edited values back");
+    std::cout << "undo check: Ctrl+Z after \">\" brought the edited values back\n";
+    return 0;
+}
+
+int runTest (const juce::File& bundle, const juce::File& screenshot, double seconds, bool checkUndo)
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
@@ -125,6 +213,9 @@ int runTest (const juce::File& bundle, const juce::File& screenshot, double seco
             status = fail ("cannot run ImageMagick's import");
         }
 
+        if (status == 0 && checkUndo)
+            status = undoCheck (*plugin, *editor, *window.getPeer());
+
         audio.stopThread (2000);
         window.clearContentComponent();
         editor.reset();
@@ -142,14 +233,16 @@ int main (int argc, char** argv)
 {
     if (argc < 3)
     {
-        std::cerr << "usage: brume2-window-test BUNDLE SCREENSHOT.png [SECONDS]\n";
+        std::cerr << "usage: brume2-window-test BUNDLE SCREENSHOT.png [SECONDS] [--undo-check]\n";
         return 2;
     }
     int status = 0;
     {
         juce::ScopedJuceInitialiser_GUI juceInitialiser;
         const auto cwd = juce::File::getCurrentWorkingDirectory();
-        status = runTest (cwd.getChildFile (argv[1]), cwd.getChildFile (argv[2]), argc > 3 ? juce::String (argv[3]).getDoubleValue() : 1.0);
+        const bool checkUndo = argc > 4 && juce::String (argv[4]) == "--undo-check";
+        status = runTest (cwd.getChildFile (argv[1]), cwd.getChildFile (argv[2]),
+                          argc > 3 ? juce::String (argv[3]).getDoubleValue() : 1.0, checkUndo);
     }
     if (status == 0)
         std::cout << "brume2-window-test: passed\n";

@@ -38,7 +38,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-constexpr int kBands = 16;
+constexpr int kBands = kNumBands;
 
 struct Preset
 {

@@ -1,6 +1,6 @@
 #include "Automation.h"
 
-#include "ParameterValueText.h"
+#include "rules/ParameterText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -169,7 +169,7 @@ bool Automation::parse (const juce::String& text, const juce::String& fileName, 
         const auto parameter = item.getProperty ("parameter", {});
         if (! parameter.isString())
             return fail ("parameter", parameter.isVoid() ? "missing" : "must be a parameter's name in quotes");
-        keyframe.parameter = findParameterByName (parameter.toString());
+        keyframe.parameter = ParameterText::findParameter (parameter.toString().toStdString());
         if (keyframe.parameter < 0)
             return fail ("parameter", "unknown parameter \"" + parameter.toString() + "\"");
 
@@ -193,14 +193,15 @@ bool Automation::parse (const juce::String& text, const juce::String& fileName, 
         }
 
         const auto value = item.getProperty ("value", {});
-        juce::String valueError;
         if (value.isVoid())
             return fail ("value", "missing");
         if (value.isBool() || value.isObject() || value.isArray())
             return fail ("value", "must be a number or a text such as \"12ms\"");
-        if (! parseParameterValue (keyframe.parameter, value.isString() ? value.toString() : juce::String ((double) value, 17),
-                                   keyframe.value, valueError))
-            return fail ("value", valueError);
+        const auto valueText = value.isString() ? value.toString() : juce::String ((double) value, 17);
+        const auto reading = ParameterText::parse (keyframe.parameter, valueText.toStdString(), ParameterText::PlainNumber::normalised);
+        if (! reading.isInRange())
+            return fail ("value", reading.error);
+        keyframe.value = *reading.value;
 
         keyframes.push_back (keyframe);
     }

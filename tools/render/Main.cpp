@@ -6,15 +6,15 @@
 #include "ChannelStats.h"
 #include "DemoSignal.h"
 #include "HostedPlugin.h"
-#include "ParameterValueText.h"
+#include "rules/ParameterText.h"
 #include "ProgressBar.h"
 #include "RenderOptions.h"
 #include "RenderedPlugin.h"
 #include "SampleQuantiser.h"
 #include "SignalSummary.h"
 
-#include "dsp/BandEngine.h"
-#include "rules/PresetFileFormat.h"
+#include "dsp/WorkingRate.h"
+#include "presets/PresetFileReader.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
@@ -74,9 +74,9 @@ juce::File chosenBundle (const RenderOptions& options)
 // The engine's design floor, said wherever a rate below it could surprise.
 juce::String lowRateNote()
 {
-    const auto lowest = juce::String (BandEngine::kLowestSampleRate / 1000.0, 1);
+    const auto lowest = juce::String (kMinimumWorkingRate / 1000.0, 1);
     return "below " + lowest + " kHz the plug-in runs as at " + lowest + " kHz: its Haas delays, crossover "
-           "frequencies and tail stretch by " + juce::String ((int) BandEngine::kLowestSampleRate) + "/rate";
+           "frequencies and tail stretch by " + juce::String ((int) kMinimumWorkingRate) + "/rate";
 }
 
 // The preset file, then the --set overrides, then the automation's values at the start.
@@ -86,22 +86,14 @@ bool startValues (RenderedPlugin& plugin, const RenderOptions& options, const Au
     if (options.presetPath.isNotEmpty())
     {
         const auto file = fileFromArgument (options.presetPath);
-        juce::MemoryBlock data;
-        if (! file.existsAsFile() || ! file.loadFileAsData (data))
+        juce::MemoryBlock body;
+        const auto refusal = readPresetBody (file, body);
+        if (refusal != PresetFileFormat::Refusal::none)
         {
-            error = "cannot read the preset " + file.getFullPathName();
+            error = "the preset " + file.getFullPathName() + " was not loaded: " + PresetFileFormat::describe (refusal);
             return false;
         }
-        const unsigned char* body = nullptr;
-        size_t bodySize = 0;
-        if (! PresetFileFormat::findBody (data.getData(), data.getSize(), body, bodySize))
-        {
-            error = file.getFullPathName() + " is not a Brume 2 preset: it is neither a "
-                  + juce::String ((int) PresetFileFormat::rawPresetSize) + "-byte preset body nor a preset header "
-                  + "whose size field matches the file's " + juce::String ((int) data.getSize()) + " bytes";
-            return false;
-        }
-        if (! plugin.setStateBlock (body, bodySize, error))
+        if (! plugin.setStateBlock (body.getData(), body.getSize(), error))
             return false;
     }
 
@@ -125,7 +117,7 @@ int listParameters (const RenderOptions& options)
     std::cout << "index\tname\tnormalised\tvalue\tunit\n";
     for (size_t i = 0; i < values.size(); ++i)
         std::cout << i << '\t' << kParameterSpecs[i].name << '\t' << values[i] << '\t'
-                  << formatParameterValue ((int) i, values[i]) << '\t' << describeParameterUnit ((int) i) << '\n';
+                  << ParameterText::format ((int) i, values[i]) << '\t' << ParameterText::describeUnit ((int) i) << '\n';
     std::cout << "# " << lowRateNote() << '\n';
     return 0;
 }
@@ -185,7 +177,7 @@ juce::var jsonSummary (const RenderFacts& facts, const RenderedPlugin& plugin, c
     root->setProperty ("output", facts.output.getFullPathName());
     root->setProperty ("format", plugin.formatName());
     root->setProperty ("sample_rate", facts.rate);
-    if (facts.rate < BandEngine::kLowestSampleRate)
+    if (facts.rate < kMinimumWorkingRate)
         root->setProperty ("note", lowRateNote());
     root->setProperty ("input_frames", facts.inputFrames);
     root->setProperty ("tail_frames", facts.tailFrames);
@@ -214,7 +206,7 @@ juce::var jsonSummary (const RenderFacts& facts, const RenderedPlugin& plugin, c
     {
         auto* setting = new juce::DynamicObject();
         setting->setProperty ("normalised", values[i]);
-        setting->setProperty ("value", formatParameterValue ((int) i, values[i]));
+        setting->setProperty ("value", juce::String (ParameterText::format ((int) i, values[i])));
         settings->setProperty (kParameterSpecs[i].name, juce::var (setting));
     }
     root->setProperty ("settings", juce::var (settings));
@@ -248,7 +240,7 @@ void printSummary (const RenderFacts& facts, const RenderedPlugin& plugin, const
     if (measures.clippedSamples > 0)
         std::cout << " | " << measures.clippedSamples << " samples clipped (peak "
                   << decibelText (measures.peakBeforeConversion) << " dBFS before conversion)";
-    if (facts.rate < BandEngine::kLowestSampleRate)
+    if (facts.rate < kMinimumWorkingRate)
         std::cout << " | note: " << lowRateNote();
     std::cout << std::endl;
 }

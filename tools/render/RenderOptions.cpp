@@ -1,6 +1,6 @@
 #include "RenderOptions.h"
 
-#include "ParameterValueText.h"
+#include "rules/ParameterText.h"
 
 #include <cerrno>
 #include <cmath>
@@ -24,8 +24,9 @@ const char* const kRenderUsage =
     "  --format wav|aiff|flac  with -o: the outputs' format (default: each input's)\n"
     "  --preset FILE       apply a .brumepreset file before any --set\n"
     "  --set \"NAME=VALUE\"  set a parameter by name (repeatable); VALUE normalised 0 to 1 or in\n"
-    "                      the parameter's unit: \"Haas Band 3=12ms\" (-8ms delays the right\n"
-    "                      channel), \"Pan Band 1=30L\", \"Width Band 5=50%\", \"Gain Band 2=+3dB\"\n"
+    "                      the parameter's unit, as the window shows it: \"Haas Band 3=12ms\"\n"
+    "                      (12 ms R: the left channel is delayed; -8ms is 8 ms L),\n"
+    "                      \"Pan Band 1=30L\", \"Width Band 5=50%\", \"Gain Band 2=+3dB\", \"-inf\"\n"
     "  --automation FILE   keyframes from a JSON file, applied at block boundaries\n"
     "  --tail SECONDS      render this much after the input (default: the plug-in's tail)\n"
     "  --json              print a JSON summary per file (levels, loudness, correlation, settings)\n"
@@ -66,13 +67,21 @@ bool parseParameterSetting (const juce::String& text, ParameterSetting& setting,
         return false;
     }
     const auto name = text.substring (0, equals).trim();
-    setting.index = findParameterByName (name);
+    setting.index = ParameterText::findParameter (name.toStdString());
     if (setting.index < 0)
     {
         error = "unknown parameter \"" + name + "\" (names look like \"Pan Band 3\"; --list-parameters lists them)";
         return false;
     }
-    return parseParameterValue (setting.index, text.substring (equals + 1), setting.value, error);
+    const auto reading = ParameterText::parse (setting.index, text.substring (equals + 1).toStdString(),
+                                               ParameterText::PlainNumber::normalised);
+    if (! reading.isInRange())
+    {
+        error = reading.error;
+        return false;
+    }
+    setting.value = *reading.value;
+    return true;
 }
 
 namespace

@@ -2,7 +2,7 @@
 // few seconds of a test signal through the engine so that the meters show something.
 //
 //   brume2-snapshot [--page 0..3] [--pencil on|off] [--zoom PERCENT] [--seconds S]
-//                   [--set "Haas Band 3=0.8"]... [--state FILE] [--out PREFIX]
+//                   [--set "Haas Band 3=0.8" or "Haas Band 3=2.5 ms R"]... [--state FILE] [--out PREFIX]
 //                   [--factory DIR] [--preset "Category/Preset"]
 //                   [--browser] [--save-as NAME] [--delete]
 //
@@ -17,6 +17,7 @@
 
 #include "editor/ImageResources.h"
 #include "editor/PluginEditor.h"
+#include "rules/ParameterText.h"
 #include "rules/PresetFileFormat.h"
 #include "processor/PluginProcessor.h"
 
@@ -87,20 +88,22 @@ bool applyAssignments (Brume2AudioProcessor& processor, const juce::StringArray&
 {
     for (const auto& a : assignments)
     {
+        // As brume2-render takes them: normalised, or in the parameter's unit.
         const auto name = a.upToFirstOccurrenceOf ("=", false, false).trim();
-        const auto value = a.fromFirstOccurrenceOf ("=", false, false).trim();
-        bool found = false;
-        for (const auto& spec : kParameterSpecs)
-            if (name == spec.name)
-            {
-                processor.getParameterByIndex (spec.index).setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, value.getFloatValue()));
-                found = true;
-            }
-        if (! found)
+        const int index = ParameterText::findParameter (name.toStdString());
+        if (index < 0)
         {
             std::cerr << "no parameter named \"" << name << "\"\n";
             return false;
         }
+        const auto reading = ParameterText::parse (index, a.fromFirstOccurrenceOf ("=", false, false).toStdString(),
+                                                   ParameterText::PlainNumber::normalised);
+        if (! reading.isInRange())
+        {
+            std::cerr << reading.error << "\n";
+            return false;
+        }
+        processor.getParameterByIndex (index).setValueNotifyingHost (*reading.value);
     }
     return true;
 }
@@ -147,8 +150,8 @@ bool installPresets (const Options& o, const juce::File& roots)
         juce::MemoryBlock body;
         {
             juce::MemoryOutputStream out (body, false);
-            for (int i = 0; i < 65; ++i)
-                out.writeFloat (i < 64 ? 0.5f + 0.004f * (float) (i % 16) : 0.0f);
+            for (int i = 0; i < kNumParameters; ++i)
+                out.writeFloat (isBandParameter (i) ? 0.5f + 0.004f * (float) bandOf (i) : 0.0f);
         }
         unsigned char header[PresetFileFormat::headerSize];
         PresetFileFormat::writeHeader (header, body.getSize());

@@ -1,0 +1,430 @@
+// Undo and redo, A/B compare and revert in the plug-in window, driven with synthesized mouse and
+// key input: every kind of step comes back exactly, with the preset it went with.
+
+#include "EditorTestSupport.h"
+#include "PresetUiTestSupport.h"
+
+#include "editor/PluginEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace PresetUi;
+using editortest::mouseAt;
+using editortest::runMenuItem;
+
+namespace
+{
+const juce::KeyPress kUndo ('z', juce::ModifierKeys::commandModifier, 0);
+const juce::KeyPress kRedo ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0);
+const juce::KeyPress kRedoY ('y', juce::ModifierKeys::commandModifier, 0);
+
+// What the window shows of the preset: name, whether one is current, the "edited" mark.
+struct PresetShown
+{
+    juce::String name;
+    bool isValid;
+    bool modified;
+    bool operator== (const PresetShown& o) const { return name == o.name && isValid == o.isValid && modified == o.modified; }
+};
+
+std::ostream& operator<< (std::ostream& os, const PresetShown& p)
+{
+    return os << p.name << (p.isValid ? "" : " (none)") << (p.modified ? " *" : "");
+}
+
+class UndoRedo : public ::testing::Test
+{
+protected:
+    // Alpha (A1 all 0.1, A2 all 0.2) and "User Presets" (Mine all 0.4); "Mine" is current.
+    void SetUp() override
+    {
+        library.factory ("01_Alpha", "01_A1", 0.1f);
+        library.factory ("01_Alpha", "02_A2", 0.2f);
+        library.user ("Mine", 0.4f);
+        processor = std::make_unique<Brume2AudioProcessor> (library.roots.roots());
+        ASSERT_TRUE (processor->presetStore.selectByName ("User Presets", "Mine"));
+        openWindow();
+        // Start from the loaded preset, unedited, with an empty history.
+        ASSERT_TRUE (editor->getPresetController().loadPreset (1, 0));
+        processor->history.clear();
+        editor->getPresetController().updateModifiedMark();
+        for (int i = 0; i < 65; ++i)
+            processor->getParameterByIndex (i).addListener (&host);
+    }
+
+    void TearDown() override
+    {
+        for (int i = 0; i < 65; ++i)
+            processor->getParameterByIndex (i).removeListener (&host);
+        closeWindow();
+        processor.reset();
+    }
+
+    void openWindow()
+    {
+        editor = std::make_unique<Brume2AudioProcessorEditor> (*processor);
+        editor->setVisible (true);
+        mouse = std::make_unique<Mouse> (*editor);
+        editor->showMenu = [this] (juce::PopupMenu m) { menus.push_back (m); };
+    }
+
+    void closeWindow()
+    {
+        mouse.reset();
+        editor.reset();
+    }
+
+    PresetManagerView& view() { return editor->getPresetController().view; }
+    PresetStore& store() { return processor->presetStore; }
+    std::vector<float> values() { return parameterValues (*processor); }
+    float value (int index) { return processor->getParameterByIndex (index).getValue(); }
+
+    PresetShown shown()
+    {
+        editor->getPresetController().updateModifiedMark();
+        return { view().presetBar.preset.name, view().presetBar.preset.isValid, view().presetBar.modified };
+    }
+
+    Sliders& page (int p)
+    {
+        editortest::click (editor->getTabSelector().getTabButton (p), 10, 10);
+        return editor->getPage (p);
+    }
+
+    float bandX (Sliders& s, int band) { return ((float) band + 0.5f) * (float) s.getWidth() / 16.0f; }
+
+    void drag (Sliders& s, int band, float fromY, float toY)
+    {
+        const float x = bandX (s, band);
+        s.mouseDown (mouseAt (s, x, fromY));
+        s.mouseDrag (mouseAt (s, x, (fromY + toY) / 2));
+        s.mouseDrag (mouseAt (s, x, toY));
+        s.mouseUp (mouseAt (s, x, toY));
+    }
+
+    static juce::StringArray itemTexts (const juce::PopupMenu& menu)
+    {
+        juce::StringArray texts;
+        for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+            if (! it.getItem().isSeparator)
+                texts.add (it.getItem().text);
+        return texts;
+    }
+
+    juce::PopupMenu bandMenu (int p, int band)
+    {
+        auto& s = page (p);
+        menus.clear();
+        const juce::ModifierKeys right { juce::ModifierKeys::rightButtonModifier };
+        s.mouseDown (mouseAt (s, bandX (s, band), 20, right));
+        s.mouseUp (mouseAt (s, bandX (s, band), 20, right));
+        return menus.empty() ? juce::PopupMenu() : menus.back();
+    }
+
+    Library library;
+    std::unique_ptr<Brume2AudioProcessor> processor;
+    std::unique_ptr<Brume2AudioProcessorEditor> editor;
+    std::unique_ptr<Mouse> mouse;
+    std::vector<juce::PopupMenu> menus;
+    editortest::HostRecorder host;
+};
+} // namespace
+
+TEST_F (UndoRedo, EveryKindOfStepUndoesAndRedoesExactly)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+        std::function<void()> prepare = [] {};
+    };
+
+    const Case cases[] = {
+        { "a drag", [&] { drag (page (0), 3, 100, 40); } },
+        { "a draw stroke across bands", [&] {
+              auto& s = page (1);
+              editortest::click (editor->getDrawSwitch(), 20, 20);
+              s.mouseDown (mouseAt (s, bandX (s, 2), 30));
+              for (int band = 3; band <= 9; band += 2)
+                  s.mouseDrag (mouseAt (s, bandX (s, band), 30.0f + 10.0f * (float) band));
+              s.mouseUp (mouseAt (s, bandX (s, 9), 120));
+              editortest::click (editor->getDrawSwitch(), 20, 20);
+          } },
+        { "a burst of wheel notches", [&] {
+              auto& s = page (2);
+              for (int i = 0; i < 3; ++i)
+                  editortest::wheel (s, bandX (s, 5), 50, -0.5f);
+          } },
+        { "a burst of arrow keys", [&] {
+              auto& s = page (3);
+              s.mouseMove (mouseAt (s, bandX (s, 7), 50, {}));
+              for (int i = 0; i < 4; ++i)
+                  editor->keyPressed (juce::KeyPress (juce::KeyPress::upKey));
+          } },
+        { "a double-click reset", [&] {
+              auto& s = page (0);
+              s.mouseDoubleClick (mouseAt (s, bandX (s, 11), 50, editortest::kLeft, 2));
+          } },
+        { "a typed value", [&] {
+              editor->showValueEntry (20);
+              editor->getValueEntry().setText ("30L", false);
+              editor->commitValueEntry();
+          } },
+        { "a menu reset of one band", [&] { runMenuItem (bandMenu (3, 2), "Reset band 3"); } },
+        { "a reset of all bands of a page", [&] { runMenuItem (bandMenu (3, 0), "Reset all GAIN bands"); } },
+        { "a preset load from the list", [&] {
+              mouse->click (view().presetBar);
+              mouse->click (*view().categoryList.getItem (0));
+              mouse->click (*view().presetList.getItem (1));
+              view().closeBrowser();
+          } },
+        { "a preset arrow", [&] { mouse->click (view().presetBar.previousButton); } },
+        { "an import", [&] {
+              const auto file = library.roots.folder.getFile().getChildFile ("Imported Mix.brumepreset");
+              writeBytes (file, withHeader (body (0.05f, 0.01f)));
+              editor->getPresetController().setFileChooser (std::make_unique<AnsweringChooser> (file));
+              mouse->click (view().presetBar);
+              editor->getPresetController().importPreset();
+          } },
+        { "an A/B switch", [&] { mouse->click (editor->getABSwitch()); } },
+        { "a copy A to B while B is live", [&] { editor->getABSwitch().copy (true); }, [&] {
+              editor->getABSwitch().switchSlots();
+              drag (page (0), 8, 120, 20);
+          } },
+        { "a copy B to A while A is live", [&] { editor->getABSwitch().copy (false); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        // Every case starts from the preset "Mine" with a few edits of its own and no history.
+        ASSERT_TRUE (editor->getPresetController().loadPreset (1, 0));
+        view().showPreset (store().current);
+        processor->getParameterByIndex (6).setValueNotifyingHost (0.7f);
+        processor->getParameterByIndex (40).setValueNotifyingHost (0.3f);
+        c.prepare();
+        editor->timerCallback();   // the pages show the values, as the window's timer does
+        processor->history.clear();
+        const auto before = values();
+        const auto presetBefore = shown();
+        const auto compareBefore = processor->compare.getState();
+
+        c.act();
+        const auto after = values();
+        const auto presetAfter = shown();
+        const auto compareAfter = processor->compare.getState();
+        ASSERT_TRUE (after != before || ! (presetAfter == presetBefore) || compareAfter != compareBefore)
+            << "the action changed nothing";
+
+        // One Ctrl+Z takes the whole gesture back.
+        host.entries.clear();
+        ASSERT_TRUE (editor->keyPressed (kUndo));
+        EXPECT_EQ (values(), before);
+        EXPECT_EQ (shown(), presetBefore);
+        EXPECT_TRUE (processor->compare.getState() == compareBefore);
+        EXPECT_FALSE (processor->history.canUndo());
+
+        ASSERT_TRUE (editor->keyPressed (kRedo));
+        EXPECT_EQ (values(), after);
+        EXPECT_EQ (shown(), presetAfter);
+        EXPECT_TRUE (processor->compare.getState() == compareAfter);
+
+        // Ctrl+Y redoes too.
+        ASSERT_TRUE (editor->keyPressed (kUndo));
+        ASSERT_TRUE (editor->keyPressed (kRedoY));
+        EXPECT_EQ (values(), after);
+
+        // Undo and redo reach the host inside gestures, as the window's own changes do.
+        EXPECT_TRUE (host.changesLieInGestures());
+        processor->compare.setState ({});
+    }
+}
+
+TEST_F (UndoRedo, UndoAfterAPresetArrowBringsBackTheEditedValues)
+{
+    view().selectCategory (0);
+    ASSERT_TRUE (editor->getPresetController().loadPreset (0, 0));   // A1
+    view().showPreset (store().current);
+    processor->history.clear();
+
+    drag (page (0), 4, 100, 30);
+    const auto edited = values();
+    EXPECT_EQ (shown(), (PresetShown { "A1", true, true }));
+
+    view().nextPresetClicked();   // ">"
+    EXPECT_EQ (shown(), (PresetShown { "A2", true, false }));
+    EXPECT_EQ (value (4), 0.2f);
+
+    ASSERT_TRUE (editor->keyPressed (kUndo));
+    EXPECT_EQ (values(), edited);
+    EXPECT_EQ (shown(), (PresetShown { "A1", true, true }));
+}
+
+TEST_F (UndoRedo, ChangesFromTheHostAreNotSteps)
+{
+    processor->getParameterByIndex (3).setValueNotifyingHost (0.9f);
+    EXPECT_FALSE (processor->history.canUndo());
+    EXPECT_TRUE (editor->keyPressed (kUndo));   // taken, with nothing to undo
+    EXPECT_EQ (value (3), 0.9f);
+
+    // A host change in between is left alone by an undo of the window's step.
+    drag (page (0), 5, 100, 40);
+    processor->getParameterByIndex (9).setValueNotifyingHost (0.15f);
+    ASSERT_TRUE (editor->keyPressed (kUndo));
+    EXPECT_EQ (value (5), 0.4f);
+    EXPECT_EQ (value (9), 0.15f);
+}
+
+TEST_F (UndoRedo, TheHistoryOutlivesTheWindow)
+{
+    drag (page (0), 2, 100, 40);
+    const auto edited = value (2);
+    closeWindow();
+    openWindow();
+    ASSERT_TRUE (editor->keyPressed (kUndo));
+    EXPECT_EQ (value (2), 0.4f);
+    ASSERT_TRUE (editor->keyPressed (kRedo));
+    EXPECT_EQ (value (2), edited);
+}
+
+TEST_F (UndoRedo, TheBandMenuNamesWhatUndoAndRedoDo)
+{
+    auto texts = itemTexts (bandMenu (0, 1));
+    EXPECT_TRUE (texts.contains ("Undo")) << texts.joinIntoString (" | ");
+    EXPECT_TRUE (texts.contains ("Redo"));
+
+    runMenuItem (bandMenu (0, 1), "Reset all HAAS bands");
+    texts = itemTexts (bandMenu (0, 1));
+    EXPECT_TRUE (texts.contains ("Undo reset of all HAAS bands")) << texts.joinIntoString (" | ");
+
+    ASSERT_TRUE (runMenuItem (bandMenu (0, 1), "Undo reset of all HAAS bands"));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ (value (i), 0.4f) << i;
+    texts = itemTexts (bandMenu (0, 1));
+    EXPECT_TRUE (texts.contains ("Redo reset of all HAAS bands")) << texts.joinIntoString (" | ");
+}
+
+TEST_F (UndoRedo, KeepsAtLeastAHundredStepsInBoundedMemory)
+{
+    // Typed values 0.001, 0.002, ... into one band, each a step of its own.
+    std::vector<float> typed;
+    for (int i = 1; i <= 3000; ++i)
+    {
+        editor->showValueEntry (0);
+        editor->getValueEntry().setText (juce::String ((double) i / 100.0, 2) + "ms", false);
+        ASSERT_TRUE (editor->commitValueEntry());
+        typed.push_back (value (0));
+    }
+
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE (processor->history.undo()) << i;
+    EXPECT_EQ (value (0), typed[2900 - 1]);
+    EXPECT_LT (processor->history.getNumUndoSteps() + 100, 3000);   // the oldest ones were let go
+}
+
+TEST_F (UndoRedo, NothingOfItReachesTheHostStateOrPresets)
+{
+    juce::MemoryBlock stateBefore, presetBefore;
+    processor->getStateInformation (stateBefore);
+    processor->writeState (presetBefore, StateScope::Preset);
+
+    // Switch to B, edit B, undo and redo, switch back to A: A's values are live again.
+    mouse->click (editor->getABSwitch());
+    drag (page (0), 2, 100, 40);
+    editor->keyPressed (kUndo);
+    editor->keyPressed (kRedo);
+    mouse->click (editor->getABSwitch());
+    EXPECT_FALSE (processor->compare.isBLive());
+
+    juce::MemoryBlock stateAfter, presetAfter;
+    processor->getStateInformation (stateAfter);
+    processor->writeState (presetAfter, StateScope::Preset);
+    EXPECT_EQ (stateAfter, stateBefore);
+    EXPECT_EQ (presetAfter, presetBefore);
+}
+
+TEST_F (UndoRedo, ABComparesTwoSettingsOfTheBands)
+{
+    auto& ab = editor->getABSwitch();
+    EXPECT_EQ (ab.getTitle(), "A/B compare");
+    EXPECT_TRUE (ab.getTooltip().isNotEmpty());
+    // In the top bar, clear of the preset bar, the logo and the bypass switch.
+    EXPECT_TRUE (editor->getLocalBounds().contains (ab.getBounds()));
+    EXPECT_FALSE (ab.getBounds().intersects (view().presetBar.getBounds()));
+    EXPECT_FALSE (ab.getBounds().intersects (editor->getBypassSwitch().getBounds()));
+    EXPECT_FALSE (ab.getBounds().intersects (juce::Rectangle<int> (553, 9, 90, 18)));   // the logo
+    EXPECT_LE (ab.getBottom(), 37);
+
+    const auto a = values();
+    mouse->click (ab);   // to B: a copy of A to start with
+    EXPECT_TRUE (ab.isBLive());
+    EXPECT_EQ (values(), a);
+    drag (page (1), 6, 100, 40);
+    processor->getParameterByIndex (kBypassParameterIndex).setValueNotifyingHost (1.0f);
+    const auto b = values();
+    ASSERT_NE (b, a);
+
+    host.entries.clear();
+    mouse->click (ab);   // back to A, through the usual glides: gestures, not a load
+    EXPECT_FALSE (ab.isBLive());
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ (value (i), a[(size_t) i]) << i;
+    EXPECT_EQ (value (kBypassParameterIndex), 1.0f);   // Bypass is not part of A or B
+    EXPECT_TRUE (host.changesLieInGestures());
+
+    // Copy A to B while A is live: B changes, not the sound.
+    menus.clear();
+    ab.showMenu = [this] (juce::PopupMenu m) { menus.push_back (m); };
+    ab.mouseDown (mouseAt (ab, 5, 5, juce::ModifierKeys::rightButtonModifier));
+    ASSERT_EQ (menus.size(), 1u);
+    EXPECT_EQ (itemTexts (menus[0]), juce::StringArray ({ "Switch to B", "Copy A to B", "Copy B to A" }));
+    ASSERT_TRUE (runMenuItem (menus[0], "Copy A to B"));
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ (value (i), a[(size_t) i]) << i;
+    mouse->click (ab);
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ (value (i), a[(size_t) i]) << i;
+
+    // Copy B to A while B is live: the same, the other way.
+    drag (page (1), 6, 100, 40);
+    const auto edited = values();
+    ab.copy (false);
+    mouse->click (ab);
+    EXPECT_FALSE (ab.isBLive());
+    EXPECT_EQ (values(), edited);
+}
+
+TEST_F (UndoRedo, RevertReloadsThePresetFileAsAStep)
+{
+    drag (page (0), 2, 100, 40);
+    const auto edited = values();
+    EXPECT_EQ (shown(), (PresetShown { "Mine", true, true }));
+
+    // Clicking the current preset's row.
+    mouse->click (view().presetBar);
+    ASSERT_EQ (view().presetList.getItem (0)->text, "Mine");
+    ASSERT_TRUE (view().presetList.getItem (0)->selected);
+    mouse->click (*view().presetList.getItem (0));
+    EXPECT_EQ (value (2), 0.4f);
+    EXPECT_EQ (shown(), (PresetShown { "Mine", true, false }));
+    view().closeBrowser();
+    ASSERT_TRUE (editor->keyPressed (kUndo));
+    EXPECT_EQ (values(), edited);
+    EXPECT_EQ (processor->history.getUndoDescription(), "Haas Band 3 change");
+    ASSERT_TRUE (editor->keyPressed (kRedo));
+    EXPECT_EQ (processor->history.getUndoDescription(), "revert to \"Mine\"");
+    ASSERT_TRUE (editor->keyPressed (kUndo));
+
+    // The preset bar's menu.
+    std::vector<juce::PopupMenu> barMenus;
+    view().showMenu = [&barMenus] (juce::PopupMenu m) { barMenus.push_back (m); };
+    view().presetBar.mouseDown (mouseAt (view().presetBar, 100, 10, juce::ModifierKeys::rightButtonModifier));
+    ASSERT_EQ (barMenus.size(), 1u);
+    ASSERT_TRUE (runMenuItem (barMenus[0], "Revert to \"Mine\""));
+    EXPECT_EQ (value (2), 0.4f);
+    EXPECT_EQ (shown(), (PresetShown { "Mine", true, false }));
+    ASSERT_TRUE (editor->keyPressed (kUndo));
+    EXPECT_EQ (values(), edited);
+}
