@@ -44,4 +44,3 @@ add_library(brume2_plugin_hosting STATIC
     "${PROJECT_SOURCE_DIR}/tools/render/RenderedPlugin.cpp")
 target_link_libraries(brume2_plugin_hosting PUBLIC brume2_host brume2_rules PkgConfig::BRUME2_LILV)
 target_include_directories(brume2_plugin_hosting PUBLIC "${PROJECT_SOURCE_DIR}/source" "${PROJECT_SOURCE_DIR}/tools")
-target_compile_definitions(brume2_plugin_hosting PRIVATE "BRUME2_BUILD_TREE_BUNDLE=\"${BRUME2_VST3_BUNDLE}\"")

@@ -42,3 +42,75 @@ function(brume2_mend_juce_vst3_wrapper vst3_target)
     target_include_directories(${vst3_target} BEFORE PRIVATE "${folder}")
     message(STATUS "JUCE VST3 wrapper: per-block mapping copy mended (${folder})")
 endfunction()
+
+# JUCE 7.0.5's LV2 wrapper (LV2/juce_LV2_Client.cpp, compiled into the plug-in, which also writes
+# the bundle's .ttl files at build time) falls short of what LV2 hosts expect:
+#   - it sends a parameter's value to the host (patch:Set on its output port) only when the value
+#     changes later, never after instantiation or a state restore, so hosts that show parameters
+#     as properties (Ardour, jalv) show every control at 0 until it is moved;
+#   - it classes every effect as a plain lv2:Plugin;
+#   - it takes the product's minor version as LV2's, where an odd minor version means a
+#     development release (2.1.x shows as one): LV2's minor version is twice ours, always even;
+#   - it writes the maker's e-mail as a relative IRI (foaf:mbox needs a mailto: IRI);
+#   - it lists JUCE's single placeholder program as an LV2 preset that does nothing when loaded.
+# The wrapper includes nothing by a path relative to itself but its own file, so a mended copy of
+# it (and of the one-line unit that includes it) is compiled in the build tree instead of JUCE's.
+option(BRUME2_MEND_JUCE_LV2_COPY "Build the LV2 wrapper with its host-facing faults mended" ON)
+
+function(brume2_mend_text variable faulty corrected)
+    string(FIND "${${variable}}" "${faulty}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "JUCE LV2 wrapper: \"${faulty}\" not found; the mend no longer fits this JUCE")
+    endif()
+    string(REPLACE "${faulty}" "${corrected}" text "${${variable}}")
+    set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+
+function(brume2_mend_juce_lv2_wrapper lv2_target)
+    if(NOT BRUME2_MEND_JUCE_LV2_COPY)
+        message(STATUS "JUCE LV2 wrapper: built as shipped")
+        return()
+    endif()
+    set(client_folder "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
+    set(unit "${client_folder}/juce_audio_plugin_client_LV2.cpp")
+    set(original "${client_folder}/LV2/juce_LV2_Client.cpp")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}" "${unit}")
+    file(READ "${original}" text)
+
+    # Every value reported with the first block after instantiation and after each restore.
+    brume2_mend_text(text
+        "        processor.addListener (this);\n    }\n"
+        "        processor.addListener (this);\n        reportAllValues();\n    }\n\n    void reportAllValues()\n    {\n        for (auto* param : legacyParameters)\n            stateCache.setValueAndBits ((size_t) param->getParameterIndex(), param->getValue(), newClientValue);\n    }\n")
+    brume2_mend_text(text
+        "            processor->setCurrentProgram (programIndex);\n            return LV2_STATE_SUCCESS;"
+        "            processor->setCurrentProgram (programIndex);\n            parameters.reportAllValues();\n            return LV2_STATE_SUCCESS;")
+    brume2_mend_text(text
+        "        processor->setStateInformation (block.getData(), (int) block.getSize());\n\n        return LV2_STATE_SUCCESS;"
+        "        processor->setStateInformation (block.getData(), (int) block.getSize());\n        parameters.reportAllValues();\n\n        return LV2_STATE_SUCCESS;")
+    # A stereo-image effect.
+    brume2_mend_text(text
+        "              \"lv2:Plugin\"\n             #endif"
+        "              \"lv2:SpatialPlugin , lv2:Plugin\"\n             #endif")
+    # An even (release) minor version that still grows with ours.
+    brume2_mend_text(text
+        "const auto minorVersion = getVersionOrZero (2);"
+        "const auto minorVersion = 2 * getVersionOrZero (2);")
+    brume2_mend_text(text
+        "foaf:mbox <\" JucePlugin_ManufacturerEmail \">"
+        "foaf:mbox <mailto:\" JucePlugin_ManufacturerEmail \">")
+    # JUCE's single placeholder program is no preset.
+    brume2_mend_text(text
+        "for (auto i = 0, end = proc.getNumPrograms(); i < end; ++i)"
+        "for (auto i = 0, end = proc.getNumPrograms() > 1 ? proc.getNumPrograms() : 0; i < end; ++i)")
+
+    set(folder "${CMAKE_BINARY_DIR}/juce-mended/lv2")
+    file(WRITE "${folder}/juce_LV2_Client.cpp.new" "${text}")
+    configure_file("${folder}/juce_LV2_Client.cpp.new" "${folder}/LV2/juce_LV2_Client.cpp" COPYONLY)
+    file(READ "${unit}" unit_text)
+    file(WRITE "${folder}/juce_audio_plugin_client_LV2.cpp.new" "${unit_text}")
+    configure_file("${folder}/juce_audio_plugin_client_LV2.cpp.new" "${folder}/juce_audio_plugin_client_LV2.cpp" COPYONLY)
+
+    set_source_files_properties("${unit}" PROPERTIES HEADER_FILE_ONLY TRUE)
+    target_sources(${lv2_target} PRIVATE "${folder}/juce_audio_plugin_client_LV2.cpp")
+    message(STATUS "JUCE LV2 wrapper: values reported to the host, class, version, e-mail and presets mended (${folder})")
+endfunction()

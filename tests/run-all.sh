@@ -4,8 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
-export BRUME2_RESULTS="$PWD/build/test-results.txt"
-mkdir -p build
+export BRUME2_RESULTS="$PWD/build-release/test-results.txt"
+mkdir -p build-release
 : > "$BRUME2_RESULTS"
 for stage in tests/ci/[0-9]*.sh; do
     echo "==== ${stage}"

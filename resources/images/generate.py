@@ -46,7 +46,7 @@ def mix(a, b, t):
     return tuple(x + (y - x) * t for x, y in zip(a, b))
 
 
-def save(name, width, height, draw, scales=(1, 2)):
+def save(name, width, height, draw, scales=(1, 2), folder=HERE):
     for scale in scales:
         surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, width * scale, height * scale)
         ctx = cairo.Context(surface)
@@ -55,7 +55,7 @@ def save(name, width, height, draw, scales=(1, 2)):
         draw(ctx, width, height, scale, surface)
         surface.flush()
         suffix = "2x" if scale == 2 else ""
-        surface.write_to_png(os.path.join(HERE, f"{name}{suffix}.png"))
+        surface.write_to_png(os.path.join(folder, f"{name}{suffix}.png"))
 
 
 def set_font(ctx, size, bold=False):
@@ -205,6 +205,33 @@ def draw_preset_bg(ctx, w, h, scale, surface):
 
 
 # ---- logos and captions --------------------------------------------------------------------
+
+def draw_app_icon(ctx, w, h, scale, surface):
+    """The Standalone's desktop icon: the dark panel with sixteen band bars, the stereo image
+    spreading from the low bands (narrow, warm) to the high ones (wide, red), and the "2"."""
+    rounded_rect(ctx, 2, 2, w - 4, h - 4, 11)
+    grad = cairo.LinearGradient(0, 0, 0, h)
+    grad.add_color_stop_rgb(0.0, *BAR_DARK)
+    grad.add_color_stop_rgb(1.0, *BAR_DARKER)
+    ctx.set_source(grad)
+    ctx.fill_preserve()
+    ctx.set_source_rgba(1, 1, 1, 0.12)
+    ctx.set_line_width(1)
+    ctx.stroke()
+    left, right, bottom = 9.0, w - 9.0, h - 16.0
+    step = (right - left) / 16
+    for band in range(16):
+        t = band / 15
+        height = 8 + 28 * math.sin(math.pi * (0.15 + 0.7 * t)) * (0.55 + 0.45 * t)
+        x = left + band * step + 0.6
+        colour = mix(rgb(PAGE_COLOURS["ms"])[:3], rgb(PAGE_COLOURS["haas"])[:3], t)
+        ctx.set_source_rgb(*colour)
+        rounded_rect(ctx, x, bottom - height, step - 1.2, height, 1)
+        ctx.fill()
+    set_font(ctx, 9.5, bold=True)
+    ctx.set_source_rgb(0.93, 0.93, 0.94)
+    text_centred(ctx, "BRUME 2", w / 2, h - 4.5, spacing=0.6)
+
 
 def draw_brume_logo(ctx, w, h, scale, surface):
     set_font(ctx, 15, bold=True)
@@ -593,6 +620,9 @@ def main():
         save(f"arrow_{direction}_grey", 16, 16, arrow(direction, False), scales=(1,))
     save("zoom_normal", 32, 32, zoom_icon(True), scales=(1,))
     save("zoom_pressed", 32, 32, zoom_icon(False), scales=(1,))
+    # ---- the Standalone's desktop icon (64 and 128 pixels), kept apart from the editor's
+    # pictures, which are all embedded in the plug-in
+    save("brume2", 64, 64, draw_app_icon, folder=os.path.join(HERE, "icon"))
     # ---- the preset manager's pictures (presetui_artwork.py)
     presetui_artwork.draw_all()
 

@@ -27,6 +27,13 @@ public:
     // filters ring for about 50 ms before the output falls below -120 dBFS, about 95 ms with every
     // band delayed by the full 40 ms (measured at 44.1 to 192 kHz); 0.12 s leaves a margin.
     static constexpr double kTailSeconds = 0.12;
+    // Below kMinimumWorkingRate the engine runs as if at that rate, so its delays, crossover
+    // frequencies and ring-out stretch by kMinimumWorkingRate / rate.
+    static constexpr double slowdownAt (double sampleRate) noexcept
+    {
+        return sampleRate > 0.0 && sampleRate < kMinimumWorkingRate ? kMinimumWorkingRate / sampleRate : 1.0;
+    }
+    static constexpr double tailSecondsAt (double sampleRate) noexcept { return kTailSeconds * slowdownAt (sampleRate); }
     // The largest input sample the engine takes: +200 dBFS, far above any real signal and far below
     // where the filters' states would overflow into infinities (and then NaN) for good.
     static constexpr float kLargestInput = 1.0e10f;

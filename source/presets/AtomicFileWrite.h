@@ -9,9 +9,11 @@
 // own (so any target name the file system accepts can be written) and the extension ".tmp" (which
 // keeps it out of preset listings). The caller owns it; it deletes the file unless renamed over
 // the target. Inline so that the host-side tools, built on their own JUCE configuration, share it.
+inline constexpr const char* kTemporaryFilePrefix = ".brume-write-";
+
 inline std::unique_ptr<juce::TemporaryFile> temporaryFileFor (const juce::File& target)
 {
-    const auto name = ".brume-write-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt());
+    const auto name = kTemporaryFilePrefix + juce::String::toHexString (juce::Random::getSystemRandom().nextInt());
     return std::make_unique<juce::TemporaryFile> (target, target.getParentDirectory().getNonexistentChildFile (name, ".tmp", false));
 }
 

@@ -60,6 +60,9 @@ void Brume2AudioProcessor::takeParameterSnapshot() noexcept
 {
     for (size_t i = 0; i < parameters.size(); ++i)
         parameterSnapshot[i] = sanitisedParameterValue ((int) i, parameters[i]->getValue());
+    // The host's bypass (VST3 bypass switch, LV2 "enabled" port) takes the same crossfade as ours.
+    if (bypassedByHost)
+        parameterSnapshot[(size_t) kBypassParameterIndex] = 1.0f;
 }
 
 void Brume2AudioProcessor::resetEngineToParameters() noexcept
@@ -78,8 +81,7 @@ void Brume2AudioProcessor::prepareToPlay (double sampleRate, int)
     const auto rate = static_cast<float> (std::max (minimumRate, sampleRate));
     engine.setSampleRate (rate);
     // Below the minimum the engine runs as if at it, so its delays and ring-out last longer.
-    const double slowdown = sampleRate > 0.0 ? std::max (1.0, minimumRate / sampleRate) : 1.0;
-    tailSeconds.store (BandEngine::kTailSeconds * slowdown, std::memory_order_relaxed);
+    tailSeconds.store (BandEngine::tailSecondsAt (sampleRate), std::memory_order_relaxed);
     resetEngineToParameters();
     engine.snapBypass();   // a render or playback that starts bypassed is bypassed from its first sample
     engine.setMonitoring (monitoring.getSoloMask(), monitoring.getMuteMask(), monitoring.isMonoOn());
@@ -90,6 +92,20 @@ void Brume2AudioProcessor::prepareToPlay (double sampleRate, int)
 void Brume2AudioProcessor::releaseResources() {}
 
 void Brume2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    bypassedByHost = false;
+    processAudio (buffer);
+}
+
+// JUCE's default passes the input straight through, a click; the engine fades to the dry
+// signal over the same 256 samples as the Bypass parameter, and back when the host resumes.
+void Brume2AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    bypassedByHost = true;
+    processAudio (buffer);
+}
+
+void Brume2AudioProcessor::processAudio (juce::AudioBuffer<float>& buffer) noexcept
 {
     juce::ScopedNoDenormals noDenormals;
 

@@ -29,7 +29,9 @@ public:
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -78,7 +80,10 @@ public:
     EditHistory history { *this };
 
 private:
-    // Reads all 65 parameters into parameterSnapshot, a NaN taken as the parameter's default.
+    // The audio path of both processBlock and processBlockBypassed.
+    void processAudio (juce::AudioBuffer<float>& buffer) noexcept;
+    // Reads all 65 parameters into parameterSnapshot, a NaN taken as the parameter's default, and
+    // Bypass as on while the host bypasses.
     void takeParameterSnapshot() noexcept;
     // Re-aims the engine at the parameter values and snaps it there. Only by the engine's owner:
     // the audio thread while prepared, else the constructor and prepareToPlay.
@@ -88,6 +93,7 @@ private:
     // reset before the first sample of its next block. A load therefore never silences a block.
     std::atomic<std::uint32_t> engineResetRequests { 0 };
     std::uint32_t engineResetsDone = 0;   // the audio thread's (or prepareToPlay's) count
+    bool bypassedByHost = false;          // the engine owner's: which processBlock the host called last
 
     std::atomic<double> tailSeconds { BandEngine::kTailSeconds };   // set by prepareToPlay, read by any thread
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Release build: plug-in, tools, unit and host-level tests.
+# Release build: plug-in, tools, unit and host-level tests. A build folder of its own: `build/`
+# is the user's (tools/setup.sh configures it with the user's install folders).
 set -euo pipefail
 source tests/ci/common.sh
-configure_and_build build
-run_ctest build
+configure_and_build "$RELEASE_BUILD"
+run_ctest "$RELEASE_BUILD"

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The editor in a real window: the built VST3 bundle hosted under Xvfb with audio running,
-# a screenshot saved to build/artefacts/editor-window.png, then worked with xdotool (a band
-# dragged, ">" clicked, Ctrl+Z pressed: the edit comes back), the plug-in unloaded cleanly.
+# a screenshot saved to build-release/artefacts/editor-window.png, then worked with xdotool (a
+# band dragged, ">" clicked, Ctrl+Z pressed: the edit comes back), the plug-in unloaded cleanly.
 # Reuses the release build of stage 10.
 set -euo pipefail
 source tests/ci/common.sh
 
-dir=build
+dir=$RELEASE_BUILD
 cmake --build "$dir" --target brume2-window-test Brume2_VST3 brume2_factory_presets
 # BRUME2_WINDOW_BUNDLE picks another bundle, e.g. a Debug build, in which JUCE's leak detector
 # is compiled in and reports on unload (Release compiles it out).

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# The Debian package: built from the release build of stage 10 with cpack, checked, installed
-# with apt-get as on a clean machine, a file rendered through the installed VST3 and LV2 with the
-# installed brume2-render (both outputs must be equal), then removed; nothing may be left behind.
+# The Debian package: built with cpack in a build folder of its own, configured for the prefix
+# /usr as a distribution's package is; checked (contents, dependencies, lintian), installed with
+# apt-get as on a clean machine, a file rendered through the installed VST3 and LV2 with the
+# installed brume2-render (both outputs must be equal), the factory presets found whatever
+# XDG_DATA_DIRS says and ahead of a stale user copy, then removed; nothing may be left behind.
 # Needs root (CI runs as root), like the package installation of .ci/run.
 set -euo pipefail
 source tests/ci/common.sh
 
-dir=build
+dir=build-package
 version=$(sed -nE 's/^project\(Brume2 VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
 deb="$dir/brume2_${version}_amd64.deb"
 SUDO=""
@@ -29,10 +31,11 @@ if dpkg -s brume2 >/dev/null 2>&1; then
     exit 1
 fi
 
-# The system-wide layout, whatever an earlier setup.sh chose for this build folder.
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+# The system-wide layout under /usr; only what the package holds is built.
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
     -DBRUME2_VST3_INSTALL_DIR=lib/vst3 -DBRUME2_LV2_INSTALL_DIR=lib/lv2 \
-    "-DBRUME2_FACTORY_PRESETS_INSTALL_DIR=share/Zuvotone/Brume 2/Factory Presets"
+    "-DBRUME2_FACTORY_PRESETS_INSTALL_DIR=share/Zuvotone/Brume 2/Factory Presets" \
+    -DBRUME2_BUILD_TESTS=OFF -DBRUME2_BUILD_BENCH=OFF
 cmake --build "$dir"
 rm -f "$deb"
 (cd "$dir" && cpack -G DEB)
@@ -43,6 +46,13 @@ for path in "./usr/lib/vst3/Brume 2.vst3/Contents/x86_64-linux/Brume 2.so" \
             "./usr/lib/lv2/Brume 2.lv2/manifest.ttl" \
             "./usr/lib/lv2/Brume 2.lv2/libBrume 2.so" \
             "./usr/bin/brume2-render" \
+            "./usr/bin/brume2" \
+            "./usr/share/applications/brume2.desktop" \
+            "./usr/share/icons/hicolor/64x64/apps/brume2.png" \
+            "./usr/share/icons/hicolor/128x128/apps/brume2.png" \
+            "./usr/share/doc/brume2/changelog.gz" \
+            "./usr/share/man/man1/brume2.1.gz" \
+            "./usr/share/man/man1/brume2-render.1.gz" \
             "./usr/share/Zuvotone/Brume 2/Factory Presets/01_Stereo Width/01_Init.brumepreset" \
             "./usr/share/doc/brume2/copyright" \
             "./usr/share/doc/brume2/fonts/OFL-Overpass.txt" \
@@ -50,6 +60,23 @@ for path in "./usr/lib/vst3/Brume 2.vst3/Contents/x86_64-linux/Brume 2.so" \
     check "the package holds $path" grep -qF -- "$path" <<<"$contents"
 done
 check "nothing outside /usr" bash -c '! grep -vE " \./(usr/.*)?$" <<<"$1"' _ "$contents"
+check "the copyright file is machine-readable and names every licence" \
+    bash -c 'f=$(dpkg-deb --fsys-tarfile "$1" | tar -xO ./usr/share/doc/brume2/copyright) &&
+             grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" <<<"$f" &&
+             for l in GPL-3 ISC BSD-3-clause OFL-1.1 Apache-2.0; do grep -q "^License: $l" <<<"$f" || exit 1; done' _ "$deb"
+check "the desktop entry is valid" \
+    bash -c 'dpkg-deb --fsys-tarfile "$1" | tar -xO ./usr/share/applications/brume2.desktop > "$2" && desktop-file-validate "$2"' \
+    _ "$deb" "$(mktemp --suffix=.desktop)"
+# Lintian: no errors. The warnings left are listed in the README (Package).
+lintian_log=$(mktemp)
+lintian --no-tag-display-limit "$deb" > "$lintian_log" 2>&1 || true
+cat "$lintian_log"
+check "lintian reports no errors" bash -c '! grep -q "^E: " "$1"' _ "$lintian_log"
+for binary in "usr/lib/vst3/Brume 2.vst3/Contents/x86_64-linux/Brume 2.so" "usr/lib/lv2/Brume 2.lv2/libBrume 2.so" \
+              "usr/bin/brume2" "usr/bin/brume2-render"; do
+    check "$binary is stripped" bash -c 'dpkg-deb --fsys-tarfile "$1" | tar -xO "./$2" > "$3" && ! file "$3" | grep -q "not stripped"' \
+        _ "$deb" "$binary" "$(mktemp)"
+done
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "package: Depends: $depends"
 for library in libc6 libstdc++6 libfreetype6 liblilv libflac libebur128 libx11-6 libxrandr2; do
@@ -81,6 +108,32 @@ check "render through the installed LV2" \
 check "the VST3 and the LV2 render the same samples" cmp "$scratch/vst3.wav" "$scratch/lv2.wav"
 check "the installed brume2-render finds the installed VST3 by itself" \
     bash -c '"$1" --list-parameters | grep -q "Gain Band 16"' _ "$render"
+# The LV2 as hosts read it (lv2info loads the LV2 specifications from /usr/lib/lv2 too).
+lv2_description=$(lv2info https://zuvotone.example/plugins/brume2 2>&1 || true)
+check "lv2info: a spatial plug-in" grep -qE "^\s*Class:\s+Spatial Plugin" <<<"$lv2_description"
+check "lv2info: the author's e-mail is a mailto: address" grep -qE "^\s*Author Email:\s+mailto:" <<<"$lv2_description"
+check "lv2info: no placeholder preset" bash -c '! grep -A1 -E "^\s*Presets:" <<<"$1" | grep -q "preset1"' _ "$lv2_description"
+check "the installed programs name no build folder" \
+    bash -c '! grep -l -F "$1" /usr/bin/brume2-render /usr/bin/brume2 "/usr/lib/vst3/Brume 2.vst3/Contents/x86_64-linux/Brume 2.so" "/usr/lib/lv2/Brume 2.lv2/libBrume 2.so"' \
+    _ "$PWD/$dir"
+
+# The factory presets: the package's own, whatever XDG_DATA_DIRS says, even with a stale copy of
+# the library in the user's data folder whose Init is marked (Gain Band 1 at 0.3, not 0.5).
+stale="$HOME/.local/share/Zuvotone/Brume 2/Factory Presets"
+mkdir -p "$stale"
+cp -r "/usr/share/Zuvotone/Brume 2/Factory Presets/." "$stale/"
+python3 - "$stale/01_Stereo Width/01_Init.brumepreset" <<'PY'
+import struct, sys
+path = sys.argv[1]
+data = bytearray(open(path, "rb").read())
+data[16 + 4 * 48:16 + 4 * 49] = struct.pack("<f", 0.3)
+open(path, "wb").write(data)
+PY
+for data_dirs in "" "/nowhere" "$HOME/.local/share:/usr/local/share"; do
+    check "the package's factory Init comes first (XDG_DATA_DIRS=\"$data_dirs\")" \
+        bash -c 'XDG_DATA_DIRS="$2" "$1" --list-parameters | grep -qP "^48\tGain Band 1\t0.5\t"' _ "$render" "$data_dirs"
+done
+rm -rf "$HOME/.local/share/Zuvotone"
 
 check "apt-get removes the package" $SUDO apt-get remove -y -qq brume2
 left=""

@@ -1,4 +1,8 @@
 # Shared by the stages: configure and build a folder, run ctest and record its counts.
+
+# The release build of stage 10, reused by the window stage. Never `build/`: that folder is the
+# user's, configured by tools/setup.sh with install folders in the user's home.
+RELEASE_BUILD=build-release
 configure_and_build() {   # folder, then extra cmake arguments
     local dir=$1; shift
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"

@@ -169,6 +169,61 @@ TEST_F (HostedPlugin, BypassedOutputEqualsInputOnceCrossfadeIsDone)
     EXPECT_TRUE (differs);
 }
 
+// The host's own bypass switch (the VST3 bypass parameter JUCE's wrapper adds after ours) fades
+// like our Bypass: a 100 Hz sine through every band muted, switched between the muted sound and the
+// dry sine ten times at different points of its cycle. A hard switch would jump by up to the
+// sine's amplitude (0.5); a 256-sample crossfade moves at most 0.5 / 256 per sample on top of the
+// sine's own largest step (0.5 * 2 pi * 100 / 48000 = 0.0065).
+TEST_F (HostedPlugin, HostBypassCrossfadesLikeTheBypassParameter)
+{
+    constexpr double kAmplitude = 0.5;
+    constexpr int kSwitchEvery = 1000, kSwitchBlock = 500;
+    const double sineStep = kAmplitude * juce::MathConstants<double>::twoPi * 100.0 / kRate;
+    const double fadeStep = kAmplitude * juce::MathConstants<double>::halfPi / 256.0;   // even a quarter-sine fade
+    juce::AudioBuffer<float> input (2, 12 * kSwitchEvery);
+    for (int i = 0; i < input.getNumSamples(); ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            input.setSample (ch, i, (float) (kAmplitude * std::sin (juce::MathConstants<double>::twoPi * 100.0 * i / kRate)));
+
+    struct Case { const char* what; bool hostSwitch; };
+    for (const Case c : { Case { "the host's bypass", true }, Case { "the Bypass parameter", false } })
+    {
+        SCOPED_TRACE (c.what);
+        auto instance = createInstance();
+        ASSERT_NE (instance, nullptr);
+        ASSERT_TRUE (setLayout (*instance, juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo()));
+        auto* hostBypass = instance->getBypassParameter();
+        ASSERT_NE (hostBypass, nullptr);
+        ASSERT_NE (hostBypass, instance->getParameters()[kBypassIndex]) << "the host bypass is JUCE's, not ours";
+        auto* bypass = c.hostSwitch ? hostBypass : instance->getParameters()[kBypassIndex];
+        for (int band = 0; band < 16; ++band)
+            instance->getParameters()[48 + band]->setValue (0.0f);   // every band's gain at -inf dB
+        instance->prepareToPlay (kRate, kSwitchBlock);
+
+        auto output = input;
+        juce::MidiBuffer midi;
+        for (int start = 0; start < output.getNumSamples(); start += kSwitchBlock)
+        {
+            if (start > 0 && start % kSwitchEvery == 0)
+                bypass->setValue ((start / kSwitchEvery) % 2 == 1 ? 1.0f : 0.0f);
+            juce::AudioBuffer<float> part (output.getArrayOfWritePointers(), 2, start, kSwitchBlock);
+            instance->processBlock (part, midi);
+        }
+        instance->releaseResources();
+
+        double largestStep = 0.0;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 1; i < output.getNumSamples(); ++i)
+                largestStep = std::max (largestStep, (double) std::abs (output.getSample (ch, i) - output.getSample (ch, i - 1)));
+        EXPECT_LT (largestStep, sineStep + fadeStep + 1.0e-4);
+
+        // It did switch: silent while processing, the dry sine once bypassed.
+        const int processing = 500, bypassed = kSwitchEvery + 500;
+        EXPECT_LT (std::abs (output.getSample (0, processing + 120)), 1.0e-3f);
+        EXPECT_NEAR (output.getSample (0, bypassed + 120), input.getSample (0, bypassed + 120), 1.0e-6f);
+    }
+}
+
 // Prepared while bypassed, as a render or playback that starts bypassed is: the input from the
 // first sample, with no fade from a processed sound that never played.
 TEST_F (HostedPlugin, PreparedWhileBypassedPassesTheInputFromTheFirstSample)
@@ -283,6 +338,11 @@ TEST_F (HostedPlugin, AUserInstallFindsItsFactoryPresets)
     const auto systemLibrary = juce::File (BRUME2_INSTALL_PREFIX).getChildFile ("share/Zuvotone/Brume 2/Factory Presets");
     if (systemLibrary.isDirectory())
         GTEST_SKIP() << "a library installed in " << systemLibrary.getFullPathName() << " comes first";
+    // An absolute destination (a build configured by tools/setup.sh for the user's own folders)
+    // ignores --prefix: installing would write outside this test's temporary home.
+    if (juce::File::isAbsolutePath (BRUME2_FACTORY_PRESETS_INSTALL_DIR))
+        GTEST_SKIP() << "this build installs its presets into " << BRUME2_FACTORY_PRESETS_INSTALL_DIR
+                     << ", not below a prefix; run the test in a build folder of its own";
 
     juce::ChildProcess install;
     ASSERT_TRUE (install.start (juce::StringArray { BRUME2_CMAKE_COMMAND, "--install", BRUME2_BUILD_DIR, "--prefix",

@@ -51,10 +51,12 @@ TEST_F (HostedPlugin, ProcessingThroughTheVst3InterfaceNeitherAllocatesNorLocks)
             reset();
             for (int block = 0; block < kBlocks; ++block)
             {
-                // Every parameter moves between blocks; bypass switches every 20 blocks.
+                // Every parameter moves between blocks; Bypass switches every 20 blocks...
                 for (int i = 0; i < kOurParameters - 1; ++i)
                     parameters[i]->setValue (value (rng));
                 parameters[kBypassIndex]->setValue ((block / 20) % 2 == 0 ? 0.0f : 1.0f);
+                // ...and the host's own bypass (processBlockBypassed) every 30.
+                instance->getBypassParameter()->setValue ((block / 30) % 2 == 0 ? 0.0f : 1.0f);
                 for (int ch = 0; ch < 2; ++ch)
                     for (int n = 0; n < blockSize; ++n)
                         buffer.setSample (ch, n, value (rng) - 0.5f);

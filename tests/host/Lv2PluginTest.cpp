@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <optional>
 #include <random>
 #include <regex>
@@ -276,4 +277,116 @@ TEST (Lv2Plugin, RefusesAFolderWithoutThePlugin)
     EXPECT_FALSE (plugin.load (empty.getFullPathName().toStdString(), kRate, kBlock, error));
     EXPECT_NE (error.find ("no LV2 plug-in"), std::string::npos) << error;
     empty.deleteRecursively();
+}
+
+// What hosts read from the bundle's description: a spatial effect, a release version (LV2 calls
+// an odd minor version a development one), the maker's e-mail as a mailto: address, and no
+// preset that would do nothing (JUCE's single placeholder program is not offered as one).
+TEST (Lv2Plugin, DescribesItselfAsAReleasedSpatialEffect)
+{
+    const juce::File bundle (BRUME2_TEST_LV2_BUNDLE);
+    const auto manifest = bundle.getChildFile ("manifest.ttl").loadFileAsString().toStdString();
+    const auto description = bundle.getChildFile ("dsp.ttl").loadFileAsString().toStdString();
+    ASSERT_FALSE (description.empty());
+
+    EXPECT_TRUE (std::regex_search (description, std::regex ("\\ba lv2:SpatialPlugin\\b"))) << description.substr (0, 2000);
+    std::smatch minor;
+    ASSERT_TRUE (std::regex_search (description, minor, std::regex ("lv2:minorVersion ([0-9]+)")));
+    EXPECT_EQ (std::stoi (minor[1]) % 2, 0) << "minor version " << minor[1];
+    EXPECT_TRUE (std::regex_search (description, std::regex ("foaf:mbox <mailto:[^>@ ]+@[^> ]+>")));
+    EXPECT_EQ (manifest.find ("pset:Preset"), std::string::npos) << manifest;
+}
+
+namespace
+{
+std::map<std::string, float> reportedByUri (const Lv2Plugin& plugin)
+{
+    std::map<std::string, float> values;
+    for (const auto& [uri, value] : plugin.reportedValues())
+        EXPECT_TRUE (values.emplace (uri, value).second) << uri << " reported twice in one block";
+    return values;
+}
+} // namespace
+
+// A host that shows parameters as properties (Ardour, jalv) knows their values only from what the
+// plug-in reports: every value with the first block after instantiation, and again after a
+// session restores the state; nothing when nothing changed.
+TEST (Lv2Plugin, ReportsEveryValueAfterInstantiationAndRestore)
+{
+    auto values = randomSettings (11);
+    values[kOurParameters - 1] = 1.0f;   // Bypass on: its plain value is the normalised one
+    std::string error, saved;
+    {
+        auto first = loadLv2();
+        juce::AudioBuffer<float> silence (2, kBlock);
+        silence.clear();
+        renderLv2 (*first, silence, [&] (int) { sendAll (*first, values); });
+        ASSERT_TRUE (first->saveState (saved, error)) << error;
+    }
+
+    auto plugin = loadLv2();
+    const auto bypassUri = plugin->parameters()[(size_t) plugin->findParameter ("Bypass")].uri;
+    juce::AudioBuffer<float> block (2, kBlock);
+    block.clear();
+
+    renderLv2 (*plugin, block);
+    auto reported = reportedByUri (*plugin);
+    EXPECT_EQ (reported.size(), (size_t) kOurParameters);
+    for (const auto& parameter : plugin->parameters())
+        EXPECT_EQ (reported.count (parameter.uri), 1u) << parameter.name;
+    EXPECT_EQ (reported[bypassUri], 0.0f);
+
+    renderLv2 (*plugin, block);
+    EXPECT_TRUE (plugin->reportedValues().empty());
+
+    ASSERT_TRUE (plugin->restoreState (saved, error)) << error;
+    renderLv2 (*plugin, block);
+    reported = reportedByUri (*plugin);
+    EXPECT_EQ (reported.size(), (size_t) kOurParameters);
+    EXPECT_EQ (reported[bypassUri], 1.0f);
+}
+
+// The host's bypass (the "enabled" port) fades like the Bypass parameter: the same 100 Hz sine
+// through every band muted as for the VST3, switched ten times; the largest step from one sample
+// to the next stays within the sine's own step plus a 256-sample fade's.
+TEST (Lv2Plugin, EnabledPortCrossfadesLikeTheBypassParameter)
+{
+    constexpr double kAmplitude = 0.5;
+    constexpr int kSwitchEvery = 1000;
+    const double sineStep = kAmplitude * juce::MathConstants<double>::twoPi * 100.0 / kRate;
+    const double fadeStep = kAmplitude * juce::MathConstants<double>::halfPi / 256.0;
+    juce::AudioBuffer<float> input (2, 12 * kSwitchEvery);
+    for (int i = 0; i < input.getNumSamples(); ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            input.setSample (ch, i, (float) (kAmplitude * std::sin (juce::MathConstants<double>::twoPi * 100.0 * i / kRate)));
+
+    Lv2Plugin plugin;
+    std::string error;
+    ASSERT_TRUE (plugin.load (BRUME2_TEST_LV2_BUNDLE, kRate, kSwitchEvery / 2, error)) << error;
+    Values muted {};
+    for (int i = 0; i < kOurParameters; ++i)
+        muted[(size_t) i] = i >= 48 && i < 64 ? 0.0f : (i >= 32 && i < 48 ? 1.0f : (i == 64 ? 0.0f : 0.5f));
+    sendAll (plugin, muted);
+
+    juce::AudioBuffer<float> output (2, input.getNumSamples());
+    for (int start = 0; start < input.getNumSamples(); start += kSwitchEvery / 2)
+    {
+        if (start > 0 && start % kSwitchEvery == 0)
+        {
+            ASSERT_TRUE (plugin.setControlPort ("enabled", (start / kSwitchEvery) % 2 == 1 ? 0.0f : 1.0f));
+        }
+        const float* in[] = { input.getReadPointer (0, start), input.getReadPointer (1, start) };
+        float* out[] = { output.getWritePointer (0, start), output.getWritePointer (1, start) };
+        plugin.process (in, out, kSwitchEvery / 2);
+    }
+
+    double largestStep = 0.0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 1; i < output.getNumSamples(); ++i)
+            largestStep = std::max (largestStep, (double) std::abs (output.getSample (ch, i) - output.getSample (ch, i - 1)));
+    EXPECT_LT (largestStep, sineStep + fadeStep + 1.0e-4);
+
+    // It did switch: silent while enabled, the dry sine once disabled.
+    EXPECT_LT (std::abs (output.getSample (0, 620)), 1.0e-3f);
+    EXPECT_NEAR (output.getSample (0, kSwitchEvery + 620), input.getSample (0, kSwitchEvery + 620), 1.0e-6f);
 }

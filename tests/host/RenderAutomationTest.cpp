@@ -83,9 +83,15 @@ TEST (RenderAutomation, ErrorsNameTheLineTheKeyframeAndTheField)
         { "value with a wrong unit", "{ \"keyframes\": [ { \"parameter\": \"Bypass\", \"time\": 0, \"value\": 1 },\n"
                                      "{ \"parameter\": \"Width Band 2\", \"time\": 0,\n \"value\": \"3dB\" } ] }",
           "line 3, keyframe 2, field \"value\": \"Width Band 2\" takes no unit \"dB\"" },
-        { "keys inside strings do not count", "{ \"keyframes\": [\n{ \"parameter\": \"Bypass\", \"time\": 0, \"note\": \"{ \\\"value\\\": [\",\n"
-                                              "\"value\": 2 } ] }",
-          "line 3, keyframe 1, field \"value\": value of \"Bypass\" is outside 0 to 1" },
+        { "keys inside strings do not count", "{ \"keyframes\": [\n{ \"parameter\": \"Bypass\", \"time\": 0,\n"
+                                              "\"value\": \"{ \\\"time\\\": [\" } ] }",
+          "line 3, keyframe 1, field \"value\":" },
+        { "a field given twice", "{ \"keyframes\": [\n{ \"parameter\": \"Bypass\", \"time\": 0, \"value\": 1,\n\"time\": 2 } ] }",
+          "line 3, keyframe 1, field \"time\": given twice" },
+        { "a misspelt field", "{ \"keyframes\": [\n{ \"parameter\": \"Bypass\",\n\"tiem\": 0, \"value\": 1 } ] }",
+          "line 3, keyframe 1, field \"tiem\": unknown field" },
+        { "a sample beyond any file", "{ \"keyframes\": [\n{ \"parameter\": \"Bypass\", \"sample\": 1e30, \"value\": 1 } ] }",
+          "line 2, keyframe 1, field \"sample\": must be a whole number of samples from 0 to 9007199254740992" },
     };
     for (const auto& c : cases)
     {

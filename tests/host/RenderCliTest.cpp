@@ -10,6 +10,7 @@
 #include "support/NotPresets.h"
 #include "support/PresetBytes.h"
 #include "support/TemporaryFolder.h"
+#include "RenderCliSupport.h"
 
 #include <cmath>
 #include <random>
@@ -20,61 +21,7 @@
 
 namespace
 {
-struct RunResult
-{
-    int exitCode = -1;
-    juce::String output;   // standard output and error together
-};
-
-RunResult runRender (const juce::StringArray& arguments)
-{
-    juce::StringArray command { BRUME2_RENDER_TOOL };
-    command.addArray (arguments);
-    juce::ChildProcess child;
-    RunResult result;
-    if (! child.start (command))
-        return result;
-    result.output = child.readAllProcessOutput();
-    child.waitForProcessToFinish (60000);
-    result.exitCode = (int) child.getExitCode();
-    return result;
-}
-
-void writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double rate = 48000.0)
-{
-    juce::WavAudioFormat wav;
-    file.deleteFile();
-    auto stream = std::make_unique<juce::FileOutputStream> (file);
-    ASSERT_TRUE (stream->openedOk());
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, (unsigned int) buffer.getNumChannels(), 24, {}, 0));
-    ASSERT_NE (writer, nullptr);
-    stream.release();
-    ASSERT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()));
-}
-
-struct AudioFile
-{
-    double sampleRate = 0.0;
-    juce::String formatName;
-    unsigned int bitsPerSample = 0;
-    bool usesFloat = false;
-    juce::AudioBuffer<float> samples;
-};
-
-bool readAudio (const juce::File& file, AudioFile& result)
-{
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    if (reader == nullptr)
-        return false;
-    result.sampleRate = reader->sampleRate;
-    result.formatName = reader->getFormatName();
-    result.bitsPerSample = reader->bitsPerSample;
-    result.usesFloat = reader->usesFloatingPointData;
-    result.samples.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-    return reader->read (&result.samples, 0, (int) reader->lengthInSamples, 0, true, true);
-}
+using namespace RenderCliSupport;
 
 juce::AudioBuffer<float> noise (int channels, int numSamples)
 {
@@ -105,23 +52,8 @@ double energy (const juce::AudioBuffer<float>& buffer, int channel, int from = 0
     return sum;
 }
 
-class RenderCli : public ::testing::Test
+class RenderCli : public RenderFolderFixture
 {
-protected:
-    void SetUp() override
-    {
-        folder = scratch.getFile();
-        ASSERT_TRUE (folder.isDirectory());
-        demo = folder.getChildFile ("demo.wav");
-        const auto made = runRender ({ "--generate-demo", demo.getFullPathName(), "--seconds", "1" });
-        ASSERT_EQ (made.exitCode, 0) << made.output;
-    }
-
-
-    juce::String path (const char* name) const { return folder.getChildFile (name).getFullPathName(); }
-
-    TemporaryFolder scratch { "brume2-render-test" };
-    juce::File folder, demo;
 };
 } // namespace
 
@@ -194,6 +126,7 @@ TEST_F (RenderCli, BadRequestsFailClearlyAndLeaveNoOutput)
         { "output under a file", { d, path ("a-file/out.wav") }, "does not exist", "a-file/out.wav" },
         { "unknown output format", { d, path ("out.mp3") }, "cannot tell the output format", "out.mp3" },
         { "float FLAC", { "--float", d, path ("out.flac") }, "--float needs a WAV output", "out.flac" },
+        { "float and bits", { "--float", "--bits", "16", d, path ("out.wav") }, "--float and --bits exclude each other", "out.wav" },
         { "preset missing", { "--preset", path ("none.brumepreset"), d, path ("out.wav") }, "the file cannot be read", "out.wav" },
         { "preset too short", { "--preset", path ("short.brumepreset"), d, path ("out.wav") }, "is not a Brume 2 preset", "out.wav" },
         { "preset size field wrong", { "--preset", path ("wrong-size.brumepreset"), d, path ("out.wav") }, "is not a Brume 2 preset", "out.wav" },
@@ -466,7 +399,8 @@ TEST_F (RenderCli, ListParametersShowsValuesInUnits)
     const auto result = runRender ({ "--list-parameters" });
     ASSERT_EQ (result.exitCode, 0) << result.output;
     const auto lines = juce::StringArray::fromLines (result.output.trim());
-    ASSERT_EQ (lines.size(), 66) << result.output;   // a header and the 65 parameters
+    ASSERT_EQ (lines.size(), 67) << result.output;   // a header, the 65 parameters and the rate note
+    EXPECT_TRUE (lines[66].startsWith ("# below 44.1 kHz the plug-in runs as at 44.1 kHz")) << lines[66];
     struct Case { int line; const char* starts; const char* unit; };
     const Case cases[] = {
         { 1, "0\tHaas Band 1\t0.5\t0.00 us\t", "ms or us" },
@@ -480,6 +414,20 @@ TEST_F (RenderCli, ListParametersShowsValuesInUnits)
         EXPECT_TRUE (lines[c.line].startsWith (c.starts)) << lines[c.line];
         EXPECT_TRUE (lines[c.line].contains (c.unit)) << lines[c.line];
     }
+}
+
+// --list-parameters shows the values a render would start from: the preset's, then --set's.
+TEST_F (RenderCli, ListParametersFollowsPresetAndSet)
+{
+    ASSERT_TRUE (folder.getChildFile ("quiet.brumepreset").replaceWithData (presetWithGains (0.25f).getData(), presetWithGains (0.25f).getSize()));
+    const auto result = runRender ({ "--list-parameters", "--preset", path ("quiet.brumepreset"), "--set", "Gain Band 2=0.75",
+                                     "--set", "Bypass=on" });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    const auto lines = juce::StringArray::fromLines (result.output.trim());
+    ASSERT_GE (lines.size(), 66) << result.output;
+    EXPECT_TRUE (lines[49].startsWith ("48\tGain Band 1\t0.25\t")) << lines[49];   // the preset's
+    EXPECT_TRUE (lines[50].startsWith ("49\tGain Band 2\t0.75\t")) << lines[50];   // --set over the preset
+    EXPECT_TRUE (lines[65].startsWith ("64\tBypass\t1\ton\t")) << lines[65];
 }
 
 TEST_F (RenderCli, TailFollowsThePluginOrTheRequest)
@@ -506,6 +454,7 @@ TEST_F (RenderCli, TailFollowsThePluginOrTheRequest)
     struct Case { const char* what; juce::StringArray tail; double seconds; };
     const Case cases[] = {
         { "the plug-in's tail by default", {}, reportedTail },
+        { "the LV2: the same tail by default", { "--plugin", BRUME2_TEST_LV2_BUNDLE }, reportedTail },
         { "no tail", { "--tail", "0" }, 0.0 },
         { "a tail of 0.05 s", { "--tail", "0.05" }, 0.05 },
         { "a tail of 0.1 s", { "--tail", "0.1" }, 0.1 },
@@ -734,7 +683,8 @@ TEST_F (RenderCli, LV2AndVST3RenderTheSameFile)
 TEST_F (RenderCli, ProgressBarOnlyOnATerminal)
 {
     // script(1) gives the tool a terminal; through a pipe (runRender) it draws nothing.
-    const auto command = juce::String (BRUME2_RENDER_TOOL).quoted() + " --tail 0 " + demo.getFullPathName().quoted()
+    const auto command = juce::String (BRUME2_RENDER_TOOL).quoted() + " --plugin " + juce::String (BRUME2_TEST_BUNDLE).quoted()
+                       + " --tail 0 " + demo.getFullPathName().quoted()
                        + " " + path ("out.wav").quoted();
     struct Case { const char* what; juce::StringArray arguments; bool bar; };
     const Case cases[] = {
@@ -757,6 +707,26 @@ TEST_F (RenderCli, ProgressBarOnlyOnATerminal)
     EXPECT_FALSE (piped.output.contains ("] 100%")) << piped.output;
 }
 
+// A file name longer than the terminal is wide is cut from the front, so each redraw stays on
+// its line instead of wrapping into a new one (a terminal of 80 columns here).
+TEST_F (RenderCli, ProgressBarFitsOnOneLineWhateverTheFileName)
+{
+    const auto longName = juce::String::repeatedString ("a-very-long-stem-name-", 10) + "end.wav";
+    ASSERT_TRUE (demo.copyFileTo (folder.getChildFile (longName)));
+    const auto command = juce::String (BRUME2_RENDER_TOOL).quoted() + " --plugin " + juce::String (BRUME2_TEST_BUNDLE).quoted()
+                       + " --tail 0 --block 64 " + path (longName.toRawUTF8()).quoted() + " " + path ("out.wav").quoted();
+    juce::ChildProcess child;
+    ASSERT_TRUE (child.start (juce::StringArray { "script", "-qec", "stty cols 80; " + command, "/dev/null" }));
+    const auto output = child.readAllProcessOutput();
+    child.waitForProcessToFinish (60000);
+    ASSERT_EQ (child.getExitCode(), 0u) << output;
+    const auto redraws = juce::StringArray::fromTokens (output.upToLastOccurrenceOf ("] 100%", true, false), "\r", "");
+    ASSERT_GT (redraws.size(), 2) << output;
+    for (const auto& redraw : redraws)
+        EXPECT_LE (redraw.trimEnd().length(), 80) << redraw;
+    EXPECT_TRUE (output.contains ("end.wav [")) << output;
+}
+
 TEST_F (RenderCli, InterruptedRenderLeavesNoFileBehind)
 {
     // A long render (tiny blocks), interrupted once its temporary file exists: it stops with exit
@@ -765,13 +735,14 @@ TEST_F (RenderCli, InterruptedRenderLeavesNoFileBehind)
     ASSERT_EQ (runRender ({ "--generate-demo", longInput.getFullPathName(), "--seconds", "60" }).exitCode, 0);
     const auto before = folder.findChildFiles (juce::File::findFiles, false);
 
-    const std::string tool = BRUME2_RENDER_TOOL, input = longInput.getFullPathName().toStdString(),
+    const std::string tool = BRUME2_RENDER_TOOL, bundle = BRUME2_TEST_BUNDLE, input = longInput.getFullPathName().toStdString(),
                       target = path ("out.wav").toStdString();
     const pid_t child = fork();
     ASSERT_GE (child, 0);
     if (child == 0)
     {
-        execl (tool.c_str(), tool.c_str(), "--block", "2", "--no-progress", input.c_str(), target.c_str(), (char*) nullptr);
+        execl (tool.c_str(), tool.c_str(), "--plugin", bundle.c_str(), "--block", "2", "--no-progress", input.c_str(),
+               target.c_str(), (char*) nullptr);
         _exit (127);
     }
     // Wait for the render to be under way: its temporary file shows beside the target.

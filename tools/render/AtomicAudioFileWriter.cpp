@@ -21,8 +21,17 @@ juce::AudioFormat* AtomicAudioFileWriter::formatFor (const juce::File& file)
     return formats.findFormatForFileExtension (extension);
 }
 
-bool AtomicAudioFileWriter::open (const juce::File& targetFile, double sampleRate, int numChannels,
-                                  int bitDepth, bool floatSamples, juce::String& error)
+void AtomicAudioFileWriter::removeStaleTemporaryFiles (const juce::File& folder)
+{
+    const auto dayAgo = juce::Time::getCurrentTime() - juce::RelativeTime::days (1.0);
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, juce::String (kTemporaryFilePrefix) + "*.tmp",
+                                                            juce::File::findFiles))
+        if (entry.getModificationTime() < dayAgo)
+            entry.getFile().deleteFile();
+}
+
+bool AtomicAudioFileWriter::open (const juce::File& targetFile, double sampleRate, int numChannels, SampleFormat sampleFormat,
+                                  const juce::StringPairArray& metadata, juce::String& error)
 {
     target = targetFile;
     auto* format = formatFor (target);
@@ -31,15 +40,14 @@ bool AtomicAudioFileWriter::open (const juce::File& targetFile, double sampleRat
         error = "cannot tell the output format from \"" + target.getFileName() + "\": use .wav, .aif, .aiff or .flac";
         return false;
     }
-    const int bits = floatSamples ? 32 : bitDepth;
-    if (floatSamples && ! format->getFormatName().containsIgnoreCase ("wav"))
+    if (sampleFormat.isFloat && ! format->getFormatName().containsIgnoreCase ("wav"))
     {
         error = "--float needs a WAV output; " + format->getFormatName() + " stores integers (use --bits 16 or 24)";
         return false;
     }
-    if (! format->getPossibleBitDepths().contains (bits))
+    if (! format->getPossibleBitDepths().contains (sampleFormat.bits))
     {
-        error = format->getFormatName() + " cannot store " + juce::String (bits) + "-bit samples";
+        error = format->getFormatName() + " cannot store " + juce::String (sampleFormat.bits) + "-bit samples";
         return false;
     }
     if (target.isDirectory())
@@ -54,27 +62,42 @@ bool AtomicAudioFileWriter::open (const juce::File& targetFile, double sampleRat
     }
 
     temporary = temporaryFileFor (target);
-    auto stream = std::make_unique<juce::FileOutputStream> (temporary->getFile());
+    status = {};
+    auto stream = std::make_unique<CheckedFileOutputStream> (temporary->getFile(), status);
     if (! stream->openedOk())
     {
-        error = "cannot write in " + target.getParentDirectory().getFullPathName() + ": " + stream->getStatus().getErrorMessage();
+        error = "cannot write in " + target.getParentDirectory().getFullPathName() + ": " + status.error;
         return false;
     }
 
     const int quality = format->getQualityOptions().isEmpty() ? 0 : juce::jmin (5, format->getQualityOptions().size() - 1);
-    writer.reset (format->createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, bits, {}, quality));
+    writer.reset (format->createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, sampleFormat.bits, metadata, quality));
     if (writer == nullptr)
     {
         error = "cannot write " + juce::String (numChannels) + " channels at " + juce::String (sampleRate) + " Hz as " + format->getFormatName();
         return false;
     }
     stream.release();   // owned by the writer now
-    return true;
+    return checked (true, error);
 }
 
-bool AtomicAudioFileWriter::write (const juce::AudioBuffer<float>& buffer, int numSamples)
+bool AtomicAudioFileWriter::checked (bool written, juce::String& error)
 {
-    return writer != nullptr && writer->writeFromAudioSampleBuffer (buffer, 0, numSamples);
+    if (written && status.ok())
+        return true;
+    error = "cannot write " + target.getFullPathName() + ": "
+          + (status.ok() ? juce::String ("the encoder refused the samples") : status.error);
+    return false;
+}
+
+bool AtomicAudioFileWriter::write (const juce::AudioBuffer<float>& buffer, int numSamples, juce::String& error)
+{
+    return checked (writer != nullptr && writer->writeFromAudioSampleBuffer (buffer, 0, numSamples), error);
+}
+
+bool AtomicAudioFileWriter::write (const int** channels, int numSamples, juce::String& error)
+{
+    return checked (writer != nullptr && writer->write (channels, numSamples), error);
 }
 
 bool AtomicAudioFileWriter::commit (juce::String& error)
@@ -84,7 +107,14 @@ bool AtomicAudioFileWriter::commit (juce::String& error)
         error = "nothing to write";
         return false;
     }
-    writer.reset();   // flushes the header and closes the file
+    // The writer's destructor writes the last frames and the header; the stream's flushes,
+    // syncs and closes the file. Only then does the status say whether the file is whole.
+    writer.reset();
+    if (! checked (true, error))
+    {
+        temporary.reset();   // deletes the broken file; the target was never touched
+        return false;
+    }
     if (! temporary->overwriteTargetFileWithTemporary())
     {
         error = "cannot move the finished file to " + target.getFullPathName();

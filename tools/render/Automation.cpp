@@ -15,7 +15,8 @@ namespace
 struct KeyframeLines
 {
     std::vector<int> elementLines;
-    std::vector<std::map<juce::String, int>> fieldLines;
+    std::vector<std::map<juce::String, int>> fieldLines;      // the first line of each field
+    std::vector<std::map<juce::String, int>> repeatedFields;  // the line where a field comes again
 };
 
 KeyframeLines scanLines (const juce::String& text)
@@ -36,6 +37,7 @@ KeyframeLines scanLines (const juce::String& text)
             stack.back().expectNext = false;
             result.elementLines.push_back (line);
             result.fieldLines.emplace_back();
+            result.repeatedFields.emplace_back();
         }
 
         if (c == '\n')
@@ -65,7 +67,11 @@ KeyframeLines scanLines (const juce::String& text)
                     lastKeyAtTop = token;
                 // A field of a keyframe: the object's parent is the keyframes array.
                 if (stack.size() >= 2 && stack[stack.size() - 2].isKeyframes && ! result.fieldLines.empty())
-                    result.fieldLines.back()[token] = startLine;
+                {
+                    // JSON keeps the last of two equal keys without a word: a typing slip to report.
+                    if (! result.fieldLines.back().emplace (token, startLine).second)
+                        result.repeatedFields.back().emplace (token, startLine);
+                }
             }
         }
         else if (c == '{' || c == '[')
@@ -146,6 +152,20 @@ bool Automation::parse (const juce::String& text, const juce::String& fileName, 
         Keyframe keyframe;
         keyframe.line = objectLine;
 
+        if (i < (int) lines.repeatedFields.size() && ! lines.repeatedFields[(size_t) i].empty())
+        {
+            const auto& [name, line] = *lines.repeatedFields[(size_t) i].begin();
+            error = fileName + ", line " + juce::String (line) + ", keyframe " + juce::String (i + 1) + ", field \""
+                  + name + "\": given twice";
+            return false;
+        }
+        for (const auto& property : item.getDynamicObject()->getProperties())
+        {
+            const auto name = property.name.toString();
+            if (name != "parameter" && name != "time" && name != "sample" && name != "value")
+                return fail (name.toRawUTF8(), "unknown field (a keyframe has \"parameter\", \"time\" or \"sample\", and \"value\")");
+        }
+
         const auto parameter = item.getProperty ("parameter", {});
         if (! parameter.isString())
             return fail ("parameter", parameter.isVoid() ? "missing" : "must be a parameter's name in quotes");
@@ -165,8 +185,10 @@ bool Automation::parse (const juce::String& text, const juce::String& fileName, 
             keyframe.seconds = (double) time;
         else
         {
-            if ((double) time != std::floor ((double) time))
-                return fail (timeField, "must be a whole number of samples");
+            // Up to 2^53: every whole number a JSON number holds exactly (and far beyond any file).
+            constexpr double kLastSample = 9007199254740992.0;
+            if ((double) time != std::floor ((double) time) || (double) time > kLastSample)
+                return fail (timeField, "must be a whole number of samples from 0 to 9007199254740992");
             keyframe.sample = (juce::int64) (double) time;
         }
 

@@ -14,21 +14,20 @@ HostedPlugin::~HostedPlugin()
 juce::File HostedPlugin::defaultBundle()
 {
     // The user's own install first, then the one beside this program (<prefix>/bin and
-    // <prefix>/lib/vst3), then the build tree's (a program run from the build tree renders
-    // what was just built), then the system-wide folders.
+    // <prefix>/lib/vst3), then the system-wide folders. Never a build folder: an installed program
+    // loads no code from where it was built (a build-tree run names its bundle with --plugin).
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     const auto executable = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
     const juce::File candidates[] = {
         home.getChildFile (".vst3/Brume 2.vst3"),
         executable.getParentDirectory().getSiblingFile ("lib").getChildFile ("vst3/Brume 2.vst3"),
-        juce::File (BRUME2_BUILD_TREE_BUNDLE),
         juce::File ("/usr/local/lib/vst3/Brume 2.vst3"),
         juce::File ("/usr/lib/vst3/Brume 2.vst3"),
     };
     for (const auto& bundle : candidates)
         if (bundle.isDirectory())
             return bundle;
-    return candidates[2];
+    return candidates[0];
 }
 
 bool HostedPlugin::load (const juce::File& bundle, double sampleRate, int blockSize, juce::String& error)

@@ -18,8 +18,8 @@ public:
     HostedPlugin();
     ~HostedPlugin();
 
-    // The first Brume 2.vst3 of: ~/.vst3, <prefix>/lib/vst3 beside this program, the build tree,
-    // /usr/local/lib/vst3, /usr/lib/vst3.
+    // The first Brume 2.vst3 of: ~/.vst3, <prefix>/lib/vst3 beside this program,
+    // /usr/local/lib/vst3, /usr/lib/vst3 (~/.vst3's when there is none).
     static juce::File defaultBundle();
 
     bool load (const juce::File& bundle, double sampleRate, int blockSize, juce::String& error);

@@ -3,6 +3,7 @@
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
 #include <lv2/atom/forge.h>
+#include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
 #include <lv2/options/options.h>
@@ -278,6 +279,52 @@ std::vector<std::string> Lv2Plugin::portSymbols() const
     for (uint32_t i = 0, n = lilv_plugin_get_num_ports (impl->plugin); i < n; ++i)
         symbols.push_back (nodeText (lilv_port_get_symbol (impl->plugin, lilv_plugin_get_port_by_index (impl->plugin, i))));
     return symbols;
+}
+
+bool Lv2Plugin::setControlPort (const std::string& symbol, float value)
+{
+    auto& d = *impl;
+    if (d.plugin == nullptr)
+        return false;
+    LilvNode* name = lilv_new_string (d.world, symbol.c_str());
+    const LilvPort* port = lilv_plugin_get_port_by_symbol (d.plugin, name);
+    lilv_node_free (name);
+    LilvNode* controlClass = lilv_new_uri (d.world, LV2_CORE__ControlPort);
+    const bool isControl = port != nullptr && lilv_port_is_a (d.plugin, port, controlClass);
+    lilv_node_free (controlClass);
+    if (! isControl)
+        return false;
+    d.controlValues[lilv_port_get_index (d.plugin, port)] = value;
+    return true;
+}
+
+std::vector<std::pair<std::string, float>> Lv2Plugin::reportedValues() const
+{
+    auto& d = *impl;
+    std::vector<std::pair<std::string, float>> values;
+    const auto patchSet = d.map (LV2_PATCH__Set), property = d.map (LV2_PATCH__property), valueKey = d.map (LV2_PATCH__value);
+    const auto sequenceType = d.map (LV2_ATOM__Sequence), floatType = d.map (LV2_ATOM__Float), uridType = d.map (LV2_ATOM__URID);
+    for (const auto& buffer : d.sequenceOut)
+    {
+        const auto* sequence = reinterpret_cast<const LV2_Atom_Sequence*> (buffer.data());
+        if (sequence->atom.type != sequenceType)
+            continue;
+        LV2_ATOM_SEQUENCE_FOREACH (sequence, event)
+        {
+            const auto* object = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
+            if (! lv2_atom_forge_is_object_type (&d.forge, object->atom.type) || object->body.otype != patchSet)
+                continue;
+            const LV2_Atom* key = nullptr;
+            const LV2_Atom* value = nullptr;
+            lv2_atom_object_get (object, property, &key, valueKey, &value, 0);
+            if (key != nullptr && value != nullptr && key->type == uridType && value->type == floatType)
+            {
+                const char* uri = d.urids.unmap (reinterpret_cast<const LV2_Atom_URID*> (key)->body);
+                values.emplace_back (uri != nullptr ? uri : "", reinterpret_cast<const LV2_Atom_Float*> (value)->body);
+            }
+        }
+    }
+    return values;
 }
 
 int Lv2Plugin::findParameter (const std::string& name) const

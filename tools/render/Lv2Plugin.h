@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Lv2Plugin
@@ -50,6 +51,14 @@ public:
     // The plug-in's own state block (its parameters first), and back, through the state interface.
     bool getStateBlock (std::vector<uint8_t>& block, std::string& error);
     bool setStateBlock (const void* body, size_t size, std::string& error);
+
+    // Sets a control input port by its symbol (e.g. "enabled", the host's bypass: 0 bypassed,
+    // 1 running) for the following blocks; false when there is no such control port.
+    bool setControlPort (const std::string& symbol, float value);
+
+    // The values the plug-in reported in the last block (patch:Set on its output ports), by
+    // parameter URI, in the order sent.
+    std::vector<std::pair<std::string, float>> reportedValues() const;
 
     // Runs one block: `inputs` and `outputs` point to numAudioInputs() / numAudioOutputs()
     // channels of `numFrames` (at most the block size given to load) frames each.

@@ -10,11 +10,12 @@
 #include "ProgressBar.h"
 #include "RenderOptions.h"
 #include "RenderedPlugin.h"
+#include "SampleQuantiser.h"
 #include "SignalSummary.h"
 
-#include "presets/PresetFileReader.h"
 #include "dsp/MonitorSwitches.h"
-#include "rules/PresetFileFormat.h"
+#include "dsp/WorkingRate.h"
+#include "presets/PresetFileReader.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
@@ -55,10 +56,12 @@ int generateDemo (const RenderOptions& options)
 
     AtomicAudioFileWriter writer;
     juce::String error;
-    if (! writer.open (target, rate, 2, options.bitDepth, options.floatOutput, error)
-        || ! writer.write (signal, signal.getNumSamples())
+    const AtomicAudioFileWriter::SampleFormat format { options.floatOutput ? 32 : (options.bitDepth != 0 ? options.bitDepth : 24),
+                                                      options.floatOutput };
+    if (! writer.open (target, rate, 2, format, {}, error)
+        || ! writer.write (signal, signal.getNumSamples(), error)
         || ! writer.commit (error))
-        return fail (error.isEmpty() ? "cannot write " + target.getFullPathName() : error);
+        return fail (error);
 
     ChannelStats stats (2);
     stats.add (signal, signal.getNumSamples());
@@ -72,18 +75,12 @@ juce::File chosenBundle (const RenderOptions& options)
     return options.pluginPath.isNotEmpty() ? fileFromArgument (options.pluginPath) : HostedPlugin::defaultBundle();
 }
 
-int listParameters (const RenderOptions& options)
+// The engine's design floor, said wherever a rate below it could surprise.
+juce::String lowRateNote()
 {
-    juce::String error;
-    auto plugin = loadRenderedPlugin (chosenBundle (options), 48000.0, options.blockSize, error);
-    if (plugin == nullptr)
-        return fail (error);
-    const auto values = plugin->getValues();
-    std::cout << "index\tname\tnormalised\tvalue\tunit\n";
-    for (size_t i = 0; i < values.size(); ++i)
-        std::cout << i << '\t' << kParameterSpecs[i].name << '\t' << values[i] << '\t'
-                  << ParameterText::format ((int) i, values[i]) << '\t' << ParameterText::describeUnit ((int) i) << '\n';
-    return 0;
+    const auto lowest = juce::String (kMinimumWorkingRate / 1000.0, 1);
+    return "below " + lowest + " kHz the plug-in runs as at " + lowest + " kHz: its Haas delays, crossover "
+           "frequencies and tail stretch by " + juce::String ((int) kMinimumWorkingRate) + "/rate";
 }
 
 // The preset file, then the --set overrides, then the automation's values at the start.
@@ -131,105 +128,22 @@ juce::Array<juce::var> bandNumbers (std::uint32_t mask)
     return bands;
 }
 
-// One pass of the input (and tail) through the prepared plug-in, block by block, the automation
-// moving at block boundaries; `onBlock` sees every processed block and may stop the pass.
-bool processPass (RenderedPlugin& plugin, juce::AudioFormatReader& reader, const RenderOptions& options,
-                  Automation& automation, RenderedPlugin::Values values, juce::int64 total, int processChannels,
-                  const std::function<bool (const juce::AudioBuffer<float>&, int, int, const juce::AudioBuffer<float>&)>& onBlock,
-                  const juce::String& inputName, juce::String& error)
+// The values a render would start from: after --preset and --set.
+int listParameters (const RenderOptions& options)
 {
-    const int inputChannels = (int) reader.numChannels;
-    const auto inputFrames = reader.lengthInSamples;
-    juce::AudioBuffer<float> inputBlock (inputChannels, options.blockSize);
-    juce::AudioBuffer<float> processBlock (processChannels, options.blockSize);
-    for (juce::int64 position = 0; position < total;)
-    {
-        if (interrupted != 0)
-        {
-            error = "interrupted";
-            return false;
-        }
-        const int n = (int) juce::jmin<juce::int64> (options.blockSize, total - position);
-
-        // Automation moves at block boundaries, as a host's does; a silenced band stays silent.
-        if (! automation.isEmpty())
-        {
-            auto next = values;
-            automation.apply (position, next);
-            silenceUnheardBands (next, options.soloMask, options.muteMask);
-            for (size_t i = 0; i < next.size(); ++i)
-                if (next[i] != values[i])
-                    plugin.setParameter ((int) i, next[i]);
-            values = next;
-        }
-
-        juce::AudioBuffer<float> block (processBlock.getArrayOfWritePointers(), processChannels, 0, n);
-        block.clear();
-        const int fromFile = (int) juce::jlimit<juce::int64> (0, n, inputFrames - position);
-        if (fromFile > 0)
-        {
-            if (! reader.read (&inputBlock, 0, fromFile, position, true, inputChannels > 1))
-            {
-                error = "reading " + inputName + " failed at sample " + juce::String (position);
-                return false;
-            }
-            for (int ch = 0; ch < inputChannels; ++ch)
-                block.copyFrom (ch, 0, inputBlock, ch, 0, fromFile);
-        }
-        plugin.process (block);
-        if (! onBlock (block, n, fromFile, inputBlock))
-            return false;
-        position += n;
-    }
-    return true;
-}
-
-// The correlation of each band's output: the input rendered again, by a fresh instance, with that
-// band alone heard (so sixteen more passes, without writing a file).
-bool bandCorrelations (juce::AudioFormatReader& reader, const RenderOptions& options, Automation& automation,
-                       const RenderedPlugin::Values& startSettings, double rate, int outputChannels,
-                       juce::int64 total, int processChannels, const juce::String& inputName,
-                       std::array<double, kNumBands>& correlations, juce::String& error)
-{
-    auto soloOptions = options;
-    for (int b = 0; b < kNumBands; ++b)
-    {
-        soloOptions.soloMask = MonitorSwitches::bit (b);
-        soloOptions.muteMask = 0;
-        auto loaded = loadRenderedPlugin (chosenBundle (options), rate, options.blockSize, error);
-        if (loaded == nullptr)
-            return false;
-        auto& plugin = *loaded;
-        if (! plugin.setLayout ((int) reader.numChannels, outputChannels))
-        {
-            error = "the plug-in refuses this layout";
-            return false;
-        }
-        auto values = startSettings;
-        silenceUnheardBands (values, soloOptions.soloMask, 0);
-        if (! plugin.setValues (values, error))
-            return false;
-        plugin.prepare (rate, options.blockSize);
-        double lr = 0.0, ll = 0.0, rr = 0.0;
-        const bool ok = processPass (plugin, reader, soloOptions, automation, values, total, processChannels,
-                                     [&] (const juce::AudioBuffer<float>& block, int n, int, const juce::AudioBuffer<float>&) {
-                                         const float* l = block.getReadPointer (0);
-                                         const float* r = block.getReadPointer (1);
-                                         for (int i = 0; i < n; ++i)
-                                         {
-                                             lr += (double) l[i] * r[i];
-                                             ll += (double) l[i] * l[i];
-                                             rr += (double) r[i] * r[i];
-                                         }
-                                         return true;
-                                     },
-                                     inputName, error);
-        plugin.release();
-        if (! ok)
-            return false;
-        correlations[(size_t) b] = ll > 0.0 && rr > 0.0 ? lr / std::sqrt (ll * rr) : 0.0;
-    }
-    return true;
+    juce::String error;
+    auto plugin = loadRenderedPlugin (chosenBundle (options), 48000.0, options.blockSize, error);
+    if (plugin == nullptr)
+        return fail (error);
+    RenderedPlugin::Values values {};
+    if (! startValues (*plugin, options, Automation(), values, error))
+        return fail (error);
+    std::cout << "index\tname\tnormalised\tvalue\tunit\n";
+    for (size_t i = 0; i < values.size(); ++i)
+        std::cout << i << '\t' << kParameterSpecs[i].name << '\t' << values[i] << '\t'
+                  << ParameterText::format ((int) i, values[i]) << '\t' << ParameterText::describeUnit ((int) i) << '\n';
+    std::cout << "# " << lowRateNote() << '\n';
+    return 0;
 }
 
 juce::var decibels (double gain)
@@ -237,19 +151,66 @@ juce::var decibels (double gain)
     return gain > 0.0 ? juce::var (std::round (200.0 * std::log10 (gain)) / 10.0) : juce::var();   // null: -inf
 }
 
-juce::var jsonSummary (const juce::File& input, const juce::File& output, const RenderedPlugin& plugin,
-                       double rate, juce::int64 inputFrames, juce::int64 tailFrames, const SignalSummary& out,
-                       const RenderedPlugin::Values& values, const Automation& automation,
-                       const RenderOptions& options, const std::array<double, kNumBands>& bandCorrelation)
+juce::String decibelText (double gain)
 {
+    if (gain <= 0.0)
+        return "-inf";
+    const auto text = juce::String (20.0 * std::log10 (gain), 1);
+    return text.startsWithChar ('-') || text == "0.0" ? text : "+" + text;
+}
+
+// What a render measured: the input as read, the output as written to the file (after the
+// conversion to the file's samples), the peak before that conversion and what it clipped.
+struct RenderMeasures
+{
+    RenderMeasures (int inputChannels, int outputChannels, double rate, int blockSize)
+        : input (inputChannels), output (outputChannels), summary (outputChannels, rate, blockSize)
+    {
+    }
+
+    ChannelStats input, output;
+    SignalSummary summary;
+    float peakBeforeConversion = 0.0f;
+    juce::int64 clippedSamples = 0;
+    std::array<double, kNumBands> bandCorrelation {};   // --json only: each band's output alone
+};
+
+// One render's facts, for the summary line and the JSON.
+struct RenderFacts
+{
+    juce::File input, output;
+    double rate = 0.0;
+    int inputChannels = 0, outputChannels = 0;
+    juce::int64 inputFrames = 0, tailFrames = 0;
+    AtomicAudioFileWriter::SampleFormat format;
+    bool dithered = false;
+};
+
+juce::String describeSampleFormat (const RenderFacts& facts)
+{
+    if (facts.format.isFloat)
+        return "32-bit float";
+    return juce::String (facts.format.bits) + "-bit" + (facts.dithered ? " TPDF dither" : "");
+}
+
+juce::var jsonSummary (const RenderFacts& facts, const RenderedPlugin& plugin, const RenderMeasures& measures,
+                       const RenderedPlugin::Values& values, const Automation& automation, const RenderOptions& options)
+{
+    const auto& out = measures.summary;
     auto* root = new juce::DynamicObject();
-    root->setProperty ("input", input.getFullPathName());
-    root->setProperty ("output", output.getFullPathName());
+    root->setProperty ("input", facts.input.getFullPathName());
+    root->setProperty ("output", facts.output.getFullPathName());
     root->setProperty ("format", plugin.formatName());
-    root->setProperty ("sample_rate", rate);
-    root->setProperty ("input_frames", inputFrames);
-    root->setProperty ("tail_frames", tailFrames);
-    root->setProperty ("output_frames", inputFrames + tailFrames);
+    root->setProperty ("sample_rate", facts.rate);
+    if (facts.rate < kMinimumWorkingRate)
+        root->setProperty ("note", lowRateNote());
+    root->setProperty ("input_frames", facts.inputFrames);
+    root->setProperty ("tail_frames", facts.tailFrames);
+    root->setProperty ("output_frames", facts.inputFrames + facts.tailFrames);
+    root->setProperty ("bits_per_sample", facts.format.bits);
+    root->setProperty ("float", facts.format.isFloat);
+    root->setProperty ("dither", facts.dithered ? juce::var ("TPDF") : juce::var());
+    root->setProperty ("clipped_samples", measures.clippedSamples);
 
     juce::Array<juce::var> channels;
     for (int ch = 0; ch < out.numChannels(); ++ch)
@@ -265,7 +226,7 @@ juce::var jsonSummary (const juce::File& input, const juce::File& output, const 
     root->setProperty ("integrated_lufs", std::isfinite (loudness) ? juce::var (std::round (loudness * 10.0) / 10.0) : juce::var());
     root->setProperty ("correlation", std::round (out.correlation() * 1000.0) / 1000.0);
     juce::Array<juce::var> bands;
-    for (const double c : bandCorrelation)
+    for (const double c : measures.bandCorrelation)
         bands.add (std::round (c * 1000.0) / 1000.0);
     root->setProperty ("band_correlation", bands);
     root->setProperty ("solo", bandNumbers (options.soloMask));
@@ -292,65 +253,288 @@ juce::var jsonSummary (const juce::File& input, const juce::File& output, const 
     return juce::var (root);
 }
 
-// Renders one file; false with the reason in `error`.
-bool renderFile (const RenderOptions& options, const juce::File& input, const juce::File& output,
-                 Automation& automation, juce::String& error)
+void printSummary (const RenderFacts& facts, const RenderedPlugin& plugin, const RenderMeasures& measures,
+                   const RenderedPlugin::Values& startSettings, const Automation& automation, const RenderOptions& options)
+{
+    if (options.jsonSummary)
+    {
+        std::cout << juce::JSON::toString (jsonSummary (facts, plugin, measures, startSettings, automation, options), true)
+                  << std::endl;
+        return;
+    }
+    std::cout << facts.input.getFileName() << " -> " << facts.output.getFileName() << ": "
+              << juce::String (facts.rate, 0) << " Hz, " << juce::String ((double) facts.inputFrames / facts.rate, 2) << " s + "
+              << juce::String ((double) facts.tailFrames / facts.rate, 3) << " s tail, "
+              << facts.inputChannels << " -> " << facts.outputChannels << " ch, " << describeSampleFormat (facts)
+              << ", " << plugin.formatName()
+              << " | in: " << measures.input.describe() << " | out: " << measures.output.describe();
+    if (measures.clippedSamples > 0)
+        std::cout << " | " << measures.clippedSamples << " samples clipped (peak "
+                  << decibelText (measures.peakBeforeConversion) << " dBFS before conversion)";
+    if (facts.rate < kMinimumWorkingRate)
+        std::cout << " | note: " << lowRateNote();
+    std::cout << std::endl;
+}
+
+// The input, checked: a readable WAV, AIFF or FLAC file of one or two channels with a sample rate.
+std::unique_ptr<juce::AudioFormatReader> openInput (const juce::File& input, const juce::File& output, juce::String& error)
 {
     if (! input.existsAsFile())
     {
         error = "no input file " + input.getFullPathName();
-        return false;
+        return nullptr;
     }
     if (output == input)
     {
         error = "the output would overwrite its input " + input.getFullPathName();
-        return false;
+        return nullptr;
     }
-
     juce::AudioFormatManager readers;
     readers.registerBasicFormats();
     std::unique_ptr<juce::AudioFormatReader> reader (readers.createReaderFor (input));
     if (reader == nullptr)
     {
         error = "cannot read " + input.getFullPathName() + ": not a readable WAV, AIFF or FLAC file";
-        return false;
+        return nullptr;
     }
-
-    const int inputChannels = (int) reader->numChannels;
-    const int outputChannels = options.monoOutput ? 1 : 2;
-    const double rate = reader->sampleRate;
-    if (inputChannels < 1 || inputChannels > 2)
+    if (reader->numChannels < 1 || reader->numChannels > 2)
     {
-        error = input.getFileName() + " has " + juce::String (inputChannels) + " channels; Brume 2 takes mono or stereo input";
-        return false;
+        error = input.getFileName() + " has " + juce::String ((int) reader->numChannels) + " channels; Brume 2 takes mono or stereo input";
+        return nullptr;
     }
-    if (rate <= 0.0)
+    if (reader->sampleRate <= 0.0)
     {
         error = input.getFileName() + " has no valid sample rate";
+        return nullptr;
+    }
+    return reader;
+}
+
+// The output's samples: as asked; else 32-bit float for a float input where the format stores
+// floats (WAV), so a signal above full scale survives; else 24-bit integers.
+AtomicAudioFileWriter::SampleFormat chooseSampleFormat (const RenderOptions& options, const juce::AudioFormatReader& reader,
+                                                        juce::AudioFormat& outputFormat)
+{
+    if (options.floatOutput)
+        return { 32, true };
+    if (options.bitDepth != 0)
+        return { options.bitDepth, false };
+    if (reader.usesFloatingPointData && outputFormat.getPossibleBitDepths().contains (32)
+        && outputFormat.getFormatName().containsIgnoreCase ("wav"))
+        return { 32, true };
+    return { 24, false };
+}
+
+// The input's metadata (broadcast-WAV time reference and originator, markers, loop points, ...)
+// where the output is of the same format, which the writer then carries over as it reads them.
+juce::StringPairArray metadataToCarry (const juce::AudioFormatReader& reader, const juce::AudioFormat& outputFormat)
+{
+    return reader.getFormatName() == outputFormat.getFormatName() ? reader.metadataValues : juce::StringPairArray();
+}
+
+// One pass of the input and the tail through the prepared plug-in, block by block, the automation
+// moving at block boundaries (a band silenced by --solo or --mute stays silent); `onBlock` gets
+// every processed block with the input it came from and may stop the pass. False with `error` set
+// when reading fails, the pass is interrupted or `onBlock` stops it.
+using BlockHandler = std::function<bool (juce::AudioBuffer<float>& processed, int n,
+                                         const juce::AudioBuffer<float>& input, int fromFile)>;
+
+bool processPass (const RenderOptions& options, const RenderFacts& facts, juce::AudioFormatReader& reader,
+                  RenderedPlugin& plugin, const Automation& automation, RenderedPlugin::Values values,
+                  const BlockHandler& onBlock, juce::String& error)
+{
+    const int inputChannels = facts.inputChannels;
+    const int processChannels = juce::jmax (inputChannels, facts.outputChannels);
+    const auto total = facts.inputFrames + facts.tailFrames;
+    juce::AudioBuffer<float> inputBlock (inputChannels, options.blockSize);
+    juce::AudioBuffer<float> processBlock (processChannels, options.blockSize);
+
+    for (juce::int64 position = 0; position < total;)
+    {
+        if (interrupted != 0)
+        {
+            error = "interrupted; " + facts.output.getFileName() + " was not written";
+            return false;
+        }
+        const int n = (int) juce::jmin<juce::int64> (options.blockSize, total - position);
+
+        // Automation moves at block boundaries, as a host's does.
+        if (! automation.isEmpty())
+        {
+            auto next = values;
+            automation.apply (position, next);
+            silenceUnheardBands (next, options.soloMask, options.muteMask);
+            for (size_t i = 0; i < next.size(); ++i)
+                if (next[i] != values[i])
+                    plugin.setParameter ((int) i, next[i]);
+            values = next;
+        }
+
+        juce::AudioBuffer<float> block (processBlock.getArrayOfWritePointers(), processChannels, 0, n);
+        block.clear();
+        const int fromFile = (int) juce::jlimit<juce::int64> (0, n, facts.inputFrames - position);
+        if (fromFile > 0)
+        {
+            if (! reader.read (&inputBlock, 0, fromFile, position, true, inputChannels > 1))
+            {
+                error = "reading " + facts.input.getFileName() + " failed at sample " + juce::String (position);
+                return false;
+            }
+            for (int ch = 0; ch < inputChannels; ++ch)
+                block.copyFrom (ch, 0, inputBlock, ch, 0, fromFile);
+        }
+        plugin.process (block);
+        if (! onBlock (block, n, inputBlock, fromFile))
+            return false;
+        position += n;
+    }
+    return true;
+}
+
+// Reads, processes, converts and writes every block of the input and the tail. False with
+// `error` set when reading or writing fails, the render is interrupted, or an integer output
+// would clip without --allow-clipping (then the whole signal is still measured to name its peak,
+// and nothing is written).
+bool renderBlocks (const RenderOptions& options, const RenderFacts& facts, juce::AudioFormatReader& reader,
+                   RenderedPlugin& plugin, const Automation& automation, const RenderedPlugin::Values& values,
+                   AtomicAudioFileWriter& writer, RenderMeasures& measures, juce::String& error)
+{
+    const auto total = facts.inputFrames + facts.tailFrames;
+    std::unique_ptr<SampleQuantiser> quantiser;
+    if (! facts.format.isFloat)
+        quantiser = std::make_unique<SampleQuantiser> (facts.outputChannels, facts.format.bits, facts.dithered, options.blockSize);
+    ProgressBar progress (options.showProgress, facts.input.getFileName());
+    bool clipsRefused = false;
+    juce::int64 position = 0;
+
+    const bool passed = processPass (options, facts, reader, plugin, automation, values,
+        [&] (juce::AudioBuffer<float>& block, int n, const juce::AudioBuffer<float>& input, int fromFile)
+        {
+            if (fromFile > 0)
+                measures.input.add (input, fromFile);
+            juce::AudioBuffer<float> output (block.getArrayOfWritePointers(), facts.outputChannels, 0, n);
+            for (int ch = 0; ch < facts.outputChannels; ++ch)
+                measures.peakBeforeConversion = juce::jmax (measures.peakBeforeConversion, output.getMagnitude (ch, 0, n));
+            if (quantiser != nullptr)
+            {
+                quantiser->quantise (output, n);
+                measures.clippedSamples = quantiser->clippedSamples();
+                clipsRefused = measures.clippedSamples > 0 && ! options.allowClipping;
+            }
+            measures.output.add (output, n);
+            measures.summary.add (output, n);
+
+            if (! clipsRefused)
+            {
+                const bool written = quantiser != nullptr ? writer.write (quantiser->integers(), n, error)
+                                                          : writer.write (output, n, error);
+                if (! written)
+                    return false;
+            }
+            position += n;
+            progress.update (position, total);
+            return true;
+        }, error);
+    if (! passed)
+        return false;
+    progress.finish();
+
+    if (clipsRefused)
+    {
+        error = "the output peaks at " + decibelText (measures.peakBeforeConversion) + " dBFS and would clip as "
+              + juce::String (facts.format.bits) + "-bit integers (" + juce::String (measures.clippedSamples)
+              + " samples above full scale); " + facts.output.getFileName() + " was not written. Render to 32-bit float "
+              + "(--float, WAV), lower the level, or pass --allow-clipping";
         return false;
     }
+    return true;
+}
+
+// The correlation of each band's output: the input rendered again, by a fresh instance, with that
+// band alone heard (sixteen more passes, writing no file).
+bool measureBandCorrelations (const RenderOptions& options, const RenderFacts& facts, juce::AudioFormatReader& reader,
+                              const Automation& automation, const RenderedPlugin::Values& startSettings,
+                              std::array<double, kNumBands>& correlations, juce::String& error)
+{
+    auto soloOptions = options;
+    soloOptions.muteMask = 0;
+    for (int b = 0; b < kNumBands; ++b)
+    {
+        soloOptions.soloMask = MonitorSwitches::bit (b);
+        auto plugin = loadRenderedPlugin (chosenBundle (options), facts.rate, options.blockSize, error);
+        if (plugin == nullptr)
+            return false;
+        if (! plugin->setLayout (facts.inputChannels, facts.outputChannels))
+        {
+            error = "the plug-in refuses this layout";
+            return false;
+        }
+        auto values = startSettings;
+        silenceUnheardBands (values, soloOptions.soloMask, 0);
+        if (! plugin->setValues (values, error))
+            return false;
+        plugin->prepare (facts.rate, options.blockSize);
+        double lr = 0.0, ll = 0.0, rr = 0.0;
+        const bool passed = processPass (soloOptions, facts, reader, *plugin, automation, values,
+            [&] (juce::AudioBuffer<float>& block, int n, const juce::AudioBuffer<float>&, int)
+            {
+                const float* l = block.getReadPointer (0);
+                const float* r = block.getReadPointer (1);
+                for (int i = 0; i < n; ++i)
+                {
+                    lr += (double) l[i] * r[i];
+                    ll += (double) l[i] * l[i];
+                    rr += (double) r[i] * r[i];
+                }
+                return true;
+            }, error);
+        plugin->release();
+        if (! passed)
+            return false;
+        correlations[(size_t) b] = ll > 0.0 && rr > 0.0 ? lr / std::sqrt (ll * rr) : 0.0;
+    }
+    return true;
+}
+
+// Renders one file; false with the reason in `error`.
+bool renderFile (const RenderOptions& options, const juce::File& input, const juce::File& output,
+                 Automation& automation, juce::String& error)
+{
+    auto reader = openInput (input, output, error);
+    if (reader == nullptr)
+        return false;
 
     AtomicAudioFileWriter writer;
-    if (writer.formatFor (output) == nullptr)
+    auto* outputFormat = writer.formatFor (output);
+    if (outputFormat == nullptr)
     {
         error = "cannot tell the output format from \"" + output.getFileName() + "\": use .wav, .aif, .aiff or .flac";
         return false;
     }
 
-    auto loaded = loadRenderedPlugin (chosenBundle (options), rate, options.blockSize, error);
+    RenderFacts facts;
+    facts.input = input;
+    facts.output = output;
+    facts.rate = reader->sampleRate;
+    facts.inputChannels = (int) reader->numChannels;
+    facts.outputChannels = options.monoOutput ? 1 : 2;
+    facts.format = chooseSampleFormat (options, *reader, *outputFormat);
+    facts.dithered = ! facts.format.isFloat && facts.format.bits == 16 && options.dither;
+
+    auto loaded = loadRenderedPlugin (chosenBundle (options), facts.rate, options.blockSize, error);
     if (loaded == nullptr)
         return false;
     auto& plugin = *loaded;
 
-    if (! plugin.setLayout (inputChannels, outputChannels))
+    if (! plugin.setLayout (facts.inputChannels, facts.outputChannels))
     {
-        error = juce::String ("the plug-in refuses ") + (inputChannels == 1 ? "mono" : "stereo") + " in, "
-              + (outputChannels == 1 ? "mono" : "stereo") + " out"
+        error = juce::String ("the plug-in refuses ") + (facts.inputChannels == 1 ? "mono" : "stereo") + " in, "
+              + (facts.outputChannels == 1 ? "mono" : "stereo") + " out"
               + (options.monoOutput ? ": it renders stereo only (mono input is rendered to stereo)" : "");
         return false;
     }
 
-    automation.setSampleRate (rate);
+    automation.setSampleRate (facts.rate);
     RenderedPlugin::Values values {};
     if (! startValues (plugin, options, automation, values, error))
         return false;
@@ -359,70 +543,28 @@ bool renderFile (const RenderOptions& options, const juce::File& input, const ju
     if (! plugin.setValues (values, error))
         return false;
 
-    if (! writer.open (output, rate, outputChannels, options.bitDepth, options.floatOutput, error))
+    AtomicAudioFileWriter::removeStaleTemporaryFiles (output.getParentDirectory());
+    if (! writer.open (output, facts.rate, facts.outputChannels, facts.format, metadataToCarry (*reader, *outputFormat), error))
         return false;
 
-    plugin.prepare (rate, options.blockSize);
+    plugin.prepare (facts.rate, options.blockSize);
 
     // The tail: what the plug-in reports unless --tail says otherwise.
     const double tailSeconds = options.tailSeconds >= 0.0 ? options.tailSeconds : plugin.tailSeconds();
-    const auto inputFrames = reader->lengthInSamples;
-    const auto tailFrames = (juce::int64) std::llround (tailSeconds * rate);
-    const auto total = inputFrames + tailFrames;
+    facts.inputFrames = reader->lengthInSamples;
+    facts.tailFrames = (juce::int64) std::llround (tailSeconds * facts.rate);
 
-    const int processChannels = juce::jmax (inputChannels, outputChannels);
-    ChannelStats inputStats (inputChannels), outputStats (outputChannels);
-    SignalSummary summary (outputChannels, rate, options.blockSize);
-    ProgressBar progress (options.showProgress, input.getFileName());
-    juce::int64 written = 0;
-
-    const bool ok = processPass (plugin, *reader, options, automation, values, total, processChannels,
-                                 [&] (const juce::AudioBuffer<float>& block, int n, int fromFile, const juce::AudioBuffer<float>& inputBlock) {
-                                     if (fromFile > 0)
-                                         inputStats.add (inputBlock, fromFile);
-                                     outputStats.add (block, n);
-                                     summary.add (block, n);
-                                     if (! writer.write (block, n))
-                                     {
-                                         error = "writing " + output.getFullPathName() + " failed";
-                                         return false;
-                                     }
-                                     written += n;
-                                     progress.update (written, total);
-                                     return true;
-                                 },
-                                 input.getFileName(), error);
-    if (! ok)
-    {
-        if (interrupted != 0)
-            error = "interrupted; " + output.getFileName() + " was not written";
+    RenderMeasures measures (facts.inputChannels, facts.outputChannels, facts.rate, options.blockSize);
+    if (! renderBlocks (options, facts, *reader, plugin, automation, values, writer, measures, error))
         return false;
-    }
-    progress.finish();
     plugin.release();
 
     if (! writer.commit (error))
         return false;
-
-    if (options.jsonSummary)
-    {
-        std::array<double, kNumBands> bandCorrelation {};
-        if (outputChannels == 2
-            && ! bandCorrelations (*reader, options, automation, startSettings, rate, outputChannels, total,
-                                   processChannels, input.getFileName(), bandCorrelation, error))
-            return false;
-        std::cout << juce::JSON::toString (jsonSummary (input, output, plugin, rate, inputFrames, tailFrames, summary,
-                                                        startSettings, automation, options, bandCorrelation), true)
-                  << std::endl;
-    }
-    else
-        std::cout << input.getFileName() << " -> " << output.getFileName() << ": "
-                  << juce::String (rate, 0) << " Hz, " << juce::String ((double) inputFrames / rate, 2) << " s + "
-                  << juce::String ((double) tailFrames / rate, 3) << " s tail, "
-                  << inputChannels << " -> " << outputChannels << " ch, "
-                  << (options.floatOutput ? juce::String ("32-bit float") : juce::String (options.bitDepth) + "-bit")
-                  << ", " << plugin.formatName()
-                  << " | in: " << inputStats.describe() << " | out: " << outputStats.describe() << std::endl;
+    if (options.jsonSummary && facts.outputChannels == 2
+        && ! measureBandCorrelations (options, facts, *reader, automation, startSettings, measures.bandCorrelation, error))
+        return false;
+    printSummary (facts, plugin, measures, startSettings, automation, options);
     return true;
 }
 

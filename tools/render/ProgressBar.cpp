@@ -1,10 +1,29 @@
 #include "ProgressBar.h"
 
 #include <cstdio>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+namespace
+{
+constexpr int kBarWidth = 40;
+constexpr int kBarColumns = kBarWidth + 8;   // " [" + bar + "] 100%"
+
+// The label cut to what fits beside the bar on one line of the terminal: a line that wraps makes
+// every "\r" start a new line, and the bar scrolls the screen away.
+juce::String fittedLabel (const juce::String& label)
+{
+    winsize size {};
+    const int columns = ioctl (fileno (stderr), TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+    const int room = juce::jmax (8, columns - kBarColumns - 1);
+    if (label.length() <= room)
+        return label;
+    return juce::String::fromUTF8 ("\xe2\x80\xa6") + label.getLastCharacters (room - 1);   // "..." keeps the end
+}
+} // namespace
+
 ProgressBar::ProgressBar (bool wanted, const juce::String& labelText)
-    : enabled (wanted && isatty (fileno (stderr)) != 0), label (labelText)
+    : enabled (wanted && isatty (fileno (stderr)) != 0), label (enabled ? fittedLabel (labelText) : labelText)
 {
 }
 
@@ -19,7 +38,7 @@ void ProgressBar::update (juce::int64 done, juce::int64 total)
         return;
     lastPercent = percent;
 
-    constexpr int width = 40;
+    constexpr int width = kBarWidth;
     const int filled = percent * width / 100;
     std::fprintf (stderr, "\r%s [%.*s%*s] %3d%%", label.toRawUTF8(), filled, "########################################",
                   width - filled, "", percent);

@@ -1,22 +1,26 @@
 #include "RenderOptions.h"
 
+#include "rules/ParameterSpecs.h"
 #include "rules/ParameterText.h"
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 const char* const kRenderUsage =
     "usage: brume2-render [options] INPUT OUTPUT\n"
     "       brume2-render [options] -o FOLDER INPUT...\n"
     "       brume2-render --generate-demo OUTPUT.wav [--seconds S]\n"
-    "       brume2-render --list-parameters [--plugin PATH]\n"
+    "       brume2-render --list-parameters [--plugin PATH] [--preset FILE] [--set ...]\n"
     "\n"
     "Renders WAV, AIFF or FLAC files through the Brume 2 VST3 or LV2 plug-in. The output's format\n"
-    "follows its extension (.wav, .aif/.aiff, .flac); a mono input is rendered to stereo.\n"
+    "follows its extension (.wav, .aif/.aiff, .flac); a mono input is rendered to stereo. Levels\n"
+    "in the summary are those of the samples written to the file. Below 44.1 kHz the plug-in runs\n"
+    "as at 44.1 kHz: its delays and crossover stretch by 44100/rate.\n"
     "\n"
     "  --plugin PATH       a Brume 2.vst3 or Brume 2.lv2 bundle (default: the first Brume 2.vst3\n"
-    "                      of ~/.vst3, <prefix>/lib/vst3, the build tree, /usr/local/lib/vst3,\n"
+    "                      of ~/.vst3, <prefix>/lib/vst3 beside this program, /usr/local/lib/vst3,\n"
     "                      /usr/lib/vst3)\n"
     "  -o FOLDER           render every INPUT into FOLDER under its own file name\n"
     "  --format wav|aiff|flac  with -o: the outputs' format (default: each input's)\n"
@@ -28,16 +32,19 @@ const char* const kRenderUsage =
     "  --automation FILE   keyframes from a JSON file, applied at block boundaries\n"
     "  --solo N[,N...]     render only these bands (1 to 16), each through its whole stage\n"
     "  --mute N[,N...]     render without these bands (--solo wins over --mute)\n"
-    "  --tail SECONDS      render this much after the input (default: the tail the plug-in\n"
-    "                      reports; an LV2 cannot report one)\n"
+    "  --tail SECONDS      render this much after the input (default: the plug-in's tail)\n"
     "  --json              print a JSON summary per file (levels, loudness, correlation, each\n"
     "                      band's correlation, settings)\n"
     "  --block N           block size in samples (default 512)\n"
-    "  --bits 16|24        integer output bit depth (default 24)\n"
+    "  --bits 16|24        integer output (default: 32-bit float for a float WAV input, else 24)\n"
     "  --float             32-bit float output (WAV only)\n"
+    "  --no-dither         round 16-bit output without its TPDF dither\n"
+    "  --allow-clipping    write integers even where the signal exceeds full scale (the clipped\n"
+    "                      samples are counted); without it such a render is refused\n"
     "  --mono-out          ask for a mono output (refused: the plug-in always outputs stereo)\n"
     "  --no-progress       no progress bar even on a terminal\n"
-    "  --list-parameters   print the parameters with their values and units, then stop\n"
+    "  --list-parameters   print the parameters with their values (after --preset and --set) and\n"
+    "                      units, then stop\n"
     "  --generate-demo F   write the project's demo signal (stereo WAV, 48 kHz) to F\n"
     "  --seconds S         length of the demo signal (default 6)\n";
 
@@ -54,7 +61,7 @@ bool parseNumber (const juce::String& text, double& result)
     result = std::strtod (utf8.c_str(), &end);
     return errno == 0 && end != nullptr && *end == '\0' && std::isfinite (result);
 }
-// "3,7,12" as a mask of bands 1 to 16.
+// "2,6,12": band numbers from 1 to 16, as bits (band 1 is bit 0).
 bool parseBandList (const juce::String& text, std::uint32_t& mask)
 {
     const auto items = juce::StringArray::fromTokens (text, ",", {});
@@ -63,7 +70,7 @@ bool parseBandList (const juce::String& text, std::uint32_t& mask)
     for (const auto& item : items)
     {
         double band = 0.0;
-        if (! parseNumber (item, band) || band != std::floor (band) || band < 1 || band > 16)
+        if (! parseNumber (item, band) || band != std::floor (band) || band < 1 || band > kNumBands)
             return false;
         mask |= std::uint32_t { 1 } << ((int) band - 1);
     }
@@ -97,133 +104,142 @@ bool parseParameterSetting (const juce::String& text, ParameterSetting& setting,
     return true;
 }
 
-bool parseRenderOptions (const juce::StringArray& arguments, RenderOptions& options, juce::String& error)
+namespace
 {
-    juce::StringArray positional;
+enum class OptionResult { parsed, notAnOption, failed };
 
-    for (int i = 0; i < arguments.size(); ++i)
+// One option at arguments[i], with its value when it takes one (i then moves past it).
+OptionResult parseOption (const juce::StringArray& arguments, int& i, RenderOptions& options, juce::String& error)
+{
+    const auto& argument = arguments[i];
+    auto takeValue = [&] (juce::String& destination)
     {
-        const auto& argument = arguments[i];
-        auto takeValue = [&] (juce::String& destination)
+        if (i + 1 >= arguments.size())
         {
-            if (i + 1 >= arguments.size())
-            {
-                error = argument + " needs a value";
-                return false;
-            }
-            destination = arguments[++i];
-            return true;
-        };
-        juce::String value;
-
-        if (argument == "--help" || argument == "-h")
-            options.showHelp = true;
-        else if (argument == "--plugin")
-        {
-            if (! takeValue (options.pluginPath)) return false;
-        }
-        else if (argument == "--preset")
-        {
-            if (! takeValue (options.presetPath)) return false;
-        }
-        else if (argument == "--set")
-        {
-            if (! takeValue (value)) return false;
-            ParameterSetting setting;
-            if (! parseParameterSetting (value, setting, error))
-                return false;
-            options.settings.add (setting);
-        }
-        else if (argument == "-o")
-        {
-            if (! takeValue (options.outputFolder)) return false;
-        }
-        else if (argument == "--format")
-        {
-            if (! takeValue (value)) return false;
-            const auto format = value.trim().toLowerCase();
-            if (format != "wav" && format != "aiff" && format != "aif" && format != "flac")
-            {
-                error = "--format takes wav, aiff or flac, got \"" + value + "\"";
-                return false;
-            }
-            options.outputExtension = "." + format;
-        }
-        else if (argument == "--automation")
-        {
-            if (! takeValue (options.automationPath)) return false;
-        }
-        else if (argument == "--tail")
-        {
-            if (! takeValue (value)) return false;
-            if (! parseNumber (value, options.tailSeconds) || options.tailSeconds < 0.0 || options.tailSeconds > 60.0)
-            {
-                error = "--tail needs a length from 0 to 60 seconds, got \"" + value + "\"";
-                return false;
-            }
-        }
-        else if (argument == "--solo" || argument == "--mute")
-        {
-            if (! takeValue (value)) return false;
-            if (! parseBandList (value, argument == "--solo" ? options.soloMask : options.muteMask))
-            {
-                error = argument + " takes band numbers from 1 to 16 separated by commas, got \"" + value + "\"";
-                return false;
-            }
-        }
-        else if (argument == "--json")
-            options.jsonSummary = true;
-        else if (argument == "--block")
-        {
-            if (! takeValue (value)) return false;
-            double number = 0.0;
-            if (! parseNumber (value, number) || number != std::floor (number) || number < 1 || number > 65536)
-            {
-                error = "--block needs a whole number of samples from 1 to 65536, got \"" + value + "\"";
-                return false;
-            }
-            options.blockSize = (int) number;
-        }
-        else if (argument == "--bits")
-        {
-            if (! takeValue (value)) return false;
-            if (value.trim() != "16" && value.trim() != "24")
-            {
-                error = "--bits takes 16 or 24 (use --float for 32-bit float), got \"" + value + "\"";
-                return false;
-            }
-            options.bitDepth = value.trim().getIntValue();
-        }
-        else if (argument == "--float")
-            options.floatOutput = true;
-        else if (argument == "--mono-out")
-            options.monoOutput = true;
-        else if (argument == "--no-progress")
-            options.showProgress = false;
-        else if (argument == "--list-parameters")
-            options.listParameters = true;
-        else if (argument == "--generate-demo")
-        {
-            if (! takeValue (options.demoPath)) return false;
-        }
-        else if (argument == "--seconds")
-        {
-            if (! takeValue (value)) return false;
-            if (! parseNumber (value, options.demoSeconds) || options.demoSeconds <= 0.0 || options.demoSeconds > 600.0)
-            {
-                error = "--seconds needs a length from 0 to 600 seconds, got \"" + value + "\"";
-                return false;
-            }
-        }
-        else if (argument.startsWith ("--"))
-        {
-            error = "unknown option " + argument;
+            error = argument + " needs a value";
             return false;
         }
-        else
-            positional.add (argument);
-    }
+        destination = arguments[++i];
+        return true;
+    };
+    juce::String value;
 
+    if (argument == "--help" || argument == "-h")
+        options.showHelp = true;
+    else if (argument == "--plugin")
+    {
+        if (! takeValue (options.pluginPath)) return OptionResult::failed;
+    }
+    else if (argument == "--preset")
+    {
+        if (! takeValue (options.presetPath)) return OptionResult::failed;
+    }
+    else if (argument == "--set")
+    {
+        if (! takeValue (value)) return OptionResult::failed;
+        ParameterSetting setting;
+        if (! parseParameterSetting (value, setting, error))
+            return OptionResult::failed;
+        options.settings.add (setting);
+    }
+    else if (argument == "-o")
+    {
+        if (! takeValue (options.outputFolder)) return OptionResult::failed;
+    }
+    else if (argument == "--format")
+    {
+        if (! takeValue (value)) return OptionResult::failed;
+        const auto format = value.trim().toLowerCase();
+        if (format != "wav" && format != "aiff" && format != "aif" && format != "flac")
+        {
+            error = "--format takes wav, aiff or flac, got \"" + value + "\"";
+            return OptionResult::failed;
+        }
+        options.outputExtension = "." + format;
+    }
+    else if (argument == "--automation")
+    {
+        if (! takeValue (options.automationPath)) return OptionResult::failed;
+    }
+    else if (argument == "--tail")
+    {
+        if (! takeValue (value)) return OptionResult::failed;
+        if (! parseNumber (value, options.tailSeconds) || options.tailSeconds < 0.0 || options.tailSeconds > 60.0)
+        {
+            error = "--tail needs a length from 0 to 60 seconds, got \"" + value + "\"";
+            return OptionResult::failed;
+        }
+    }
+    else if (argument == "--solo" || argument == "--mute")
+    {
+        if (! takeValue (value)) return OptionResult::failed;
+        if (! parseBandList (value, argument == "--solo" ? options.soloMask : options.muteMask))
+        {
+            error = argument + " takes band numbers from 1 to 16 separated by commas, got \"" + value + "\"";
+            return OptionResult::failed;
+        }
+    }
+    else if (argument == "--json")
+        options.jsonSummary = true;
+    else if (argument == "--block")
+    {
+        if (! takeValue (value)) return OptionResult::failed;
+        double number = 0.0;
+        if (! parseNumber (value, number) || number != std::floor (number) || number < 1 || number > 65536)
+        {
+            error = "--block needs a whole number of samples from 1 to 65536, got \"" + value + "\"";
+            return OptionResult::failed;
+        }
+        options.blockSize = (int) number;
+    }
+    else if (argument == "--bits")
+    {
+        if (! takeValue (value)) return OptionResult::failed;
+        if (value.trim() != "16" && value.trim() != "24")
+        {
+            error = "--bits takes 16 or 24 (use --float for 32-bit float), got \"" + value + "\"";
+            return OptionResult::failed;
+        }
+        options.bitDepth = value.trim().getIntValue();
+    }
+    else if (argument == "--float")
+        options.floatOutput = true;
+    else if (argument == "--no-dither")
+        options.dither = false;
+    else if (argument == "--allow-clipping")
+        options.allowClipping = true;
+    else if (argument == "--mono-out")
+        options.monoOutput = true;
+    else if (argument == "--no-progress")
+        options.showProgress = false;
+    else if (argument == "--list-parameters")
+        options.listParameters = true;
+    else if (argument == "--generate-demo")
+    {
+        if (! takeValue (options.demoPath)) return OptionResult::failed;
+    }
+    else if (argument == "--seconds")
+    {
+        if (! takeValue (value)) return OptionResult::failed;
+        if (! parseNumber (value, options.demoSeconds) || options.demoSeconds <= 0.0 || options.demoSeconds > 600.0)
+        {
+            error = "--seconds needs a length from 0 to 600 seconds, got \"" + value + "\"";
+            return OptionResult::failed;
+        }
+    }
+    else if (argument.startsWith ("--"))
+    {
+        error = "unknown option " + argument;
+        return OptionResult::failed;
+    }
+    else
+        return OptionResult::notAnOption;
+    return OptionResult::parsed;
+}
+
+// What the words that are not options mean: INPUT OUTPUT, or the INPUTs of -o FOLDER.
+bool assignFiles (const juce::StringArray& positional, RenderOptions& options, juce::String& error)
+{
     if (options.showHelp || options.listParameters || options.demoPath.isNotEmpty())
     {
         if (! positional.isEmpty())
@@ -258,4 +274,25 @@ bool parseRenderOptions (const juce::StringArray& arguments, RenderOptions& opti
     options.inputPaths.add (positional[0]);
     options.outputPath = positional[1];
     return true;
+}
+} // namespace
+
+bool parseRenderOptions (const juce::StringArray& arguments, RenderOptions& options, juce::String& error)
+{
+    juce::StringArray positional;
+    for (int i = 0; i < arguments.size(); ++i)
+    {
+        switch (parseOption (arguments, i, options, error))
+        {
+            case OptionResult::failed:      return false;
+            case OptionResult::notAnOption: positional.add (arguments[i]); break;
+            case OptionResult::parsed:      break;
+        }
+    }
+    if (options.floatOutput && options.bitDepth != 0)
+    {
+        error = "--float and --bits exclude each other";
+        return false;
+    }
+    return assignFiles (positional, options, error);
 }

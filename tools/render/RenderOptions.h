@@ -21,14 +21,16 @@ struct RenderOptions
     juce::String automationPath;          // --automation FILE.json: keyframes
     double tailSeconds = -1.0;            // --tail; negative: the tail the plug-in reports
     bool jsonSummary = false;             // --json: one JSON object per file on standard output
-    juce::String pluginPath;              // empty: the installed bundle, else the build tree's
+    juce::String pluginPath;              // empty: the installed bundle
     juce::String presetPath;              // empty: no preset file
     juce::Array<ParameterSetting> settings;
     std::uint32_t soloMask = 0;           // --solo: bit b is band b + 1; only these bands are heard
     std::uint32_t muteMask = 0;           // --mute: these bands are silent (solo wins over mute)
     int blockSize = 512;
-    int bitDepth = 24;
-    bool floatOutput = false;
+    int bitDepth = 0;                     // --bits 16|24; 0: 32-bit float for a float input, else 24
+    bool floatOutput = false;             // --float
+    bool dither = true;                   // TPDF dither for 16-bit output; --no-dither turns it off
+    bool allowClipping = false;           // --allow-clipping: integers may clip (counted, reported)
     bool monoOutput = false;
     bool showProgress = true;
     bool listParameters = false;

@@ -3,6 +3,8 @@
 #include "HostedPlugin.h"
 #include "Lv2Plugin.h"
 
+#include "dsp/BandEngine.h"
+
 bool RenderedPlugin::setValues (const Values& values, juce::String& error)
 {
     // A block of exactly 65 little-endian floats sets the parameters and nothing else.
@@ -66,6 +68,7 @@ class Lv2RenderedPlugin final : public RenderedPlugin
 public:
     bool load (const juce::File& bundle, double rate, int block, juce::String& error)
     {
+        sampleRate = rate;
         std::string message;
         if (! plugin.load (bundle.getFullPathName().toStdString(), rate, block, message))
         {
@@ -124,7 +127,9 @@ public:
     }
 
     void setParameter (int index, float value) override { plugin.setParameter ((size_t) positions[(size_t) index], value); }
-    double tailSeconds() override { return 0.0; }
+    // LV2 has no way to report a tail, but this host knows the plug-in it loads: the tail the
+    // VST3 reports at this rate.
+    double tailSeconds() override { return BandEngine::tailSecondsAt (sampleRate); }
     void prepare (double, int) override {}   // the instance is active from load on
 
     void process (juce::AudioBuffer<float>& block) override
@@ -146,6 +151,7 @@ private:
     std::array<int, kNumParameters> positions {};
     juce::AudioBuffer<float> output;
     bool monoInput = false;
+    double sampleRate = 0.0;
 };
 } // namespace
 

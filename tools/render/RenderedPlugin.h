@@ -32,7 +32,7 @@ public:
     // Sends one value as host automation does: it reaches the plug-in with the next block.
     virtual void setParameter (int index, float value) = 0;
 
-    // The tail the plug-in reports (0 where the format has no way to report one, as in LV2).
+    // The tail the plug-in reports; for an LV2, which cannot report one, the same as the VST3's.
     virtual double tailSeconds() = 0;
 
     virtual void prepare (double sampleRate, int maxBlockSize) = 0;
