@@ -321,7 +321,7 @@ TEST_F (RenderCli, FilesThatAreNotPresetsAreRefusedAndSayWhy)
         EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
         juce::MemoryBlock after;
         ASSERT_TRUE (file.loadFileAsData (after));
-        EXPECT_EQ (after, c.bytes);
+        EXPECT_EQ (NotPresets::bytesOf (after), NotPresets::bytesOf (c.bytes));
     }
 }
 

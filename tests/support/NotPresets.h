@@ -18,6 +18,14 @@ struct Case
     const char* reason;   // a part of the message that says why
 };
 
+// The bytes as a vector: comparing two empty juce::MemoryBlocks passes null pointers to memcmp,
+// which UndefinedBehaviorSanitizer rightly reports.
+inline std::vector<char> bytesOf (const juce::MemoryBlock& block)
+{
+    const auto* data = static_cast<const char*> (block.getData());
+    return { data, data + block.getSize() };
+}
+
 inline juce::MemoryBlock truncated (juce::MemoryBlock block, size_t size)
 {
     block.setSize (size, true);

@@ -224,7 +224,7 @@ TEST_F (PresetController, ImportingSomethingThatIsNotAPresetChangesNothingAndSay
 
         juce::MemoryBlock after;
         ASSERT_TRUE (file.loadFileAsData (after));
-        EXPECT_EQ (after, c.bytes);   // the file is left as it was
+        EXPECT_EQ (NotPresets::bytesOf (after), NotPresets::bytesOf (c.bytes));   // the file is left as it was
         view().notice.mouseUp (MouseEvents::at (view().notice, { 5.0f, 5.0f }));
         EXPECT_FALSE (view().notice.isOpen());
         view().closeBrowser();
@@ -285,7 +285,7 @@ TEST_F (PresetController, ALoadFromTheListRefusesAFileThatStoppedBeingAPreset)
         EXPECT_TRUE (view().notice.getMessageText().contains (c.reason)) << view().notice.getMessageText();
         juce::MemoryBlock after;
         ASSERT_TRUE (file.loadFileAsData (after));
-        EXPECT_EQ (after, c.bytes);
+        EXPECT_EQ (NotPresets::bytesOf (after), NotPresets::bytesOf (c.bytes));
         view().notice.dismiss();
     }
 
