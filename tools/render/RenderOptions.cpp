@@ -21,6 +21,8 @@ const char* const kRenderUsage =
     "                      of ~/.vst3, <prefix>/lib/vst3 beside this program, /usr/local/lib/vst3,\n"
     "                      /usr/lib/vst3)\n"
     "  -o FOLDER           render every INPUT into FOLDER under its own file name\n"
+    "  -j, --jobs N        with -o: render N files at once, each on its own thread with its own\n"
+    "                      plug-in instance (default: one per core); the outputs are the same\n"
     "  --format wav|aiff|flac  with -o: the outputs' format (default: each input's)\n"
     "  --preset FILE       apply a .brumepreset file before any --set\n"
     "  --set \"NAME=VALUE\"  set a parameter by name (repeatable); VALUE normalised 0 to 1 or in\n"
@@ -152,6 +154,17 @@ OptionResult parseOption (const juce::StringArray& arguments, int& i, RenderOpti
     }
     else if (argument == "--json")
         options.jsonSummary = true;
+    else if (argument == "-j" || argument == "--jobs")
+    {
+        if (! takeValue (value)) return OptionResult::failed;
+        double number = 0.0;
+        if (! parseNumber (value, number) || number != std::floor (number) || number < 1 || number > 1024)
+        {
+            error = argument + " needs a whole number of files to render at once, from 1 to 1024, got \"" + value + "\"";
+            return OptionResult::failed;
+        }
+        options.jobs = (int) number;
+    }
     else if (argument == "--block")
     {
         if (! takeValue (value)) return OptionResult::failed;
