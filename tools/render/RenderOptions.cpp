@@ -58,6 +58,15 @@ bool parseNumber (const juce::String& text, double& result)
     result = std::strtod (utf8.c_str(), &end);
     return errno == 0 && end != nullptr && *end == '\0' && std::isfinite (result);
 }
+
+bool parseWholeNumber (const juce::String& text, int lowest, int highest, int& result)
+{
+    double number = 0.0;
+    if (! parseNumber (text, number) || number != std::floor (number) || number < lowest || number > highest)
+        return false;
+    result = (int) number;
+    return true;
+}
 } // namespace
 
 bool parseParameterSetting (const juce::String& text, ParameterSetting& setting, juce::String& error)
@@ -157,24 +166,20 @@ OptionResult parseOption (const juce::StringArray& arguments, int& i, RenderOpti
     else if (argument == "-j" || argument == "--jobs")
     {
         if (! takeValue (value)) return OptionResult::failed;
-        double number = 0.0;
-        if (! parseNumber (value, number) || number != std::floor (number) || number < 1 || number > 1024)
+        if (! parseWholeNumber (value, 1, 1024, options.jobs))
         {
             error = argument + " needs a whole number of files to render at once, from 1 to 1024, got \"" + value + "\"";
             return OptionResult::failed;
         }
-        options.jobs = (int) number;
     }
     else if (argument == "--block")
     {
         if (! takeValue (value)) return OptionResult::failed;
-        double number = 0.0;
-        if (! parseNumber (value, number) || number != std::floor (number) || number < 1 || number > 65536)
+        if (! parseWholeNumber (value, 1, 65536, options.blockSize))
         {
             error = "--block needs a whole number of samples from 1 to 65536, got \"" + value + "\"";
             return OptionResult::failed;
         }
-        options.blockSize = (int) number;
     }
     else if (argument == "--bits")
     {
