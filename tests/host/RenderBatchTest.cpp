@@ -75,6 +75,7 @@ TEST_F (RenderBatch, OutputsAreTheSameWhateverTheNumberOfWorkers)
         { "16-bit with dither, automation, a setting", { "--bits", "16", "--automation", automation.getFullPathName(),
                                                          "--set", "Pan Band 2=30L" } },
         { "float, small blocks", { "--float", "--block", "100" } },
+        { "the LV2, automation", { "--plugin", BRUME2_TEST_LV2_BUNDLE, "--automation", automation.getFullPathName() } },
     };
     for (const auto& c : cases)
     {
