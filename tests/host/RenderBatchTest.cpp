@@ -231,7 +231,7 @@ TEST_F (RenderBatch, BadWorkerCountsAreABadCommandLine)
     struct Case { juce::StringArray arguments; };
     const Case cases[] = {
         { { "-j", "0" } }, { { "-j", "-1" } }, { { "--jobs", "two" } }, { { "-j", "1.5" } }, { { "-j", "" } },
-        { { "--jobs", "100000" } }, { { "-j" } },
+        { { "--jobs", "100000" } }, { { "-j" } }, { { "-j0" } }, { { "-jx" } },
     };
     const auto out = folder.getChildFile ("out");
     for (const auto& c : cases)
@@ -241,14 +241,19 @@ TEST_F (RenderBatch, BadWorkerCountsAreABadCommandLine)
         arguments.addArray (c.arguments);
         const auto result = runRender (arguments);
         EXPECT_EQ (result.exitCode, 2) << result.output;
-        EXPECT_TRUE (result.output.contains ("brume2-render: error: " + c.arguments[0])) << result.output;
+        EXPECT_TRUE (result.output.contains ("brume2-render: error: " + c.arguments[0].substring (0, c.arguments[0] == "--jobs" ? 6 : 2)))
+            << result.output;
         EXPECT_TRUE (result.output.contains ("usage:")) << result.output;
         EXPECT_FALSE (out.exists());
     }
-    // Both spellings take a count.
-    for (const char* option : { "-j", "--jobs" })
+    // Every spelling takes a count.
+    for (const juce::StringArray& option : { juce::StringArray { "-j", "2" }, { "--jobs", "2" }, { "-j2" } })
     {
-        const auto result = runRender ({ option, "2", "-o", out.getFullPathName(), demo.getFullPathName() });
+        SCOPED_TRACE (option.joinIntoString (" "));
+        out.deleteRecursively();
+        auto arguments = option;
+        arguments.addArray ({ "-o", out.getFullPathName(), demo.getFullPathName() });
+        const auto result = runRender (arguments);
         EXPECT_EQ (result.exitCode, 0) << result.output;
         EXPECT_TRUE (out.getChildFile ("demo.wav").existsAsFile());
     }

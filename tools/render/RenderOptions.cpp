@@ -163,12 +163,17 @@ OptionResult parseOption (const juce::StringArray& arguments, int& i, RenderOpti
     }
     else if (argument == "--json")
         options.jsonSummary = true;
-    else if (argument == "-j" || argument == "--jobs")
+    else if (argument == "--jobs" || argument.startsWith ("-j"))
     {
-        if (! takeValue (value)) return OptionResult::failed;
+        // "-j4" as well as "-j 4", as make takes it.
+        const juce::String name = argument == "--jobs" ? "--jobs" : "-j";
+        if (argument.length() > 2 && name == "-j")
+            value = argument.substring (2);
+        else if (! takeValue (value))
+            return OptionResult::failed;
         if (! parseWholeNumber (value, 1, 1024, options.jobs))
         {
-            error = argument + " needs a whole number of files to render at once, from 1 to 1024, got \"" + value + "\"";
+            error = name + " needs a whole number of files to render at once, from 1 to 1024, got \"" + value + "\"";
             return OptionResult::failed;
         }
     }
