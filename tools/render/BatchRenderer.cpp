@@ -48,9 +48,9 @@ struct Worker
 class ProgressLine final : private juce::Timer
 {
 public:
-    ProgressLine (const juce::StringArray& namesIn, const std::vector<std::unique_ptr<Worker>>& workersIn,
+    ProgressLine (const juce::StringArray& labelsIn, const std::vector<std::unique_ptr<Worker>>& workersIn,
                   const std::atomic<int>& finishedIn)
-        : names (namesIn), workers (workersIn), finished (finishedIn)
+        : labels (labelsIn), workers (workersIn), finished (finishedIn)
     {
         startTimer (100);
     }
@@ -65,7 +65,7 @@ public:
 private:
     void timerCallback() override
     {
-        juce::String text = juce::String (finished.load()) + "/" + juce::String (names.size()) + " done";
+        juce::String text = juce::String (finished.load()) + "/" + juce::String (labels.size()) + " done";
         for (const auto& worker : workers)
         {
             const int index = worker->current.load();
@@ -73,7 +73,7 @@ private:
                 continue;
             const auto total = worker->progress.total.load();
             const int percent = total > 0 ? (int) juce::jlimit<juce::int64> (0, 100, worker->progress.done.load() * 100 / total) : 0;
-            text << " | " << names[index] << " " << percent << "%";
+            text << " | " << labels[index] << " " << percent << "%";
         }
         // One line of the terminal: a line that wraps makes every "\r" start a new line.
         const int room = juce::jmax (8, terminalColumns() - 1);
@@ -86,7 +86,7 @@ private:
         progressLineShown = true;
     }
 
-    const juce::StringArray& names;
+    const juce::StringArray& labels;
     const std::vector<std::unique_ptr<Worker>>& workers;
     const std::atomic<int>& finished;
 };
@@ -100,11 +100,11 @@ void printWholeLine (std::ostream& stream, const std::string& line)
     stream.flush();
 }
 
-std::vector<BatchRenderer::Outcome> BatchRenderer::run (const juce::StringArray& names, int workerCount, bool showProgress,
+std::vector<BatchRenderer::Outcome> BatchRenderer::run (const juce::StringArray& labels, int workerCount, bool showProgress,
                                                         const RenderJob& job, const std::function<bool()>& stopped)
 {
-    std::vector<Outcome> outcomes ((size_t) names.size());
-    const int count = juce::jlimit (0, names.size(), workerCount);
+    std::vector<Outcome> outcomes ((size_t) labels.size());
+    const int count = juce::jlimit (0, labels.size(), workerCount);
     if (count == 0)
         return outcomes;
 
@@ -120,7 +120,7 @@ std::vector<BatchRenderer::Outcome> BatchRenderer::run (const juce::StringArray&
             if (stopped())
                 break;
             const int index = next.fetch_add (1);
-            if (index >= names.size())
+            if (index >= labels.size())
                 break;
             auto& outcome = outcomes[(size_t) index];
             worker.progress.done = 0;
@@ -139,7 +139,7 @@ std::vector<BatchRenderer::Outcome> BatchRenderer::run (const juce::StringArray&
     {
         std::unique_ptr<ProgressLine> progress;
         if (showProgress && isatty (fileno (stderr)) != 0)
-            progress = std::make_unique<ProgressLine> (names, workers, finished);
+            progress = std::make_unique<ProgressLine> (labels, workers, finished);
         for (auto& worker : workers)
             worker->thread = std::thread (work, std::ref (*worker));
         juce::MessageManager::getInstance()->runDispatchLoop();

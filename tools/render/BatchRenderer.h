@@ -37,8 +37,8 @@ public:
         juce::String error;
     };
 
-    // Runs the jobs (one per name, in order) on `workers` threads, at most one per job; a worker
+    // Runs the jobs (one per label, the name the progress line shows, in order) on `workers` threads, at most one per job; a worker
     // takes no further job once `stopped` returns true. Returns when every worker has ended.
-    static std::vector<Outcome> run (const juce::StringArray& names, int workers, bool showProgress,
+    static std::vector<Outcome> run (const juce::StringArray& labels, int workers, bool showProgress,
                                      const RenderJob& job, const std::function<bool()>& stopped);
 };

@@ -498,7 +498,7 @@ int render (const RenderOptions& options)
     // Each output named up front: a second input of the same name is refused, whichever
     // renders first.
     juce::Array<juce::File> outputs;
-    juce::StringArray taken;
+    juce::StringArray taken, labels;
     for (const auto& path : options.inputPaths)
     {
         const auto input = fileFromArgument (path);
@@ -508,33 +508,24 @@ int render (const RenderOptions& options)
         taken.add (outputs.contains (output) ? "another input has the same name; its output " + output.getFullPathName() + " is taken"
                                              : juce::String());
         outputs.add (output);
+        labels.add (input.getFileName());
     }
 
     auto renderOne = [&] (int index, FileProgress& progress, juce::String& reason)
     {
-        if (taken[index].isNotEmpty())
-        {
-            reason = taken[index];
-            return false;
-        }
         auto own = automation;   // placed at each file's own rate
-        return renderFile (options, fileFromArgument (options.inputPaths[index]), outputs[index], own, &progress, reason);
+        const bool ok = taken[index].isEmpty()
+                     && renderFile (options, fileFromArgument (options.inputPaths[index]), outputs[index], own, &progress, reason);
+        if (! ok)
+        {
+            if (taken[index].isNotEmpty())
+                reason = taken[index];
+            printWholeLine (std::cerr, ("brume2-render: error: " + options.inputPaths[index] + ": " + reason).toStdString());
+        }
+        return ok;
     };
-    auto reportFailure = [&] (const juce::String& path, const juce::String& reason)
-    {
-        printWholeLine (std::cerr, ("brume2-render: error: " + path + ": " + reason).toStdString());
-    };
-
     const int workers = options.jobs > 0 ? options.jobs : juce::jmax (1, juce::SystemStats::getNumCpus());
-    const auto outcomes = BatchRenderer::run (options.inputPaths, workers, options.showProgress,
-                                              [&] (int index, FileProgress& progress, juce::String& reason)
-                                              {
-                                                  const bool ok = renderOne (index, progress, reason);
-                                                  if (! ok)
-                                                      reportFailure (options.inputPaths[index], reason);
-                                                  return ok;
-                                              },
-                                              [] { return interrupted != 0; });
+    const auto outcomes = BatchRenderer::run (labels, workers, options.showProgress, renderOne, [] { return interrupted != 0; });
 
     juce::StringArray failures;
     for (size_t i = 0; i < outcomes.size(); ++i)
