@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <mutex>
 
 // The temporary file a write to `target` goes through before it is renamed over the target: in
 // the target's folder (so the rename stays on one file system), hidden, with a short name of its
@@ -13,7 +14,15 @@ inline constexpr const char* kTemporaryFilePrefix = ".brume-write-";
 
 inline std::unique_ptr<juce::TemporaryFile> temporaryFileFor (const juce::File& target)
 {
-    const auto name = kTemporaryFilePrefix + juce::String::toHexString (juce::Random::getSystemRandom().nextInt());
+    // JUCE's system Random is shared and unguarded: writers on several threads at once (a batch
+    // render's workers) could draw the same number, and so the same file.
+    static std::mutex randomLock;
+    int number = 0;
+    {
+        const std::lock_guard<std::mutex> hold (randomLock);
+        number = juce::Random::getSystemRandom().nextInt();
+    }
+    const auto name = kTemporaryFilePrefix + juce::String::toHexString (number);
     return std::make_unique<juce::TemporaryFile> (target, target.getParentDirectory().getNonexistentChildFile (name, ".tmp", false));
 }
 

@@ -115,7 +115,9 @@ TEST (PresetHeaderRules, OnlyRealPresetsAreListed)
         NotPresets::write (file, c.bytes);
         EXPECT_FALSE (store->isValidPresetFile (file));
         if (c.bytes.getSize() <= PresetFileFormat::maximumFileSize)
+        {
             EXPECT_EQ (store->parsePresetData (c.bytes.getData(), c.bytes.getSize()), nullptr);
+        }
     }
 
     write (file, NotPresets::genuineHeaderless());

@@ -3,9 +3,11 @@
 
 #include "AtomicAudioFileWriter.h"
 #include "Automation.h"
+#include "BatchRenderer.h"
 #include "ChannelStats.h"
 #include "DemoSignal.h"
 #include "HostedPlugin.h"
+#include "MessageThreadCall.h"
 #include "rules/ParameterText.h"
 #include "ProgressBar.h"
 #include "RenderOptions.h"
@@ -20,6 +22,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -27,12 +30,14 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <sstream>
 
 namespace
 {
 // Ctrl-C or a kill ends the render between two blocks, so the unfinished temporary file is
-// deleted rather than left beside the target.
-volatile std::sig_atomic_t interrupted = 0;
+// deleted rather than left beside the target. Atomic: every worker of a batch reads it.
+std::atomic<int> interrupted { 0 };
+static_assert (std::atomic<int>::is_always_lock_free, "set from a signal handler");
 constexpr int kInterruptedExitCode = 130;
 
 void onInterrupt (int) { interrupted = 1; }
@@ -256,24 +261,26 @@ juce::var jsonSummary (const RenderFacts& facts, const RenderedPlugin& plugin, c
 void printSummary (const RenderFacts& facts, const RenderedPlugin& plugin, const RenderMeasures& measures,
                    const RenderedPlugin::Values& startSettings, const Automation& automation, const RenderOptions& options)
 {
+    // Composed first and written whole: the renders of a batch finish on several threads.
     if (options.jsonSummary)
     {
-        std::cout << juce::JSON::toString (jsonSummary (facts, plugin, measures, startSettings, automation, options), true)
-                  << std::endl;
+        printWholeLine (std::cout, juce::JSON::toString (jsonSummary (facts, plugin, measures, startSettings, automation, options), true)
+                                       .toStdString());
         return;
     }
-    std::cout << facts.input.getFileName() << " -> " << facts.output.getFileName() << ": "
+    std::ostringstream line;
+    line << facts.input.getFileName() << " -> " << facts.output.getFileName() << ": "
               << juce::String (facts.rate, 0) << " Hz, " << juce::String ((double) facts.inputFrames / facts.rate, 2) << " s + "
               << juce::String ((double) facts.tailFrames / facts.rate, 3) << " s tail, "
               << facts.inputChannels << " -> " << facts.outputChannels << " ch, " << describeSampleFormat (facts)
               << ", " << plugin.formatName()
               << " | in: " << measures.input.describe() << " | out: " << measures.output.describe();
     if (measures.clippedSamples > 0)
-        std::cout << " | " << measures.clippedSamples << " samples clipped (peak "
+        line << " | " << measures.clippedSamples << " samples clipped (peak "
                   << decibelText (measures.peakBeforeConversion) << " dBFS before conversion)";
     if (facts.rate < kMinimumWorkingRate)
-        std::cout << " | note: " << lowRateNote();
-    std::cout << std::endl;
+        line << " | note: " << lowRateNote();
+    printWholeLine (std::cout, line.str());
 }
 
 // The input, checked: a readable WAV, AIFF or FLAC file of one or two channels with a sample rate.
@@ -334,10 +341,10 @@ juce::StringPairArray metadataToCarry (const juce::AudioFormatReader& reader, co
 
 // One pass of the input and the tail through the prepared plug-in, block by block, the automation
 // moving at block boundaries (a band silenced by --solo or --mute stays silent); `onBlock` gets
-// every processed block with the input it came from and may stop the pass. False with `error` set
-// when reading fails, the pass is interrupted or `onBlock` stops it.
+// every processed block with the input it came from and the position after it, and may stop the
+// pass. False with `error` set when reading fails, the pass is interrupted or `onBlock` stops it.
 using BlockHandler = std::function<bool (juce::AudioBuffer<float>& processed, int n,
-                                         const juce::AudioBuffer<float>& input, int fromFile)>;
+                                         const juce::AudioBuffer<float>& input, int fromFile, juce::int64 position)>;
 
 bool processPass (const RenderOptions& options, const RenderFacts& facts, juce::AudioFormatReader& reader,
                   RenderedPlugin& plugin, const Automation& automation, RenderedPlugin::Values values,
@@ -384,9 +391,9 @@ bool processPass (const RenderOptions& options, const RenderFacts& facts, juce::
                 block.copyFrom (ch, 0, inputBlock, ch, 0, fromFile);
         }
         plugin.process (block);
-        if (! onBlock (block, n, inputBlock, fromFile))
-            return false;
         position += n;
+        if (! onBlock (block, n, inputBlock, fromFile, position))
+            return false;
     }
     return true;
 }
@@ -397,18 +404,20 @@ bool processPass (const RenderOptions& options, const RenderFacts& facts, juce::
 // and nothing is written).
 bool renderBlocks (const RenderOptions& options, const RenderFacts& facts, juce::AudioFormatReader& reader,
                    RenderedPlugin& plugin, const Automation& automation, const RenderedPlugin::Values& values,
-                   AtomicAudioFileWriter& writer, RenderMeasures& measures, juce::String& error)
+                   AtomicAudioFileWriter& writer, RenderMeasures& measures, FileProgress* batchProgress, juce::String& error)
 {
     const auto total = facts.inputFrames + facts.tailFrames;
     std::unique_ptr<SampleQuantiser> quantiser;
     if (! facts.format.isFloat)
         quantiser = std::make_unique<SampleQuantiser> (facts.outputChannels, facts.format.bits, facts.dithered, options.blockSize);
-    ProgressBar progress (options.showProgress, facts.input.getFileName());
+    // In a batch the batch's progress line shows this file.
+    ProgressBar progress (options.showProgress && batchProgress == nullptr, facts.input.getFileName());
+    if (batchProgress != nullptr)
+        batchProgress->total = total;
     bool clipsRefused = false;
-    juce::int64 position = 0;
 
     const bool passed = processPass (options, facts, reader, plugin, automation, values,
-        [&] (juce::AudioBuffer<float>& block, int n, const juce::AudioBuffer<float>& input, int fromFile)
+        [&] (juce::AudioBuffer<float>& block, int n, const juce::AudioBuffer<float>& input, int fromFile, juce::int64 position)
         {
             if (fromFile > 0)
                 measures.input.add (input, fromFile);
@@ -431,8 +440,9 @@ bool renderBlocks (const RenderOptions& options, const RenderFacts& facts, juce:
                 if (! written)
                     return false;
             }
-            position += n;
             progress.update (position, total);
+            if (batchProgress != nullptr)
+                batchProgress->done = position;
             return true;
         }, error);
     if (! passed)
@@ -451,7 +461,8 @@ bool renderBlocks (const RenderOptions& options, const RenderFacts& facts, juce:
 }
 
 // The correlation of each band's output: the input rendered again, by a fresh instance, with that
-// band alone heard (sixteen more passes, writing no file).
+// band alone heard (sixteen more passes, writing no file). The instances are made, prepared and
+// deleted on the message thread, as for the render itself.
 bool measureBandCorrelations (const RenderOptions& options, const RenderFacts& facts, juce::AudioFormatReader& reader,
                               const Automation& automation, const RenderedPlugin::Values& startSettings,
                               std::array<double, kNumBands>& correlations, juce::String& error)
@@ -461,22 +472,29 @@ bool measureBandCorrelations (const RenderOptions& options, const RenderFacts& f
     for (int b = 0; b < kNumBands; ++b)
     {
         soloOptions.soloMask = MonitorSwitches::bit (b);
-        auto plugin = loadRenderedPlugin (chosenBundle (options), facts.rate, options.blockSize, error);
-        if (plugin == nullptr)
-            return false;
-        if (! plugin->setLayout (facts.inputChannels, facts.outputChannels))
-        {
-            error = "the plug-in refuses this layout";
-            return false;
-        }
         auto values = startSettings;
         silenceUnheardBands (values, soloOptions.soloMask, 0);
-        if (! plugin->setValues (values, error))
+        MessageThreadPlugin plugin;
+        bool ready = false;
+        callOnMessageThread ([&]
+        {
+            plugin.reset (loadRenderedPlugin (chosenBundle (options), facts.rate, options.blockSize, error).release());
+            if (plugin == nullptr)
+                return;
+            if (! plugin->setLayout (facts.inputChannels, facts.outputChannels))
+            {
+                error = "the plug-in refuses this layout";
+                return;
+            }
+            ready = plugin->setValues (values, error);
+            if (ready)
+                plugin->prepare (facts.rate, options.blockSize);
+        });
+        if (! ready)
             return false;
-        plugin->prepare (facts.rate, options.blockSize);
         double lr = 0.0, ll = 0.0, rr = 0.0;
         const bool passed = processPass (soloOptions, facts, reader, *plugin, automation, values,
-            [&] (juce::AudioBuffer<float>& block, int n, const juce::AudioBuffer<float>&, int)
+            [&] (juce::AudioBuffer<float>& block, int n, const juce::AudioBuffer<float>&, int, juce::int64)
             {
                 const float* l = block.getReadPointer (0);
                 const float* r = block.getReadPointer (1);
@@ -488,7 +506,7 @@ bool measureBandCorrelations (const RenderOptions& options, const RenderFacts& f
                 }
                 return true;
             }, error);
-        plugin->release();
+        callOnMessageThread ([&] { plugin->release(); });
         if (! passed)
             return false;
         correlations[(size_t) b] = ll > 0.0 && rr > 0.0 ? lr / std::sqrt (ll * rr) : 0.0;
@@ -496,9 +514,10 @@ bool measureBandCorrelations (const RenderOptions& options, const RenderFacts& f
     return true;
 }
 
-// Renders one file; false with the reason in `error`.
+// Renders one file; false with the reason in `error`. `batchProgress`: where a batch's worker
+// reports how far it is, else null.
 bool renderFile (const RenderOptions& options, const juce::File& input, const juce::File& output,
-                 Automation& automation, juce::String& error)
+                 Automation& automation, FileProgress* batchProgress, juce::String& error)
 {
     auto reader = openInput (input, output, error);
     if (reader == nullptr)
@@ -521,33 +540,38 @@ bool renderFile (const RenderOptions& options, const juce::File& input, const ju
     facts.format = chooseSampleFormat (options, *reader, *outputFormat);
     facts.dithered = ! facts.format.isFloat && facts.format.bits == 16 && options.dither;
 
-    auto loaded = loadRenderedPlugin (chosenBundle (options), facts.rate, options.blockSize, error);
-    if (loaded == nullptr)
+    // Created, set up, prepared, released and deleted on the message thread, where JUCE's VST3
+    // hosting expects it; only the blocks are processed on a batch's worker thread.
+    automation.setSampleRate (facts.rate);
+    MessageThreadPlugin loaded;
+    RenderedPlugin::Values values {}, startSettings {};
+    bool ready = false;
+    callOnMessageThread ([&]
+    {
+        loaded.reset (loadRenderedPlugin (chosenBundle (options), facts.rate, options.blockSize, error).release());
+        if (loaded == nullptr)
+            return;
+        if (! loaded->setLayout (facts.inputChannels, facts.outputChannels))
+        {
+            error = juce::String ("the plug-in refuses ") + (facts.inputChannels == 1 ? "mono" : "stereo") + " in, "
+                  + (facts.outputChannels == 1 ? "mono" : "stereo") + " out"
+                  + (options.monoOutput ? ": it renders stereo only (mono input is rendered to stereo)" : "");
+            return;
+        }
+        ready = startValues (*loaded, options, automation, values, error);
+        startSettings = values;
+        silenceUnheardBands (values, options.soloMask, options.muteMask);
+        ready = ready && loaded->setValues (values, error);
+    });
+    if (! ready)
         return false;
     auto& plugin = *loaded;
-
-    if (! plugin.setLayout (facts.inputChannels, facts.outputChannels))
-    {
-        error = juce::String ("the plug-in refuses ") + (facts.inputChannels == 1 ? "mono" : "stereo") + " in, "
-              + (facts.outputChannels == 1 ? "mono" : "stereo") + " out"
-              + (options.monoOutput ? ": it renders stereo only (mono input is rendered to stereo)" : "");
-        return false;
-    }
-
-    automation.setSampleRate (facts.rate);
-    RenderedPlugin::Values values {};
-    if (! startValues (plugin, options, automation, values, error))
-        return false;
-    const auto startSettings = values;
-    silenceUnheardBands (values, options.soloMask, options.muteMask);
-    if (! plugin.setValues (values, error))
-        return false;
 
     AtomicAudioFileWriter::removeStaleTemporaryFiles (output.getParentDirectory());
     if (! writer.open (output, facts.rate, facts.outputChannels, facts.format, metadataToCarry (*reader, *outputFormat), error))
         return false;
 
-    plugin.prepare (facts.rate, options.blockSize);
+    callOnMessageThread ([&] { plugin.prepare (facts.rate, options.blockSize); });
 
     // The tail: what the plug-in reports unless --tail says otherwise.
     const double tailSeconds = options.tailSeconds >= 0.0 ? options.tailSeconds : plugin.tailSeconds();
@@ -555,9 +579,9 @@ bool renderFile (const RenderOptions& options, const juce::File& input, const ju
     facts.tailFrames = (juce::int64) std::llround (tailSeconds * facts.rate);
 
     RenderMeasures measures (facts.inputChannels, facts.outputChannels, facts.rate, options.blockSize);
-    if (! renderBlocks (options, facts, *reader, plugin, automation, values, writer, measures, error))
+    if (! renderBlocks (options, facts, *reader, plugin, automation, values, writer, measures, batchProgress, error))
         return false;
-    plugin.release();
+    callOnMessageThread ([&] { plugin.release(); });
 
     if (! writer.commit (error))
         return false;
@@ -577,7 +601,8 @@ int render (const RenderOptions& options)
 
     if (options.outputFolder.isEmpty())
     {
-        if (! renderFile (options, fileFromArgument (options.inputPaths[0]), fileFromArgument (options.outputPath), automation, error))
+        if (! renderFile (options, fileFromArgument (options.inputPaths[0]), fileFromArgument (options.outputPath), automation,
+                          nullptr, error))
             return fail (error, interrupted != 0 ? kInterruptedExitCode : 1);
         return 0;
     }
@@ -587,31 +612,46 @@ int render (const RenderOptions& options)
     if (! folder.isDirectory() && ! folder.createDirectory())
         return fail ("cannot create the output folder " + folder.getFullPathName());
 
-    juce::StringArray failures;
-    juce::Array<juce::File> written;
+    // Each output named up front: a second input of the same name is refused, whichever
+    // renders first.
+    juce::Array<juce::File> outputs;
+    juce::StringArray taken, labels;
     for (const auto& path : options.inputPaths)
     {
-        if (interrupted != 0)
-        {
-            failures.add (path + ": not rendered (interrupted)");
-            continue;
-        }
         const auto input = fileFromArgument (path);
         const auto output = folder.getChildFile (options.outputExtension.isEmpty()
                                                      ? input.getFileName()
                                                      : input.getFileNameWithoutExtension() + options.outputExtension);
-        bool ok = false;
-        if (written.contains (output))
-            error = "another input has the same name; its output " + output.getFullPathName() + " is taken";
-        else
-            ok = renderFile (options, input, output, automation, error);
-        if (ok)
-            written.add (output);
-        else
+        taken.add (outputs.contains (output) ? "another input has the same name; its output " + output.getFullPathName() + " is taken"
+                                             : juce::String());
+        outputs.add (output);
+        labels.add (input.getFileName());
+    }
+
+    auto renderOne = [&] (int index, FileProgress& progress, juce::String& reason)
+    {
+        auto own = automation;   // placed at each file's own rate
+        const bool ok = taken[index].isEmpty()
+                     && renderFile (options, fileFromArgument (options.inputPaths[index]), outputs[index], own, &progress, reason);
+        if (! ok)
         {
-            std::cerr << "brume2-render: error: " << path << ": " << error << std::endl;
-            failures.add (path + ": " + error);
+            if (taken[index].isNotEmpty())
+                reason = taken[index];
+            printWholeLine (std::cerr, ("brume2-render: error: " + options.inputPaths[index] + ": " + reason).toStdString());
         }
+        return ok;
+    };
+    const int workers = options.jobs > 0 ? options.jobs : juce::jmax (1, juce::SystemStats::getNumCpus());
+    const auto outcomes = BatchRenderer::run (labels, workers, options.showProgress, renderOne, [] { return interrupted != 0; });
+
+    juce::StringArray failures;
+    for (size_t i = 0; i < outcomes.size(); ++i)
+    {
+        const auto& path = options.inputPaths[(int) i];
+        if (! outcomes[i].started)
+            failures.add (path + ": not rendered (interrupted)");
+        else if (! outcomes[i].rendered)
+            failures.add (path + ": " + outcomes[i].error);
     }
     if (failures.isEmpty())
         return 0;

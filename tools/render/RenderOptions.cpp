@@ -23,6 +23,8 @@ const char* const kRenderUsage =
     "                      of ~/.vst3, <prefix>/lib/vst3 beside this program, /usr/local/lib/vst3,\n"
     "                      /usr/lib/vst3)\n"
     "  -o FOLDER           render every INPUT into FOLDER under its own file name\n"
+    "  -j, --jobs N        with -o: render N files at once, each on its own thread with its own\n"
+    "                      plug-in instance (default: one per core); the outputs are the same\n"
     "  --format wav|aiff|flac  with -o: the outputs' format (default: each input's)\n"
     "  --preset FILE       apply a .brumepreset file before any --set\n"
     "  --set \"NAME=VALUE\"  set a parameter by name (repeatable); VALUE normalised 0 to 1 or in\n"
@@ -61,6 +63,16 @@ bool parseNumber (const juce::String& text, double& result)
     result = std::strtod (utf8.c_str(), &end);
     return errno == 0 && end != nullptr && *end == '\0' && std::isfinite (result);
 }
+
+bool parseWholeNumber (const juce::String& text, int lowest, int highest, int& result)
+{
+    double number = 0.0;
+    if (! parseNumber (text, number) || number != std::floor (number) || number < lowest || number > highest)
+        return false;
+    result = (int) number;
+    return true;
+}
+
 // "2,6,12": band numbers from 1 to 16, as bits (band 1 is bit 0).
 bool parseBandList (const juce::String& text, std::uint32_t& mask)
 {
@@ -69,10 +81,10 @@ bool parseBandList (const juce::String& text, std::uint32_t& mask)
         return false;
     for (const auto& item : items)
     {
-        double band = 0.0;
-        if (! parseNumber (item, band) || band != std::floor (band) || band < 1 || band > kNumBands)
+        int band = 0;
+        if (! parseWholeNumber (item, 1, kNumBands, band))
             return false;
-        mask |= std::uint32_t { 1 } << ((int) band - 1);
+        mask |= std::uint32_t { 1 } << (band - 1);
     }
     return true;
 }
@@ -181,16 +193,28 @@ OptionResult parseOption (const juce::StringArray& arguments, int& i, RenderOpti
     }
     else if (argument == "--json")
         options.jsonSummary = true;
+    else if (argument == "--jobs" || argument.startsWith ("-j"))
+    {
+        // "-j4" as well as "-j 4", as make takes it.
+        const juce::String name = argument == "--jobs" ? "--jobs" : "-j";
+        if (argument.length() > 2 && name == "-j")
+            value = argument.substring (2);
+        else if (! takeValue (value))
+            return OptionResult::failed;
+        if (! parseWholeNumber (value, 1, 1024, options.jobs))
+        {
+            error = name + " needs a whole number of files to render at once, from 1 to 1024, got \"" + value + "\"";
+            return OptionResult::failed;
+        }
+    }
     else if (argument == "--block")
     {
         if (! takeValue (value)) return OptionResult::failed;
-        double number = 0.0;
-        if (! parseNumber (value, number) || number != std::floor (number) || number < 1 || number > 65536)
+        if (! parseWholeNumber (value, 1, 65536, options.blockSize))
         {
             error = "--block needs a whole number of samples from 1 to 65536, got \"" + value + "\"";
             return OptionResult::failed;
         }
-        options.blockSize = (int) number;
     }
     else if (argument == "--bits")
     {

@@ -17,6 +17,7 @@ struct RenderOptions
     juce::StringArray inputPaths;         // one INPUT with an OUTPUT, or any number with -o
     juce::String outputPath;              // the OUTPUT file when no -o was given
     juce::String outputFolder;            // -o DIR: each output is named after its input
+    int jobs = 0;                         // -j/--jobs with -o: worker threads; 0: one per core
     juce::String outputExtension;         // --format with -o: ".wav", ".aiff" or ".flac"; empty: the input's
     juce::String automationPath;          // --automation FILE.json: keyframes
     double tailSeconds = -1.0;            // --tail; negative: the tail the plug-in reports
