@@ -164,19 +164,21 @@ void VUMeters::paint (juce::Graphics& g)
     }
 
     g.setColour (Palette::meterDashes);
-    g.fillPath (dashedLines);
+    for (const auto& line : dashedLines)
+        if (g.clipRegionIntersects (line.getBounds().getSmallestIntegerContainer().expanded (1)))
+            g.fillPath (line);
 }
 
 void VUMeters::rebuildDashedLines()
 {
     // The dashed column lines as Graphics::drawDashedLine draws them (2 on, 2 off, one pixel
-    // wide), dash by dash at the same positions, gathered into one path that paint fills at once.
+    // wide), dash by dash at the same positions, gathered into one path per line.
     const float w = (float) getWidth();
     const float h = (float) getHeight();
     const float columnWidth = w * kBandColumnFraction;
-    dashedLines.clear();
-    auto addDashes = [this] (juce::Line<float> line)
+    auto addDashes = [] (juce::Path& dashes, juce::Line<float> line)
     {
+        dashes.clear();
         const juce::Point<double> delta ((line.getEnd() - line.getStart()).toDouble());
         const double length = delta.getDistanceFromOrigin();
         if (length < 0.1)
@@ -188,14 +190,14 @@ void VUMeters::rebuildDashedLines()
             const double from = alpha;
             alpha += 2.0 * onePixel;
             if (on)
-                dashedLines.addLineSegment ({ line.getStart() + (delta * from).toFloat(),
-                                              line.getStart() + (delta * std::min (1.0, alpha)).toFloat() }, 1.0f);
+                dashes.addLineSegment ({ line.getStart() + (delta * from).toFloat(),
+                                   line.getStart() + (delta * std::min (1.0, alpha)).toFloat() }, 1.0f);
         }
     };
     for (int j = 0; j < kNumBands; ++j)
     {
         const float x = (float) j * columnWidth;
-        addDashes ({ x, 0.0f, x, h });
+        addDashes (dashedLines[(size_t) j], { x, 0.0f, x, h });
     }
-    addDashes ({ w - 1.0f, 0.0f, w - 1.0f, h });
+    addDashes (dashedLines.back(), { w - 1.0f, 0.0f, w - 1.0f, h });
 }
