@@ -325,10 +325,11 @@ void Brume2AudioProcessorEditor::paint (juce::Graphics& g)
     // The context's scale is zoom times display scale, whichever display the window is on.
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     useDoubleResolution (wantsDoubleResolution (scale, 1.0));
+    tabSelector.setInactivePagesScale (scale);
 
     // Everything drawn here stands still while the meters move above it: composed once into a
     // picture at the screen's pixel scale, so that a repaint under the meters is one copy.
-    const BackgroundKey key { scale, getWidth(), getHeight(), currentPage(), doubleResolution };
+    const BackgroundKey key { scale, getWidth(), getHeight(), currentPage(), tabSelector.getBackdropVersion(), doubleResolution };
     if (! composedBackground.isValid() || ! (key == composedBackgroundKey))
     {
         const int width = juce::jmax (1, juce::roundToInt ((float) getWidth() * scale));
@@ -339,6 +340,8 @@ void Brume2AudioProcessorEditor::paint (juce::Graphics& g)
         picture.addTransform (juce::AffineTransform::scale ((float) width / (float) juce::jmax (1, getWidth()),
                                                             (float) height / (float) juce::jmax (1, getHeight())));
         paintBackground (picture);
+        picture.setOrigin (tabSelector.getPosition());
+        tabSelector.paintBackdrop (picture);
         composedBackgroundKey = key;
     }
     g.drawImage (composedBackground, getLocalBounds().toFloat());

@@ -168,16 +168,18 @@ private:
     std::array<juce::Image, 5> frequencyLabelImages;
     std::array<std::array<juce::Image, kScaleTicks>, kNumPages> scaleLabelImages;
     juce::Image logoImage, backgroundImage, topBarImage;
-    // The window's still layers at the screen's pixel scale, and what they were composed for:
+    // The window's still layers (its own and the tab selector's backdrop) at the screen's pixel
+    // scale, and what they were composed for:
     // paint composes them again when any of it changes.
     struct BackgroundKey
     {
         float scale;
-        int width, height, page;
+        int width, height, page, backdropVersion;
         bool doubleResolution;
         bool operator== (const BackgroundKey& o) const noexcept
         {
-            return scale == o.scale && width == o.width && height == o.height && page == o.page && doubleResolution == o.doubleResolution;
+            return scale == o.scale && width == o.width && height == o.height && page == o.page
+                   && backdropVersion == o.backdropVersion && doubleResolution == o.doubleResolution;
         }
     };
     juce::Image composedBackground;
