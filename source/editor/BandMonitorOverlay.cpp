@@ -28,20 +28,26 @@ void BandMonitorOverlay::loadArtwork (bool doubleResolution)
 
 void BandMonitorOverlay::update (const MonitorSwitches& switches, const BandMeters& meters)
 {
-    bool changed = switches.getSoloMask() != solo || switches.getMuteMask() != mute;
+    const bool switched = switches.getSoloMask() != solo || switches.getMuteMask() != mute;
     solo = switches.getSoloMask();
     mute = switches.getMuteMask();
+    juce::Rectangle<float> dirty;
+    const float perUnit = 0.5f * gaugeBounds (0).getWidth();   // editor units per unit of correlation
     for (int b = 0; b < kNumBands; ++b)
     {
-        const float c = meters.correlation[(size_t) BandMeters::elementForBand (b)].load (std::memory_order_relaxed);
-        if (std::abs (c - correlation[(size_t) b]) >= 0.005f)
-        {
-            correlation[(size_t) b] = c;
-            changed = true;
-        }
+        const auto i = (size_t) b;
+        correlation[i] = meters.correlation[(size_t) BandMeters::elementForBand (b)].load (std::memory_order_relaxed);
+        const float c = correlation[i];
+        if (std::abs (c - shown[i]) * perUnit < kVisibleMove && MonitorColours::forCorrelation (c) == MonitorColours::forCorrelation (shown[i]))
+            continue;
+        dirty = dirty.isEmpty() ? barBounds (b, shown[i]) : dirty.getUnion (barBounds (b, shown[i]));
+        dirty = dirty.getUnion (barBounds (b, c));
+        shown[i] = c;
     }
-    if (changed)
+    if (switched)
         repaint();
+    else if (! dirty.isEmpty())
+        repaint (dirty.expanded (1.0f).getSmallestIntegerContainer());   // one strip: see VUMeters::update
 }
 
 juce::Rectangle<float> BandMonitorOverlay::gaugeBounds (int band) const
@@ -49,6 +55,13 @@ juce::Rectangle<float> BandMonitorOverlay::gaugeBounds (int band) const
     const float column = (float) getWidth() / (float) kNumBands;
     return { (float) band * column + kGaugeInset, (float) getHeight() - kGaugeFromBottom - 2.0f,
              column - 2.0f * kGaugeInset, 4.0f };
+}
+
+juce::Rectangle<float> BandMonitorOverlay::barBounds (int band, float c) const
+{
+    const auto gauge = gaugeBounds (band);
+    const float at = gauge.getX() + (c + 1.0f) * 0.5f * gauge.getWidth();
+    return { at - 1.5f, gauge.getY() - 1.0f, 3.0f, gauge.getHeight() + 2.0f };
 }
 
 juce::Rectangle<float> BandMonitorOverlay::markBounds (int band, bool forSolo) const
@@ -65,6 +78,8 @@ void BandMonitorOverlay::paint (juce::Graphics& g)
     for (int b = 0; b < kNumBands; ++b)
     {
         const float x = (float) b * column;
+        if (! g.clipRegionIntersects (juce::Rectangle<float> (x, 0.0f, column + 1.0f, h).getSmallestIntegerContainer()))
+            continue;   // a repaint of a few gauges draws only their columns
         if (! MonitorSwitches::isHeard (b, solo, mute))
         {
             g.setColour (MonitorColours::silentWash);
@@ -81,9 +96,8 @@ void BandMonitorOverlay::paint (juce::Graphics& g)
         g.setColour (MonitorColours::ink.withAlpha (0.28f));
         g.fillRect (gauge.withHeight (1.0f).withY (gauge.getCentreY()));
         g.fillRect (juce::Rectangle<float> (gauge.getCentreX() - 0.5f, gauge.getY(), 1.0f, gauge.getHeight()));
-        const float c = correlation[(size_t) b];
-        const float at = gauge.getX() + (c + 1.0f) * 0.5f * gauge.getWidth();
+        const float c = shown[(size_t) b];
         g.setColour (MonitorColours::forCorrelation (c));
-        g.fillRect (juce::Rectangle<float> (at - 1.5f, gauge.getY() - 1.0f, 3.0f, gauge.getHeight() + 2.0f));
+        g.fillRect (barBounds (b, c));
     }
 }

@@ -24,22 +24,30 @@ public:
 
     void loadArtwork (bool doubleResolution);
 
-    // Every editor tick: reads the switches and the band correlations, repaints on a change.
+    // Every editor tick: reads the switches and the band correlations. A change of the switches
+    // repaints the overlay; a correlation repaints only the gauges whose bar moved visibly (or
+    // changed colour), nothing while the correlations hold still.
     void update (const MonitorSwitches& switches, const BandMeters& meters);
 
     float getCorrelation (int band) const noexcept { return correlation[(size_t) band]; }
+    // What the gauge shows: the correlation as of the last visible move.
+    float getShownCorrelation (int band) const noexcept { return shown[(size_t) band]; }
+    // The smallest move of a gauge's bar that is drawn, in editor units.
+    static constexpr float kVisibleMove = 0.25f;
     std::uint32_t getSoloMask() const noexcept { return solo; }
     std::uint32_t getMuteMask() const noexcept { return mute; }
 
     // The band column's gauge, in overlay coordinates (for tests and the layout check).
     juce::Rectangle<float> gaugeBounds (int band) const;
     juce::Rectangle<float> markBounds (int band, bool forSolo) const;
+    // The gauge's bar for a correlation, in overlay coordinates.
+    juce::Rectangle<float> barBounds (int band, float c) const;
 
     void paint (juce::Graphics&) override;
 
 private:
     std::uint32_t solo = 0, mute = 0;
-    std::array<float, kNumBands> correlation {};
+    std::array<float, kNumBands> correlation {}, shown {};
     juce::Image soloMark, muteMark;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BandMonitorOverlay)

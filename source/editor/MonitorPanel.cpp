@@ -99,7 +99,7 @@ void MonitorPanel::Banner::paint (juce::Graphics& g)
     if (picture.isValid())
         g.drawImage (picture, getLocalBounds().toFloat());
     g.setColour (juce::Colours::white);
-    g.setFont (juce::Font (robotoTypeface()).withHeight (10.5f).boldened());
+    g.setFont (font);
     g.drawFittedText (text, getLocalBounds().withTrimmedLeft (8).withTrimmedRight (18), juce::Justification::centred, 1, 0.8f);
 }
 
@@ -118,8 +118,10 @@ std::unique_ptr<juce::AccessibilityHandler> MonitorPanel::Banner::createAccessib
 
 void MonitorPanel::CorrelationMeter::setValue (float c)
 {
+    // The figure has two decimals (the marker moves less than half a pixel within one of them).
     c = juce::jlimit (-1.0f, 1.0f, c);
-    if (std::abs (c - value) < 0.002f)
+    if (MonitorColours::correlationText (c) == MonitorColours::correlationText (value)
+        && MonitorColours::forCorrelation (c) == MonitorColours::forCorrelation (value))
         return;
     value = c;
     setTooltip ("Output correlation " + MonitorColours::correlationText (value)
@@ -138,7 +140,7 @@ void MonitorPanel::CorrelationMeter::paint (juce::Graphics& g)
     g.setColour (colour);
     g.fillRoundedRectangle (x - 1.5f, h * 0.5f - 5.0f, 3.0f, 10.0f, 1.0f);
 
-    g.setFont (juce::Font (robotoTypeface()).withHeight (10.5f));
+    g.setFont (font);
     g.drawText (MonitorColours::correlationText (value),
                 juce::Rectangle<float> ((float) kScaleWidth + 2.0f, 0.0f, (float) getWidth() - kScaleWidth - 2.0f, h),
                 juce::Justification::centredLeft, false);

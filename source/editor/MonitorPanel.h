@@ -2,6 +2,7 @@
 
 #include "dsp/MonitorSwitches.h"
 #include "editor/Palette.h"
+#include "editor/SharedFonts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -64,6 +65,7 @@ public:
     private:
         MonitorSwitches& switches;
         juce::String text;
+        const juce::Font font { SharedFonts::fontOr (&SharedFonts::bannerFont, 10.5f) };
     };
 
     class CorrelationMeter : public juce::Component, public juce::SettableTooltipClient
@@ -73,6 +75,7 @@ public:
         static constexpr float kTrackX = 31.0f, kTrackWidth = 92.0f;
         static constexpr int kScaleWidth = 126;
 
+        // Repaints only when what is shown changes: the figure, or the marker's colour.
         void setValue (float c);
         float getValue() const noexcept { return value; }
         juce::Image scale;
@@ -80,6 +83,7 @@ public:
 
     private:
         float value = 0.0f;
+        const juce::Font font { SharedFonts::fontOr (&SharedFonts::monitorFont, 10.5f) };
     };
 
     Banner& getBanner() noexcept { return banner; }

@@ -195,6 +195,7 @@ Brume2AudioProcessorEditor::Brume2AudioProcessorEditor (Brume2AudioProcessor& p)
     };
 
     setWantsKeyboardFocus (true);
+    setOpaque (true);   // paint covers every pixel: nothing behind the editor is drawn again
     describeControls();
 
     // One tick now so nothing shows stale values before the first timer period.
@@ -322,8 +323,32 @@ juce::String Brume2AudioProcessorEditor::Tooltips::getTipFor (juce::Component& c
 void Brume2AudioProcessorEditor::paint (juce::Graphics& g)
 {
     // The context's scale is zoom times display scale, whichever display the window is on.
-    useDoubleResolution (wantsDoubleResolution (g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0));
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    useDoubleResolution (wantsDoubleResolution (scale, 1.0));
+    tabSelector.setInactivePagesScale (scale);
 
+    // Everything drawn here stands still while the meters move above it: composed once into a
+    // picture at the screen's pixel scale, so that a repaint under the meters is one copy.
+    const BackgroundKey key { scale, getWidth(), getHeight(), currentPage(), tabSelector.getBackdropVersion(), doubleResolution };
+    if (! composedBackground.isValid() || ! (key == composedBackgroundKey))
+    {
+        const int width = juce::jmax (1, juce::roundToInt ((float) getWidth() * scale));
+        const int height = juce::jmax (1, juce::roundToInt ((float) getHeight() * scale));
+        if (composedBackground.getWidth() != width || composedBackground.getHeight() != height)
+            composedBackground = juce::Image (juce::Image::RGB, width, height, false);
+        juce::Graphics picture (composedBackground);
+        picture.addTransform (juce::AffineTransform::scale ((float) width / (float) juce::jmax (1, getWidth()),
+                                                            (float) height / (float) juce::jmax (1, getHeight())));
+        paintBackground (picture);
+        picture.setOrigin (tabSelector.getPosition());
+        tabSelector.paintBackdrop (picture);
+        composedBackgroundKey = key;
+    }
+    g.drawImage (composedBackground, getLocalBounds().toFloat());
+}
+
+void Brume2AudioProcessorEditor::paintBackground (juce::Graphics& g) const
+{
     const float w = (float) getWidth();
     const float h = (float) getHeight();
 
@@ -356,7 +381,7 @@ void Brume2AudioProcessorEditor::paint (juce::Graphics& g)
     // The page's name above its bands: the pages differ by more than their colour.
     g.setColour (Palette::labelText);
     g.setFont (SharedFonts::fontOr (&SharedFonts::titleFont, 11.0f));
-    g.drawText (kPageTexts[(size_t) currentPage()].title, pageTitleBounds(), juce::Justification::centredLeft, false);
+    g.drawText (kPageTexts[page].title, pageTitleBounds(), juce::Justification::centredLeft, false);
 }
 
 juce::Rectangle<int> Brume2AudioProcessorEditor::pageTitleBounds() const

@@ -141,6 +141,7 @@ public:
 
 private:
     void loadArtwork();
+    void paintBackground (juce::Graphics&) const;   // what paint composes into composedBackground
     juce::Rectangle<int> bandArea() const;   // the pages' bounds in the editor
     void describeControls();
     int currentPage() const;   // editorPage limited to the four pages: a foreign state block can carry anything
@@ -167,6 +168,22 @@ private:
     std::array<juce::Image, 5> frequencyLabelImages;
     std::array<std::array<juce::Image, kScaleTicks>, kNumPages> scaleLabelImages;
     juce::Image logoImage, backgroundImage, topBarImage;
+    // The window's still layers (its own and the tab selector's backdrop) at the screen's pixel
+    // scale, and what they were composed for:
+    // paint composes them again when any of it changes.
+    struct BackgroundKey
+    {
+        float scale;
+        int width, height, page, backdropVersion;
+        bool doubleResolution;
+        bool operator== (const BackgroundKey& o) const noexcept
+        {
+            return scale == o.scale && width == o.width && height == o.height && page == o.page
+                   && backdropVersion == o.backdropVersion && doubleResolution == o.doubleResolution;
+        }
+    };
+    juce::Image composedBackground;
+    BackgroundKey composedBackgroundKey {};
     juce::Label versionLabel;
     ABSwitch abSwitch;
     PresetManagerController presetController;   // owns the preset view and its bar

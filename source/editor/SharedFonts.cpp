@@ -18,7 +18,8 @@ void SharedFonts::retain()
         const auto typeface = robotoTypeface();
         const juce::Font roboto (typeface);
         record.reset (new SharedFonts { typeface, roboto.withHeight (12.0f), roboto.withHeight (10.0f),
-                                        roboto.withHeight (11.0f).withExtraKerningFactor (0.12f), roboto.withHeight (13.0f) });
+                                        roboto.withHeight (11.0f).withExtraKerningFactor (0.12f), roboto.withHeight (13.0f),
+                                        roboto.withHeight (10.5f), roboto.withHeight (10.5f).boldened() });
     }
 }
 

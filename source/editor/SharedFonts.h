@@ -12,6 +12,8 @@ struct SharedFonts
     juce::Font labelFont;         // the version label, height 10
     juce::Font titleFont;         // the page title over the bands, height 11, spaced
     juce::Font menuFont;          // the zoom list, height 13
+    juce::Font monitorFont;       // the correlation figures, height 10.5
+    juce::Font bannerFont;        // the monitoring banner, height 10.5, bold
 
     static void retain();
     static void release();

@@ -149,6 +149,7 @@ void TabSelector::renderInactivePages()
     else
         inactivePagesImage.clear (inactivePagesImage.getBounds());
 
+    ++backdropVersion;
     juce::Graphics g (inactivePagesImage);
     g.addTransform (juce::AffineTransform::scale ((float) width / (float) juce::jmax (1, area.getWidth()),
                                                   (float) height / (float) juce::jmax (1, area.getHeight())));
@@ -157,10 +158,8 @@ void TabSelector::renderInactivePages()
             pages[(size_t) tab]->drawBands (g, area.getWidth(), area.getHeight());
 }
 
-void TabSelector::paint (juce::Graphics& g)
+void TabSelector::paintBackdrop (juce::Graphics& g) const
 {
-    setInactivePagesScale (g.getInternalContext().getPhysicalPixelScaleFactor());
-
     const int w = getWidth();
     const int h = getHeight();
     g.setColour (Palette::guideLine);

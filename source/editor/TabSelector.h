@@ -13,7 +13,9 @@ public:
 };
 
 // The strip of picture tabs above the band area and the band area itself: the selected page is
-// a child, the others are drawn faintly from a cached picture behind it.
+// a child, the others are drawn faintly from a cached picture behind it. That backdrop stands
+// still while the meters move over it, so the owner composes it into its own background picture
+// (paintBackdrop) and the selector paints nothing itself.
 class TabSelector : public juce::Component,
                     public TabButtonDelegate
 {
@@ -78,12 +80,18 @@ public:
     void tabButtonClicked (int index) override;
     void renderInactivePages();
 
-    void paint (juce::Graphics&) override;
+    // The other pages' outlines and the guide lines, in the selector's coordinates; the owner
+    // paints them under the selector at the scale of setInactivePagesScale.
+    void paintBackdrop (juce::Graphics&) const;
+    // Counts the changes of what paintBackdrop draws.
+    int getBackdropVersion() const noexcept { return backdropVersion; }
+
     void resized() override;
 
 private:
     juce::Image inactivePagesImage;
     float inactivePagesScale = 1.0f;   // screen pixels per editor unit the image is drawn for
+    int backdropVersion = 0;
     Delegate* delegate = nullptr;            // not owned: the editor
     int tabCount = 0;
     std::array<Sliders*, kMaxTabs> pages {}; // not owned: the editor's pages

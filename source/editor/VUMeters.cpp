@@ -51,7 +51,8 @@ void VUMeters::update (BandEngine& engine)
     const auto next = geometryOfShownValues();
     const float h = (float) getHeight();
     const float middle = h * 0.5f;
-    juce::RectangleList<float> dirty;
+    juce::Rectangle<float> upperDirty, lowerDirty;   // the contour above and below the centre line
+    std::array<juce::Rectangle<int>, kNumBands> barDirty {};
     for (int i = 0; i < kNumBands; ++i)
     {
         const auto b = (size_t) i;
@@ -68,24 +69,31 @@ void VUMeters::update (BandEngine& engine)
                 leastBelow = std::min (leastBelow, drawn.down[(size_t) j]);
             }
             const float left = contourX (before) - 2.0f, right = contourX (after) + 2.0f;
-            dirty.add (juce::Rectangle<float>::leftTopRightBottom (left, middle - reach - 2.0f, right, middle - least + 2.0f));
-            dirty.add (juce::Rectangle<float>::leftTopRightBottom (left, middle + leastBelow - 2.0f, right, middle + reachBelow + 2.0f));
+            const auto unite = [] (juce::Rectangle<float>& strip, juce::Rectangle<float> r) { strip = strip.isEmpty() ? r : strip.getUnion (r); };
+            unite (upperDirty, juce::Rectangle<float>::leftTopRightBottom (left, middle - reach - 2.0f, right, middle - least + 2.0f));
+            unite (lowerDirty, juce::Rectangle<float>::leftTopRightBottom (left, middle + leastBelow - 2.0f, right, middle + reachBelow + 2.0f));
             drawn.up[b] = next.up[b];
             drawn.down[b] = next.down[b];
         }
         if (std::abs (next.top[b] - drawn.top[b]) >= kVisible)
         {
             const float x = ((float) i + 0.5f) * (float) getWidth() * kBandColumnFraction;
-            dirty.add (juce::Rectangle<float>::leftTopRightBottom (std::floor (x - 1.0f) - 1.0f, std::min (next.top[b], drawn.top[b]) - 2.0f,
-                                                                   std::floor (x) + 2.0f, std::max (next.top[b], drawn.top[b]) + 2.0f));
+            barDirty[b] = juce::Rectangle<float>::leftTopRightBottom (std::floor (x - 1.0f) - 1.0f, std::min (next.top[b], drawn.top[b]) - 2.0f,
+                                                                      std::floor (x) + 2.0f, std::max (next.top[b], drawn.top[b]) + 2.0f)
+                              .getSmallestIntegerContainer();
             drawn.top[b] = next.top[b];
         }
     }
-    if (dirty.isEmpty())
-        return;
-    rebuildContour();
-    // One rectangle around all of it: each separate one would paint everything under it again.
-    repaint (dirty.getBounds().getSmallestIntegerContainer());
+    // The contour's two strips and each bar's top as rectangles of their own: the window paints
+    // all of them in one pass, touching only the pixels inside them.
+    if (! upperDirty.isEmpty() || ! lowerDirty.isEmpty())
+        rebuildContour();
+    for (const auto& strip : { upperDirty, lowerDirty })
+        if (! strip.isEmpty())
+            repaint (strip.getSmallestIntegerContainer());
+    for (const auto& bar : barDirty)
+        if (! bar.isEmpty())
+            repaint (bar);
 }
 
 VUMeters::Geometry VUMeters::geometryOfShownValues() const
@@ -164,19 +172,21 @@ void VUMeters::paint (juce::Graphics& g)
     }
 
     g.setColour (Palette::meterDashes);
-    g.fillPath (dashedLines);
+    for (const auto& line : dashedLines)
+        if (g.clipRegionIntersects (line.getBounds().getSmallestIntegerContainer().expanded (1)))
+            g.fillPath (line);
 }
 
 void VUMeters::rebuildDashedLines()
 {
     // The dashed column lines as Graphics::drawDashedLine draws them (2 on, 2 off, one pixel
-    // wide), dash by dash at the same positions, gathered into one path that paint fills at once.
+    // wide), dash by dash at the same positions, gathered into one path per line.
     const float w = (float) getWidth();
     const float h = (float) getHeight();
     const float columnWidth = w * kBandColumnFraction;
-    dashedLines.clear();
-    auto addDashes = [this] (juce::Line<float> line)
+    auto addDashes = [] (juce::Path& dashes, juce::Line<float> line)
     {
+        dashes.clear();
         const juce::Point<double> delta ((line.getEnd() - line.getStart()).toDouble());
         const double length = delta.getDistanceFromOrigin();
         if (length < 0.1)
@@ -188,14 +198,14 @@ void VUMeters::rebuildDashedLines()
             const double from = alpha;
             alpha += 2.0 * onePixel;
             if (on)
-                dashedLines.addLineSegment ({ line.getStart() + (delta * from).toFloat(),
-                                              line.getStart() + (delta * std::min (1.0, alpha)).toFloat() }, 1.0f);
+                dashes.addLineSegment ({ line.getStart() + (delta * from).toFloat(),
+                                   line.getStart() + (delta * std::min (1.0, alpha)).toFloat() }, 1.0f);
         }
     };
     for (int j = 0; j < kNumBands; ++j)
     {
         const float x = (float) j * columnWidth;
-        addDashes ({ x, 0.0f, x, h });
+        addDashes (dashedLines[(size_t) j], { x, 0.0f, x, h });
     }
-    addDashes ({ w - 1.0f, 0.0f, w - 1.0f, h });
+    addDashes (dashedLines.back(), { w - 1.0f, 0.0f, w - 1.0f, h });
 }

@@ -43,7 +43,10 @@ private:
 
     std::array<float, kNumBands> shownUpper {}, shownLower {}, shownPeak {};
     Geometry drawn;
-    juce::Path contour, dashedLines;
+    juce::Path contour;
+    // One path per dashed column line (the last at the right edge): a repaint of a few columns
+    // fills only the lines inside it.
+    std::array<juce::Path, kNumBands + 1> dashedLines;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VUMeters)
 };
