@@ -282,7 +282,9 @@ TEST_F (RenderBatch, OneProgressLineForTheBatchOnATerminal)
     for (const auto& redraw : juce::StringArray::fromTokens (output, "\r", ""))
     {
         if (redraw.contains (" done"))
+        {
             EXPECT_LE (redraw.upToFirstOccurrenceOf ("\033[K", false, false).length(), 100) << redraw;
+        }
     }
     for (const char* name : { "one.wav", "two.wav", "three.wav" })
     {
