@@ -7,7 +7,6 @@
 
 #include "BandMeters.h"
 #include "BlockCrossover.h"
-#include "Crossover.h"
 #include "HaasDelayLine.h"
 #include "LinearRamp.h"
 #include "WorkingRate.h"
