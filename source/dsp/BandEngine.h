@@ -98,7 +98,6 @@ public:
     const ScalarRamp& getBypassRamp() const noexcept { return bypass; }
     const LinearRamp& getMonitorRamp (int vector) const noexcept { return heard[vector]; }
     const ScalarRamp& getMonoRamp() const noexcept { return mono; }
-    Vec4 getDelay (int channel, int vector) const noexcept { return delayLines[channel][vector].getDelay(); }
 
 protected:   // the tests' per-sample reference engine shares the state
     float workingSampleRate = kMinimumWorkingRate;

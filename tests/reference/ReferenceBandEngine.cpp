@@ -11,38 +11,53 @@ ReferenceBandEngine::ReferenceBandEngine()
 {
     perSampleCrossover.reset (44100.0f);
     perSampleCrossover.setSampleRate (44100.0f);
-    useWholeDelayLines();
 }
 
 void ReferenceBandEngine::setSampleRate (float rate)
 {
     BandEngine::setSampleRate (rate);
     perSampleCrossover.setSampleRate (rate);
-    useWholeDelayLines();
+    clearPerSampleDelayLines();
 }
 
-void ReferenceBandEngine::useWholeDelayLines()
+void ReferenceBandEngine::snapSmoothing() noexcept
 {
-    // Lines of full capacity whatever the rate, as first written, so that the block engine's
-    // lines sized for the rate are checked against them.
-    for (auto& channel : delayLines)
+    BandEngine::snapSmoothing();
+    clearPerSampleDelayLines();
+}
+
+void ReferenceBandEngine::clearFilters() noexcept
+{
+    BandEngine::clearFilters();
+    perSampleCrossover.clear();
+}
+
+void ReferenceBandEngine::clearSignal() noexcept
+{
+    BandEngine::clearSignal();
+    perSampleCrossover.clear();
+    clearPerSampleDelayLines();
+}
+
+void ReferenceBandEngine::clearPerSampleDelayLines() noexcept
+{
+    for (auto& channel : perSampleDelayLines)
         for (auto& line : channel)
-            if (line.getSize() != HaasDelayLine::capacity)
-                line.setSize (HaasDelayLine::capacity);
+            line.clear();
 }
 
 void ReferenceBandEngine::processSample (float& left, float& right) noexcept
 {
     const float dryLeft = left, dryRight = right;
-    const Vec4 minDelay (1.0f), maxDelay (HaasDelayLine::capacityAsFloat - 1.0f), scale (maxDelayScale);
+    const Vec4 minDelay (1.0f), maxDelay ((float) PerSampleDelayLine::capacity - 1.0f), scale (maxDelayScale);
 
     for (int k = 0; k < 4; ++k)
     {
         const Vec4 a = ramps[haasLeftRamp][k].next();
         const Vec4 c = ramps[haasRightRamp][k].next();
         const Vec4 a2 = a * a, c2 = c * c;
-        delayLines[0][k].setDelay (min (max (scale * (a2 * a2), minDelay), maxDelay));
-        delayLines[1][k].setDelay (min (max (scale * (c2 * c2), minDelay), maxDelay));
+        perSampleDelayLines[0][k].setDelay (min (max (scale * (a2 * a2), minDelay), maxDelay));
+        perSampleDelayLines[1][k].setDelay (min (max (scale * (c2 * c2), minDelay), maxDelay));
     }
 
     Vec4 bandsLeft[4], bandsRight[4];
@@ -52,8 +67,8 @@ void ReferenceBandEngine::processSample (float& left, float& right) noexcept
     Vec4 outLeft[4], outRight[4];
     for (int k = 0; k < 4; ++k)
     {
-        const Vec4 delayedLeft = delayLines[0][k].process (bandsLeft[k]);
-        const Vec4 delayedRight = delayLines[1][k].process (bandsRight[k]);
+        const Vec4 delayedLeft = perSampleDelayLines[0][k].process (bandsLeft[k]);
+        const Vec4 delayedRight = perSampleDelayLines[1][k].process (bandsRight[k]);
 
         const Vec4 l1 = delayedLeft * ramps[panLeftRamp][k].next();
         const Vec4 r1 = delayedRight * ramps[panRightRamp][k].next();
