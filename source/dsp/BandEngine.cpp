@@ -289,11 +289,6 @@ bool BandEngine::useKernel (Kernel k) noexcept
     return true;
 }
 
-void BandEngine::processSample (float& left, float& right) noexcept
-{
-    processBlock (&left, &right, 1);
-}
-
 void BandEngine::processBlock (float* left, float* right, int n) noexcept
 {
     resting = canRest (left, right, n);

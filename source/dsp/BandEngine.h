@@ -66,10 +66,7 @@ public:
     // longest delay at this rate, plus the older tap, plus the ramps' rounding.
     int reachableDelaySlots() const noexcept;
 
-    // Processes one stereo sample pair in place.
-    void processSample (float& left, float& right) noexcept;
-
-    // Processes n stereo sample pairs in place: the same as n processSample calls, faster.
+    // Processes n stereo sample pairs in place (any n, 1 included).
     void processBlock (float* left, float* right, int n) noexcept;
 
     // True when the last processBlock rested: digital silence came in while the engine held
@@ -82,7 +79,7 @@ public:
     bool useKernel (Kernel) noexcept;
     Kernel getKernel() const noexcept { return kernel; }
 
-    // Raises the shared meters by what processSample has accumulated since the last call, and
+    // Raises the shared meters by what processBlock has accumulated since the last call, and
     // updates the correlations. The processor calls it once at the end of every block.
     void publishMeters() noexcept;
 
@@ -93,11 +90,6 @@ public:
 
     // Display values computed from the meters by the editor; the engine never reads them.
     std::array<float, kNumBands> upperSpread {}, lowerSpread {}, bandPeak {};
-
-    const LinearRamp& getRamp (RampKind kind, int vector) const noexcept { return ramps[kind][vector]; }
-    const ScalarRamp& getBypassRamp() const noexcept { return bypass; }
-    const LinearRamp& getMonitorRamp (int vector) const noexcept { return heard[vector]; }
-    const ScalarRamp& getMonoRamp() const noexcept { return mono; }
 
 protected:   // the tests' per-sample reference engine shares the state
     float workingSampleRate = kMinimumWorkingRate;
