@@ -5,6 +5,7 @@
 // bypass crossfade. Knows nothing but plain normalised parameter values; the processor feeds it
 // whole blocks (processBlock).
 
+#include "BandControls.h"
 #include "BandMeters.h"
 #include "BlockCrossover.h"
 #include "HaasDelayLine.h"
@@ -20,8 +21,6 @@
 class BandEngine
 {
 public:
-    static constexpr int kBandRampLength = 256;
-    static constexpr float kMaxHaasDelaySeconds = static_cast<float> (ParameterLaws::kMaxHaasMs / 1000.0);
     // How long the output can go on after the input stops. After full-scale noise the crossover
     // filters ring for about 50 ms before the output falls below -120 dBFS, about 95 ms with every
     // band delayed by the full 40 ms (measured at 44.1 to 192 kHz); 0.12 s leaves a margin.
@@ -29,8 +28,6 @@ public:
     // The largest input sample the engine takes: +200 dBFS, far above any real signal and far below
     // where the filters' states would overflow into infinities (and then NaN) for good.
     static constexpr float kLargestInput = 1.0e10f;
-
-    enum RampKind { haasLeftRamp, haasRightRamp, panLeftRamp, panRightRamp, widthRamp, gainRamp, numRampKinds };
 
     BandEngine();
 
@@ -42,7 +39,7 @@ public:
     void updateSmoothingTargets (const float* parameterValues) noexcept;
 
     // Aims the monitoring crossfades at the switches (MonitorSwitches masks: bit b is band b);
-    // a change fades over kBandRampLength samples. Called once per block; cheap when unchanged.
+    // a change fades over BandControls::kBandRampLength samples. Called once per block; cheap when unchanged.
     void setMonitoring (std::uint32_t soloMask, std::uint32_t muteMask, bool mono) noexcept;
 
     // Puts solo, mute and the mono check at their targets at once (after a full reset).
@@ -91,10 +88,8 @@ public:
     // Display values computed from the meters by the editor; the engine never reads them.
     std::array<float, kNumBands> upperSpread {}, lowerSpread {}, bandPeak {};
 
-protected:   // the tests' per-sample reference engine shares the state
-    float workingSampleRate = kMinimumWorkingRate;
-    int haasRampLength = 4410;
-    float maxDelayScale = kMaxHaasDelaySeconds * kMinimumWorkingRate;
+private:
+    BandControls controls;
 
     void clearDelayLines() noexcept;
     void clearMeterAccumulators() noexcept;
@@ -135,12 +130,6 @@ protected:   // the tests' per-sample reference engine shares the state
         right = right * (1.0f - k) + sum * k;
     }
 
-    LinearRamp ramps[numRampKinds][4];
-    ScalarRamp bypass;
-    // Solo and mute: 1 for a heard band, 0 for a silent one, after the band's stage and meters.
-    LinearRamp heard[4];
-    std::uint32_t heardMask = 0xffff;
-    ScalarRamp mono;   // 0: stereo, 1: (L + R) / 2 on both channels
     HaasDelayLine delayLines[2][4];   // [channel][vector]
 
     // Audio-thread accumulators, merged into `meters` by publishMeters.
