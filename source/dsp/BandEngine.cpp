@@ -209,7 +209,6 @@ bool BandEngine::useKernel (Kernel k) noexcept
 {
     if (k == Kernel::avx2 && ! cpuHasAvx2())
         return false;
-    kernel = k;
     splitKernel = k == Kernel::avx2 ? BlockCrossover::avx2Kernel() : BlockCrossover::sse2Kernel();
     return true;
 }

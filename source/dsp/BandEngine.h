@@ -74,7 +74,6 @@ public:
     // give the same output bit for bit; tests and benchmarks pick one. False if the CPU lacks it.
     enum class Kernel { sse2, avx2 };
     bool useKernel (Kernel) noexcept;
-    Kernel getKernel() const noexcept { return kernel; }
 
     // Raises the shared meters by what processBlock has accumulated since the last call, and
     // updates the correlations. The processor calls it once at the end of every block.
@@ -115,7 +114,6 @@ private:
 
     BlockCrossover crossover;   // both channels' filter banks
     BlockCrossover::SplitFunction splitKernel = nullptr;
-    Kernel kernel = Kernel::sse2;
 
     // The per-band stage, the sum and the bypass for m sample pairs (the dry input in left and
     // right) from their band vectors: sample i's left vector k at bands + 32i + 8k, right at + 4.
