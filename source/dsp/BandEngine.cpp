@@ -8,7 +8,6 @@
 namespace
 {
 constexpr float kWidthFactor = 0.707f;   // deliberately 0.707, not 1/sqrt(2): unity width gives 0.999698
-constexpr float kOneOver256 = 0.00390625f;
 
 // Keeps the smaller (isMinimum) or the larger of the shared value and value.
 void keepExtreme (std::atomic<float>& shared, float value, bool isMinimum) noexcept
@@ -73,19 +72,13 @@ BandEngine::BandEngine()
 {
     useKernel (cpuHasAvx2() ? Kernel::avx2 : Kernel::sse2);
     crossover.clear();
-    workingSampleRate = 0.0f;   // forces the rate-dependent fields to be set below
     setSampleRate (kMinimumWorkingRate);
     meters.clear();
 }
 
 void BandEngine::setSampleRate (float rate)
 {
-    if (rate != workingSampleRate)
-    {
-        workingSampleRate = rate;
-        haasRampLength = static_cast<int> (0.1f * rate);
-        maxDelayScale = kMaxHaasDelaySeconds * rate;
-    }
+    controls.setSampleRate (rate);
     // The lines hold what a read can reach at this rate (about 240 KB for all eight at 48 kHz
     // rather than 2.5 MB at full capacity); a new size starts them cleared.
     const int slots = reachableDelaySlots();
@@ -124,13 +117,13 @@ bool BandEngine::bandsAreResting (const float* bands, int m) const noexcept
 
 bool BandEngine::canRest (const float* left, const float* right, int n) const noexcept
 {
-    if (quietSamples < reachableDelaySlots() || bypass.remaining != 0 || mono.remaining != 0)
+    if (quietSamples < reachableDelaySlots() || controls.bypass.remaining != 0 || controls.mono.remaining != 0)
         return false;
-    for (const auto& kind : ramps)
+    for (const auto& kind : controls.ramps)
         for (const auto& r : kind)
             if (! r.isSteady())
                 return false;
-    for (const auto& r : heard)
+    for (const auto& r : controls.heard)
         if (! r.isSteady())
             return false;
     for (int k = 0; k < 4; ++k)
@@ -141,97 +134,29 @@ bool BandEngine::canRest (const float* left, const float* right, int n) const no
 
 void BandEngine::updateSmoothingTargets (const float* p) noexcept
 {
-    alignas (16) float target[numRampKinds][4][4];
-
-    for (int b = 0; b < kNumBands; ++b)
-    {
-        const int k = vectorOfBand (b), g = laneOfBand (b);
-
-        const auto haas = ParameterLaws::haasDelayShares (p[kHaasFirstIndex + b]);
-        target[haasLeftRamp][k][g] = haas.left;
-        target[haasRightRamp][k][g] = haas.right;
-
-        const auto pan = ParameterLaws::panGains (p[kPanFirstIndex + b]);
-        target[panLeftRamp][k][g] = pan.left;
-        target[panRightRamp][k][g] = pan.right;
-
-        target[widthRamp][k][g] = p[kWidthFirstIndex + b];
-        target[gainRamp][k][g] = ParameterLaws::gainTarget (p[kGainFirstIndex + b]);
-    }
-
-    const Vec4 haasSteps (static_cast<float> (haasRampLength));
-    for (int kind = 0; kind < numRampKinds; ++kind)
-        for (int k = 0; k < 4; ++k)
-        {
-            auto& r = ramps[kind][k];
-            r.target = Vec4::load (target[kind][k]);
-            if (kind == haasLeftRamp || kind == haasRightRamp)
-                r.aim (haasRampLength, (r.target - r.current) / haasSteps);
-            else
-                r.aim (kBandRampLength, (r.target - r.current) * Vec4 (kOneOver256));
-        }
-
-    const float t = p[kBypassParameterIndex] < 0.5f ? 0.0f : 1.0f;
-    if (t != bypass.target)
-    {
-        bypass.target = t;
-        bypass.remaining = kBandRampLength;
-        bypass.step = (t - bypass.current) * kOneOver256;
-    }
+    controls.updateSmoothingTargets (p);
 }
 
 void BandEngine::setMonitoring (std::uint32_t soloMask, std::uint32_t muteMask, bool monoOn) noexcept
 {
-    std::uint32_t mask = 0;
-    for (int b = 0; b < kNumBands; ++b)
-        if (MonitorSwitches::isHeard (b, soloMask, muteMask))
-            mask |= MonitorSwitches::bit (b);
-
-    if (mask != heardMask)
-    {
-        heardMask = mask;
-        for (int k = 0; k < 4; ++k)
-        {
-            auto& r = heard[k];
-            r.target = Vec4 ((mask >> k) & 1 ? 1.0f : 0.0f, (mask >> (k + 4)) & 1 ? 1.0f : 0.0f,
-                             (mask >> (k + 8)) & 1 ? 1.0f : 0.0f, (mask >> (k + 12)) & 1 ? 1.0f : 0.0f);
-            r.aim (kBandRampLength, (r.target - r.current) * Vec4 (kOneOver256));
-        }
-    }
-
-    const float t = monoOn ? 1.0f : 0.0f;
-    if (t != mono.target)
-    {
-        mono.target = t;
-        mono.remaining = kBandRampLength;
-        mono.step = (t - mono.current) * kOneOver256;
-    }
+    controls.setMonitoring (soloMask, muteMask, monoOn);
 }
 
 void BandEngine::snapMonitoring() noexcept
 {
-    for (auto& r : heard)
-        r.snap();
-    mono.current = mono.target;
-    mono.step = 0.0f;
-    mono.remaining = 0;
+    controls.snapMonitoring();
 }
 
 void BandEngine::snapSmoothing() noexcept
 {
-    for (auto& kind : ramps)
-        for (auto& r : kind)
-            r.snap();
-
+    controls.snapBandRamps();
     clearMeterAccumulators();
     clearDelayLines();
 }
 
 void BandEngine::snapBypass() noexcept
 {
-    bypass.current = bypass.target;
-    bypass.step = 0.0f;
-    bypass.remaining = 0;
+    controls.snapBypass();
 }
 
 void BandEngine::clearFilters() noexcept
@@ -251,7 +176,7 @@ int BandEngine::reachableDelaySlots() const noexcept
 {
     // A Haas ramp peaks a hair above 1 (its 0.000001 offset and rounding), so the longest delay
     // can exceed maxDelayScale by a fraction of a sample; 4 slots cover that and the older tap.
-    return std::min (HaasDelayLine::capacity, static_cast<int> (maxDelayScale) + 4);
+    return std::min (HaasDelayLine::capacity, static_cast<int> (controls.maxDelayScale) + 4);
 }
 
 void BandEngine::clearDelayLines() noexcept
@@ -284,14 +209,8 @@ bool BandEngine::useKernel (Kernel k) noexcept
 {
     if (k == Kernel::avx2 && ! cpuHasAvx2())
         return false;
-    kernel = k;
     splitKernel = k == Kernel::avx2 ? BlockCrossover::avx2Kernel() : BlockCrossover::sse2Kernel();
     return true;
-}
-
-void BandEngine::processSample (float& left, float& right) noexcept
-{
-    processBlock (&left, &right, 1);
 }
 
 void BandEngine::processBlock (float* left, float* right, int n) noexcept
@@ -300,10 +219,10 @@ void BandEngine::processBlock (float* left, float* right, int n) noexcept
     if (resting)
     {
         crossover.copyStateFrom (restingCrossover);
-        for (auto& kind : ramps)
+        for (auto& kind : controls.ramps)
             for (auto& r : kind)
                 r.skip (n);
-        for (auto& r : heard)
+        for (auto& r : controls.heard)
             r.skip (n);
         samplesSincePublish += n;   // the correlations forget over silence as they would
         return;
@@ -335,14 +254,14 @@ void BandEngine::processBands (const float* bands, float* left, float* right, in
     alignas (16) Vec4 delayed[2][kMax];
     alignas (16) Vec4 outLeft[kMax][4], outRight[kMax][4];
 
-    const Vec4 minDelay (1.0f), maxDelay (HaasDelayLine::capacityAsFloat - 1.0f), scale (maxDelayScale);
+    const Vec4 minDelay (1.0f), maxDelay (HaasDelayLine::capacityAsFloat - 1.0f), scale (controls.maxDelayScale);
     auto delayFor = [&] (Vec4 a) noexcept { const Vec4 a2 = a * a; return min (max (scale * (a2 * a2), minDelay), maxDelay); };
     const Vec4 w (kWidthFactor);
 
     for (int k = 0; k < 4; ++k)
     {
         // Haas: one delay for the whole chunk while the ramps hold their targets.
-        LinearRamp haasLeft = ramps[haasLeftRamp][k], haasRight = ramps[haasRightRamp][k];
+        LinearRamp haasLeft = controls.ramps[BandControls::haasLeftRamp][k], haasRight = controls.ramps[BandControls::haasRightRamp][k];
         size_t delayStride = 0;
         if (! haasLeft.isSteady() || ! haasRight.isSteady())
         {
@@ -360,14 +279,14 @@ void BandEngine::processBands (const float* bands, float* left, float* right, in
             haasLeft.skip (m);
             haasRight.skip (m);
         }
-        ramps[haasLeftRamp][k] = haasLeft;
-        ramps[haasRightRamp][k] = haasRight;
+        controls.ramps[BandControls::haasLeftRamp][k] = haasLeft;
+        controls.ramps[BandControls::haasRightRamp][k] = haasRight;
 
         delayLines[0][k].run (delays[0], delayStride, bands + 8 * k, kStride, delayed[0], m);
         delayLines[1][k].run (delays[1], delayStride, bands + 8 * k + 4, kStride, delayed[1], m);
 
-        LinearRamp panLeft = ramps[panLeftRamp][k], panRight = ramps[panRightRamp][k];
-        LinearRamp width = ramps[widthRamp][k], gain = ramps[gainRamp][k];
+        LinearRamp panLeft = controls.ramps[BandControls::panLeftRamp][k], panRight = controls.ramps[BandControls::panRightRamp][k];
+        LinearRamp width = controls.ramps[BandControls::widthRamp][k], gain = controls.ramps[BandControls::gainRamp][k];
         Vec4 sideMax = sideMaximum[k], sideMin = sideMinimum[k], peakL = peakLeft[k], peakR = peakRight[k];
         Vec4 product = blockProduct[k], leftEnergy = blockLeftEnergy[k], rightEnergy = blockRightEnergy[k];
 
@@ -416,10 +335,10 @@ void BandEngine::processBands (const float* bands, float* left, float* right, in
             stage ([&] (Vec4& a, Vec4& b, Vec4& c, Vec4& d) noexcept
                    { a = panLeft.next(); b = panRight.next(); c = width.next(); d = gain.next(); });
         }
-        ramps[panLeftRamp][k] = panLeft;
-        ramps[panRightRamp][k] = panRight;
-        ramps[widthRamp][k] = width;
-        ramps[gainRamp][k] = gain;
+        controls.ramps[BandControls::panLeftRamp][k] = panLeft;
+        controls.ramps[BandControls::panRightRamp][k] = panRight;
+        controls.ramps[BandControls::widthRamp][k] = width;
+        controls.ramps[BandControls::gainRamp][k] = gain;
         sideMaximum[k] = sideMax;
         sideMinimum[k] = sideMin;
         peakLeft[k] = peakL;
@@ -430,7 +349,7 @@ void BandEngine::processBands (const float* bands, float* left, float* right, in
 
         // Solo and mute, after the meters (which go on showing every band): left out while every
         // band of the vector is heard, so that the output is then exactly the unmonitored one.
-        LinearRamp heardRamp = heard[k];
+        LinearRamp heardRamp = controls.heard[k];
         if (isSteadyAtOne (heardRamp))
         {
             heardRamp.skip (m);
@@ -444,7 +363,7 @@ void BandEngine::processBands (const float* bands, float* left, float* right, in
                 outRight[i][k] = outRight[i][k] * h;
             }
         }
-        heard[k] = heardRamp;
+        controls.heard[k] = heardRamp;
     }
 
     // Sum of the sixteen bands in a fixed order: each vector as (lane 0 + lane 1) + (lane 2 + lane 3),
@@ -458,7 +377,7 @@ void BandEngine::processBands (const float* bands, float* left, float* right, in
         perVector.store (t);
         return ((t[0] + t[1]) + t[2]) + t[3];
     };
-    ScalarRamp bypassRamp = bypass, monoRamp = mono;
+    ScalarRamp bypassRamp = controls.bypass, monoRamp = controls.mono;
     const bool monoActive = monoRamp.remaining > 0 || monoRamp.target != 0.0f;
     for (int i = 0; i < m; ++i)
     {
@@ -470,8 +389,8 @@ void BandEngine::processBands (const float* bands, float* left, float* right, in
         left[i] = left[i] * b + wetLeft * (1.0f - b);
         right[i] = right[i] * b + wetRight * (1.0f - b);
     }
-    bypass = bypassRamp;
-    mono = monoRamp;
+    controls.bypass = bypassRamp;
+    controls.mono = monoRamp;
 
     // The output's correlation sums, four samples at a time.
     Vec4 product, leftEnergy, rightEnergy;
@@ -518,7 +437,7 @@ void BandEngine::publishMeters() noexcept
     }
 
     // The correlations: running sums that forget with the time constant, block by block.
-    const double window = static_cast<double> (kCorrelationSeconds) * workingSampleRate;
+    const double window = static_cast<double> (kCorrelationSeconds) * controls.workingSampleRate;
     const double silence = kSilentPower * window;
     const auto decay = static_cast<float> (std::exp (-samplesSincePublish / window));
     samplesSincePublish = 0;

@@ -5,9 +5,9 @@
 // bypass crossfade. Knows nothing but plain normalised parameter values; the processor feeds it
 // whole blocks (processBlock).
 
+#include "BandControls.h"
 #include "BandMeters.h"
 #include "BlockCrossover.h"
-#include "Crossover.h"
 #include "HaasDelayLine.h"
 #include "LinearRamp.h"
 #include "WorkingRate.h"
@@ -21,8 +21,6 @@
 class BandEngine
 {
 public:
-    static constexpr int kBandRampLength = 256;
-    static constexpr float kMaxHaasDelaySeconds = static_cast<float> (ParameterLaws::kMaxHaasMs / 1000.0);
     // How long the output can go on after the input stops. After full-scale noise the crossover
     // filters ring for about 50 ms before the output falls below -120 dBFS, about 95 ms with every
     // band delayed by the full 40 ms (measured at 44.1 to 192 kHz); 0.12 s leaves a margin.
@@ -38,8 +36,6 @@ public:
     // where the filters' states would overflow into infinities (and then NaN) for good.
     static constexpr float kLargestInput = 1.0e10f;
 
-    enum RampKind { haasLeftRamp, haasRightRamp, panLeftRamp, panRightRamp, widthRamp, gainRamp, numRampKinds };
-
     BandEngine();
 
     // Sets the rate-dependent fields and sizes the delay lines for the rate, allocating when the
@@ -50,7 +46,7 @@ public:
     void updateSmoothingTargets (const float* parameterValues) noexcept;
 
     // Aims the monitoring crossfades at the switches (MonitorSwitches masks: bit b is band b);
-    // a change fades over kBandRampLength samples. Called once per block; cheap when unchanged.
+    // a change fades over BandControls::kBandRampLength samples. Called once per block; cheap when unchanged.
     void setMonitoring (std::uint32_t soloMask, std::uint32_t muteMask, bool mono) noexcept;
 
     // Puts solo, mute and the mono check at their targets at once (after a full reset).
@@ -74,10 +70,7 @@ public:
     // longest delay at this rate, plus the older tap, plus the ramps' rounding.
     int reachableDelaySlots() const noexcept;
 
-    // Processes one stereo sample pair in place.
-    void processSample (float& left, float& right) noexcept;
-
-    // Processes n stereo sample pairs in place: the same as n processSample calls, faster.
+    // Processes n stereo sample pairs in place (any n, 1 included).
     void processBlock (float* left, float* right, int n) noexcept;
 
     // True when the last processBlock rested: digital silence came in while the engine held
@@ -88,9 +81,8 @@ public:
     // give the same output bit for bit; tests and benchmarks pick one. False if the CPU lacks it.
     enum class Kernel { sse2, avx2 };
     bool useKernel (Kernel) noexcept;
-    Kernel getKernel() const noexcept { return kernel; }
 
-    // Raises the shared meters by what processSample has accumulated since the last call, and
+    // Raises the shared meters by what processBlock has accumulated since the last call, and
     // updates the correlations. The processor calls it once at the end of every block.
     void publishMeters() noexcept;
 
@@ -102,16 +94,8 @@ public:
     // Display values computed from the meters by the editor; the engine never reads them.
     std::array<float, kNumBands> upperSpread {}, lowerSpread {}, bandPeak {};
 
-    const LinearRamp& getRamp (RampKind kind, int vector) const noexcept { return ramps[kind][vector]; }
-    const ScalarRamp& getBypassRamp() const noexcept { return bypass; }
-    const LinearRamp& getMonitorRamp (int vector) const noexcept { return heard[vector]; }
-    const ScalarRamp& getMonoRamp() const noexcept { return mono; }
-    Vec4 getDelay (int channel, int vector) const noexcept { return delayLines[channel][vector].getDelay(); }
-
-protected:   // the tests' per-sample reference engine shares the state
-    float workingSampleRate = kMinimumWorkingRate;
-    int haasRampLength = 4410;
-    float maxDelayScale = kMaxHaasDelaySeconds * kMinimumWorkingRate;
+private:
+    BandControls controls;
 
     void clearDelayLines() noexcept;
     void clearMeterAccumulators() noexcept;
@@ -137,7 +121,6 @@ protected:   // the tests' per-sample reference engine shares the state
 
     BlockCrossover crossover;   // both channels' filter banks
     BlockCrossover::SplitFunction splitKernel = nullptr;
-    Kernel kernel = Kernel::sse2;
 
     // The per-band stage, the sum and the bypass for m sample pairs (the dry input in left and
     // right) from their band vectors: sample i's left vector k at bands + 32i + 8k, right at + 4.
@@ -152,12 +135,6 @@ protected:   // the tests' per-sample reference engine shares the state
         right = right * (1.0f - k) + sum * k;
     }
 
-    LinearRamp ramps[numRampKinds][4];
-    ScalarRamp bypass;
-    // Solo and mute: 1 for a heard band, 0 for a silent one, after the band's stage and meters.
-    LinearRamp heard[4];
-    std::uint32_t heardMask = 0xffff;
-    ScalarRamp mono;   // 0: stereo, 1: (L + R) / 2 on both channels
     HaasDelayLine delayLines[2][4];   // [channel][vector]
 
     // Audio-thread accumulators, merged into `meters` by publishMeters.

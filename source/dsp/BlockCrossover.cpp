@@ -1,6 +1,6 @@
 #include "BlockCrossover.h"
 
-#include "Crossover.h"
+#include "CrossoverDesign.h"
 
 #include <cmath>
 #include <cstring>

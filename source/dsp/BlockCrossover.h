@@ -2,9 +2,10 @@
 
 // The crossover tree of both channels, run over a block, filter stage by filter stage.
 //
-// It computes exactly what the per-sample tree (Crossover.h) computes: every filter is fed the same
-// inputs in the same order, with the same single-precision operations. What changes is the
-// arrangement. Eight lanes hold the left channel's four and the right channel's four. Lowpass and
+// It computes exactly what the per-sample tree (tests/reference/PerSampleCrossover.h) computes:
+// every filter is fed the same inputs in the same order, with the same single-precision
+// operations, and takes its coefficients from the same design (CrossoverDesign.h). What changes
+// is the arrangement. Eight lanes hold the left channel's four and the right channel's four. Lowpass and
 // highpass sections at one frequency share their recursive coefficients, so a pair fed the same
 // input holds the same state: its recursion is computed once and both outputs are taken from it.
 // Tier 1 packs different paths of the tree into the lanes instead of repeating one signal.

@@ -30,7 +30,7 @@ Stereo render (const std::array<float, kNumParameters>& params, const Stereo& in
 
     Stereo out = input;
     for (size_t n = 0; n < input.left.size(); ++n)
-        engine.processSample (out.left[n], out.right[n]);
+        engine.processBlock (&out.left[n], &out.right[n], 1);
     return out;
 }
 
@@ -165,16 +165,24 @@ TEST (BandEngine, BalanceWidthAndGainMappings)
 
 TEST (BandEngine, BypassReachesDryAfterExactly256SamplesAndDoesNotRestart)
 {
-    BandEngine engine;
+    // Bypass fades from the processed sound to the dry input over 256 samples, and back over 256.
+    // A second engine that is never bypassed hears the same input, so its output is the processed
+    // sound the crossfade starts from and returns to.
+    BandEngine engine, plain;
     auto params = defaults();
-    engine.updateSmoothingTargets (params.data());
-    engine.snapSmoothing();
+    for (auto* e : { &engine, &plain })
+    {
+        e->updateSmoothingTargets (params.data());
+        e->snapSmoothing();
+    }
 
     params[kBypassParameterIndex] = 1.0f;
     engine.updateSmoothingTargets (params.data());
 
-    const auto input = noise (600, 11);
-    std::vector<float> outLeft (input.left.size());
+    constexpr size_t kBack = 600;   // bypass comes off here
+    const auto input = noise (kBack + 400, 11);
+    std::vector<float> outLeft (input.left.size()), outRight (input.left.size());
+    std::vector<float> plainLeft (input.left.size()), plainRight (input.left.size());
     for (size_t n = 0; n < input.left.size(); ++n)
     {
         if (n == 100)
@@ -182,23 +190,41 @@ TEST (BandEngine, BypassReachesDryAfterExactly256SamplesAndDoesNotRestart)
             params[kBypassParameterIndex] = 0.7f;   // still bypassed: the crossfade runs on
             engine.updateSmoothingTargets (params.data());
         }
-        float l = input.left[n], r = input.right[n];
-        engine.processSample (l, r);
-        outLeft[n] = l;
-        if (n >= 255)
+        if (n == kBack)
         {
-            ASSERT_EQ (l, input.left[n]) << n;
-            ASSERT_EQ (r, input.right[n]) << n;
+            params[kBypassParameterIndex] = 0.2f;   // off
+            engine.updateSmoothingTargets (params.data());
         }
+        outLeft[n] = input.left[n];
+        outRight[n] = input.right[n];
+        engine.processBlock (&outLeft[n], &outRight[n], 1);
+        plainLeft[n] = input.left[n];
+        plainRight[n] = input.right[n];
+        plain.processBlock (&plainLeft[n], &plainRight[n], 1);
+    }
+
+    for (size_t n = 255; n < kBack; ++n)
+    {
+        ASSERT_EQ (outLeft[n], input.left[n]) << n;
+        ASSERT_EQ (outRight[n], input.right[n]) << n;
     }
     EXPECT_NE (outLeft[254], input.left[254]);
-    EXPECT_EQ (engine.getBypassRamp().remaining, 0);
 
-    // Back from bypass over 256 samples as well.
-    params[kBypassParameterIndex] = 0.2f;
-    engine.updateSmoothingTargets (params.data());
-    EXPECT_EQ (engine.getBypassRamp().remaining, 256);
-    EXPECT_EQ (engine.getBypassRamp().target, 0.0f);
+    // Back from bypass over 256 samples as well: step i (from 0) of the fade weighs the dry input
+    // by 1 - (i + 1) / 256, and from the 256th on the output is the processed sound itself.
+    for (size_t i = 0; i < 255; ++i)
+    {
+        const size_t n = kBack + i;
+        const double dry = 1.0 - (double) (i + 1) / 256.0;
+        EXPECT_NEAR (outLeft[n], dry * input.left[n] + (1.0 - dry) * plainLeft[n], 1.0e-5) << "fade step " << i;
+        EXPECT_NEAR (outRight[n], dry * input.right[n] + (1.0 - dry) * plainRight[n], 1.0e-5) << "fade step " << i;
+    }
+    EXPECT_NE (outLeft[kBack + 254], plainLeft[kBack + 254]);
+    for (size_t n = kBack + 255; n < input.left.size(); ++n)
+    {
+        ASSERT_EQ (outLeft[n], plainLeft[n]) << n;
+        ASSERT_EQ (outRight[n], plainRight[n]) << n;
+    }
 }
 
 // A change glides: the output moves away from the old sound during the glide (the Haas law is
@@ -237,7 +263,7 @@ TEST (BandEngine, GlidesEndAfterTheirLengthAtTheWorkingRate)
             for (size_t n = 0; n < input.left.size(); ++n)
             {
                 float l = input.left[n], r = input.right[n];
-                engine.processSample (l, r);
+                engine.processBlock (&l, &r, 1);
                 if (firstChange < 0 && (l != unchanged.left[n] || r != unchanged.right[n]))
                     firstChange = (int) n;
                 if (l != settled.left[n] || r != settled.right[n])
@@ -266,7 +292,7 @@ TEST (BandEngine, SnapSmoothingUsesTargetsAtOnce)
     {
         Stereo out = input;
         for (size_t n = 0; n < input.left.size(); ++n)
-            engine.processSample (out.left[n], out.right[n]);
+            engine.processBlock (&out.left[n], &out.right[n], 1);
         return out;
     };
 
@@ -279,7 +305,7 @@ TEST (BandEngine, SnapSmoothingUsesTargetsAtOnce)
     for (int n = 0; n < 22050; ++n)   // 0.5 s: past the 0.1 s Haas glide and the 256-sample ones
     {
         float l = 0.0f, r = 0.0f;
-        glided.processSample (l, r);
+        glided.processBlock (&l, &r, 1);
     }
 
     BandEngine untouched;   // the defaults: the values above must be heard
@@ -304,7 +330,7 @@ TEST (BandEngine, MetersSeeOneSidedBandsAndClearOnSnap)
     for (int n = 0; n < 4410; ++n)
     {
         float l = std::sin (6.2831853f * 40.0f * (float) n / 44100.0f), r = 0.0f;
-        engine.processSample (l, r);
+        engine.processBlock (&l, &r, 1);
     }
     engine.publishMeters();
 
@@ -335,7 +361,7 @@ TEST (BandEngine, SideMetersLeanTowardsTheLouderChannel)
         for (int n = 0; n < 22050; ++n)
         {
             float l = c.left, r = c.right;
-            engine.processSample (l, r);
+            engine.processBlock (&l, &r, 1);
         }
         engine.publishMeters();
 
@@ -366,18 +392,18 @@ TEST (BandEngine, ClearSignalLeavesNothingOfANonFiniteValue)
     for (size_t n = 0; n < 3000; ++n)
     {
         float l = input.left[n], r = input.right[n];
-        poisoned.processSample (l, r);
+        poisoned.processBlock (&l, &r, 1);
     }
     float l = std::numeric_limits<float>::quiet_NaN(), r = std::numeric_limits<float>::infinity();
-    poisoned.processSample (l, r);
+    poisoned.processBlock (&l, &r, 1);
     ASSERT_FALSE (std::isfinite (l));
 
     poisoned.clearSignal();
     for (size_t n = 3000; n < 6000; ++n)
     {
         float pl = input.left[n], pr = input.right[n], fl = pl, fr = pr;
-        poisoned.processSample (pl, pr);
-        fresh.processSample (fl, fr);
+        poisoned.processBlock (&pl, &pr, 1);
+        fresh.processBlock (&fl, &fr, 1);
         ASSERT_EQ (pl, fl) << n;
         ASSERT_EQ (pr, fr) << n;
     }

@@ -2,7 +2,8 @@
 
 // The 16 band signals of one channel, from a freshly prepared crossover bank (band order 0..15).
 
-#include "dsp/Crossover.h"
+#include "reference/PerSampleCrossover.h"
+#include "rules/ParameterSpecs.h"
 
 #include <array>
 #include <vector>

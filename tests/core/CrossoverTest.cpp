@@ -1,5 +1,6 @@
 #include "BandSignals.h"
 #include "support/CrossoverModel.h"
+#include "reference/PerSampleCrossover.h"
 
 #include <gtest/gtest.h>
 

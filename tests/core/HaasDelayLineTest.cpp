@@ -3,6 +3,7 @@
 
 #include "dsp/BandEngine.h"
 #include "dsp/HaasDelayLine.h"
+#include "reference/PerSampleDelayLine.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,19 @@
 #include <cmath>
 #include <random>
 #include <vector>
+
+namespace
+{
+// One sample through a line at `delay`, as the engine runs a block of one.
+Vec4 runOne (HaasDelayLine& line, Vec4 delay, Vec4 input)
+{
+    alignas (16) float in[4];
+    input.store (in);
+    Vec4 out;
+    line.run (&delay, 0, in, 4, &out, 1);
+    return out;
+}
+} // namespace
 
 TEST (HaasDelayLine, ClearingTheReachableSlotsSoundsLikeClearingEverything)
 {
@@ -40,10 +54,8 @@ TEST (HaasDelayLine, ClearingTheReachableSlotsSoundsLikeClearingEverything)
         {
             const Vec4 d (anyDelay (rng), anyDelay (rng), anyDelay (rng), anyDelay (rng));
             const Vec4 in = randomVec();
-            partly.setDelay (d);
-            wholly.setDelay (d);
-            partly.process (in);
-            wholly.process (in);
+            runOne (partly, d, in);
+            runOne (wholly, d, in);
         }
 
         partly.clear (reach);
@@ -56,10 +68,8 @@ TEST (HaasDelayLine, ClearingTheReachableSlotsSoundsLikeClearingEverything)
         {
             if (n % 97 == 0)
                 d = Vec4 ((float) longest, anyDelay (rng), std::floor (anyDelay (rng)), (n % 2 == 0) ? (float) longest : 1.0f);
-            partly.setDelay (d);
-            wholly.setDelay (d);
             const Vec4 in = randomVec();
-            const Vec4 a = partly.process (in), b = wholly.process (in);
+            const Vec4 a = runOne (partly, d, in), b = runOne (wholly, d, in);
             for (int lane = 0; lane < 4; ++lane)
                 ASSERT_EQ (a.lane (lane), b.lane (lane)) << "sample " << n << " lane " << lane;
         }
@@ -103,10 +113,7 @@ TEST (HaasDelayLine, ClearedLineAtAHeldDelaySoundsLikeANewLine)
                 return;
             }
             for (int i = 0; i < n; ++i)
-            {
-                line.setDelay (c.delay);
-                out[i] = line.process (Vec4::load (input + 4 * i));
-            }
+                out[i] = runOne (line, c.delay, Vec4::load (input + 4 * i));
         };
 
         std::vector<Vec4> scratch ((size_t) c.history), a (4000), b (4000);
@@ -122,8 +129,9 @@ TEST (HaasDelayLine, ClearedLineAtAHeldDelaySoundsLikeANewLine)
     }
 }
 
-// The engine sizes its lines for the rate: the slots a read can reach. Such a line must sound
-// exactly like one of full capacity, sample by sample and in blocks, for delays that jump, glide
+// The engine sizes its lines for the rate: the slots a read can reach. Such a line, run in blocks
+// of one sample and of many, must sound exactly like the straightforward per-sample line of full
+// capacity, for delays that jump, glide
 // and hold anywhere up to the longest at that rate, over histories that wrap the short line many
 // times and the full one too.
 TEST (HaasDelayLine, ALineSizedForItsRateSoundsLikeAFullOne)
@@ -138,9 +146,9 @@ TEST (HaasDelayLine, ALineSizedForItsRateSoundsLikeAFullOne)
             // 40 ms at the Haas ramp's peak of 1.000001, as in the engine.
             const float longest = (float) (0.04 * rate * std::pow (1.000001, 4.0));
 
-            HaasDelayLine sized, full;
+            HaasDelayLine sized;
+            PerSampleDelayLine full;
             sized.setSize (reach);
-            full.setSize (HaasDelayLine::capacity);
             ASSERT_EQ (sized.getSize(), reach);
 
             std::mt19937 rng (static_cast<unsigned> (rate) + (block ? 1u : 0u));
@@ -186,10 +194,7 @@ TEST (HaasDelayLine, ALineSizedForItsRateSoundsLikeAFullOne)
                 }
             else
                 for (int n = 0; n < length; ++n)
-                {
-                    sized.setDelay (delays[(size_t) n]);
-                    a[(size_t) n] = sized.process (Vec4::load (in.data() + 4 * n));
-                }
+                    a[(size_t) n] = runOne (sized, delays[(size_t) n], Vec4::load (in.data() + 4 * n));
 
             for (int n = 0; n < length; ++n)
                 for (int lane = 0; lane < 4; ++lane)

@@ -45,7 +45,7 @@ struct FuzzEnvironment
         {
             float left = (float) (i % 7) * 0.1f - 0.3f;
             float right = (float) (i % 5) * 0.1f - 0.2f;
-            engine.processSample (left, right);
+            engine.processBlock (&left, &right, 1);
             if (! std::isfinite (left) || ! std::isfinite (right))
                 std::abort();
         }

@@ -5,41 +5,59 @@
 namespace
 {
 constexpr float kWidthFactor = 0.707f;
+
+// The mono check's crossfade at k (0: the stereo output as it is, 1: (L + R) / 2 on both).
+void mixToMono (float& left, float& right, float k) noexcept
+{
+    if (k == 0.0f)
+        return;
+    const float sum = (left + right) * 0.5f;
+    left = left * (1.0f - k) + sum * k;
+    right = right * (1.0f - k) + sum * k;
+}
 } // namespace
 
 ReferenceBandEngine::ReferenceBandEngine()
 {
     perSampleCrossover.reset (44100.0f);
-    perSampleCrossover.setSampleRate (44100.0f);
-    useWholeDelayLines();
+    setSampleRate (kMinimumWorkingRate);
 }
 
 void ReferenceBandEngine::setSampleRate (float rate)
 {
-    BandEngine::setSampleRate (rate);
+    controls.setSampleRate (rate);
     perSampleCrossover.setSampleRate (rate);
-    useWholeDelayLines();
+    clearDelayLines();
 }
 
-void ReferenceBandEngine::useWholeDelayLines()
+void ReferenceBandEngine::snapSmoothing() noexcept
 {
-    // Lines of full capacity whatever the rate, as first written, so that the block engine's
-    // lines sized for the rate are checked against them.
+    controls.snapBandRamps();
+    clearDelayLines();
+}
+
+void ReferenceBandEngine::clearSignal() noexcept
+{
+    clearFilters();
+    clearDelayLines();
+}
+
+void ReferenceBandEngine::clearDelayLines() noexcept
+{
     for (auto& channel : delayLines)
         for (auto& line : channel)
-            if (line.getSize() != HaasDelayLine::capacity)
-                line.setSize (HaasDelayLine::capacity);
+            line.clear();
 }
 
 void ReferenceBandEngine::processSample (float& left, float& right) noexcept
 {
     const float dryLeft = left, dryRight = right;
-    const Vec4 minDelay (1.0f), maxDelay (HaasDelayLine::capacityAsFloat - 1.0f), scale (maxDelayScale);
+    const Vec4 minDelay (1.0f), maxDelay ((float) PerSampleDelayLine::capacity - 1.0f), scale (controls.maxDelayScale);
 
     for (int k = 0; k < 4; ++k)
     {
-        const Vec4 a = ramps[haasLeftRamp][k].next();
-        const Vec4 c = ramps[haasRightRamp][k].next();
+        const Vec4 a = controls.ramps[BandControls::haasLeftRamp][k].next();
+        const Vec4 c = controls.ramps[BandControls::haasRightRamp][k].next();
         const Vec4 a2 = a * a, c2 = c * c;
         delayLines[0][k].setDelay (min (max (scale * (a2 * a2), minDelay), maxDelay));
         delayLines[1][k].setDelay (min (max (scale * (c2 * c2), minDelay), maxDelay));
@@ -55,26 +73,20 @@ void ReferenceBandEngine::processSample (float& left, float& right) noexcept
         const Vec4 delayedLeft = delayLines[0][k].process (bandsLeft[k]);
         const Vec4 delayedRight = delayLines[1][k].process (bandsRight[k]);
 
-        const Vec4 l1 = delayedLeft * ramps[panLeftRamp][k].next();
-        const Vec4 r1 = delayedRight * ramps[panRightRamp][k].next();
+        const Vec4 l1 = delayedLeft * controls.ramps[BandControls::panLeftRamp][k].next();
+        const Vec4 r1 = delayedRight * controls.ramps[BandControls::panRightRamp][k].next();
 
         const Vec4 m = (l1 + r1) * w;
         const Vec4 s = (l1 - r1) * w;
-        const Vec4 s2 = s * ramps[widthRamp][k].next();
+        const Vec4 s2 = s * controls.ramps[BandControls::widthRamp][k].next();
         const Vec4 l2 = (m + s2) * w;
         const Vec4 r2 = (m - s2) * w;
 
-        const Vec4 g = ramps[gainRamp][k].next();
+        const Vec4 g = controls.ramps[BandControls::gainRamp][k].next();
         const Vec4 l3 = l2 * g;
         const Vec4 r3 = r2 * g;
 
-        const Vec4 side = l3 - r3;
-        sideMaximum[k] = max (sideMaximum[k], side);
-        sideMinimum[k] = min (sideMinimum[k], side);
-        peakLeft[k] = max (peakLeft[k], abs (l3));
-        peakRight[k] = max (peakRight[k], abs (r3));
-
-        const Vec4 h = heard[k].next();
+        const Vec4 h = controls.heard[k].next();
         outLeft[k] = l3 * h;
         outRight[k] = r3 * h;
     }
@@ -91,9 +103,9 @@ void ReferenceBandEngine::processSample (float& left, float& right) noexcept
     };
     float wetLeft = sumBands (outLeft);
     float wetRight = sumBands (outRight);
-    mixToMono (wetLeft, wetRight, mono.next());
+    mixToMono (wetLeft, wetRight, controls.mono.next());
 
-    const float b = bypass.next();
+    const float b = controls.bypass.next();
     left = dryLeft * b + wetLeft * (1.0f - b);
     right = dryRight * b + wetRight * (1.0f - b);
 }

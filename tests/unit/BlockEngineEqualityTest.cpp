@@ -33,8 +33,9 @@ const char* nameOf (BandEngine::Kernel k) { return k == BandEngine::Kernel::avx2
 // Settings changed between blocks: a function of the block index (nullptr: never changed).
 using Automation = std::function<const ParameterValues* (int block)>;
 
-// Solo, mute and mono set between blocks, on whichever engine it is given (nullptr: never set).
-using Monitoring = std::function<void (int block, BandEngine&)>;
+// Solo, mute and mono set between blocks: a function of the block index (nullptr: never set).
+struct Switches { std::uint32_t solo, mute; bool mono; };
+using Monitoring = std::function<Switches (int block)>;
 
 struct EngineRun
 {
@@ -81,8 +82,9 @@ long firstMismatch (const EngineRun& run, BandEngine::Kernel kernel, std::vector
             }
         if (run.monitoring)
         {
-            run.monitoring (block, fast);
-            run.monitoring (block, reference);
+            const auto s = run.monitoring (block);
+            fast.setMonitoring (s.solo, s.mute, s.mono);
+            reference.setMonitoring (s.solo, s.mute, s.mono);
         }
         const int n = std::min (run.blockSize, run.length - start);
         for (int i = 0; i < n; ++i)
@@ -247,7 +249,7 @@ TEST (BlockEngine, RestsInSilenceAndMatchesThePerSampleEngineAcrossEveryTransiti
     bypassed[(size_t) kBypassParameterIndex] = 1.0f;
 
     // Also with two bands soloed, one of them muted, and the mono check on, all the while.
-    const Monitoring monitored = [] (int, BandEngine& engine) { engine.setMonitoring (1u << 3 | 1u << 9, 1u << 9, true); };
+    const Monitoring monitored = [] (int) { return Switches { 1u << 3 | 1u << 9, 1u << 9, true }; };
 
     juce::ScopedNoDenormals noDenormals;
     for (const auto kernel : availableKernels())
@@ -300,7 +302,6 @@ TEST (BlockEngine, MatchesThePerSampleEngineWhileSoloMuteAndMonoSwitch)
 {
     // Solo, mute and mono change every few blocks, some changes landing inside running crossfades,
     // while the bands' settings move and bypass switches now and then.
-    struct Switches { std::uint32_t solo, mute; bool mono; };
     const Switches schedule[] = {
         { 0, 0, false }, { 1u << 3, 0, false }, { 1u << 3 | 1u << 12, 1u << 3, false }, { 0, 0xF0F0, false },
         { 0, 0xF0F0, true }, { 1u << 15, 0, true }, { 0, 0, true }, { 0, 0, false }, { 0xFFFF, 0, false },
@@ -322,9 +323,8 @@ TEST (BlockEngine, MatchesThePerSampleEngineWhileSoloMuteAndMonoSwitch)
             EngineRun run { 48000.0f, blockSize, 30000, noise (77), randomBandSettings (299),
                             [&settings, settingsEvery] (int block) { return &settings[(size_t) (block / settingsEvery) % settings.size()]; },
                             false,
-                            [&schedule, switchEvery] (int block, BandEngine& engine) {
-                                const auto& s = schedule[(size_t) (block / switchEvery) % std::size (schedule)];
-                                engine.setMonitoring (s.solo, s.mute, s.mono);
+                            [&schedule, switchEvery] (int block) {
+                                return schedule[(size_t) (block / switchEvery) % std::size (schedule)];
                             } };
             EXPECT_EQ (firstMismatch (run, kernel), -1);
         }

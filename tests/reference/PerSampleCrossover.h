@@ -1,23 +1,15 @@
 #pragma once
 
-// Linkwitz-Riley 4th-order crossover tree that splits one channel into 16 bands.
-// Band b lives in vector b % 4, lane b / 4 (BandLayout.h).
+// The Linkwitz-Riley 4th-order crossover tree that splits one channel into 16 bands, one sample
+// at a time: the straightforward form that the engine's block crossover (dsp/BlockCrossover.h)
+// must match bit for bit, and the tests' way to look at single bands.
+// Band b lives in vector b % 4, lane b / 4 (dsp/BandLayout.h).
 
-#include "Vec4.h"
-#include "WorkingRate.h"
-#include "rules/ParameterSpecs.h"
+#include "dsp/CrossoverDesign.h"
+#include "dsp/Vec4.h"
+#include "dsp/WorkingRate.h"
 
 #include <array>
-
-extern const std::array<float, 15> kCrossoverFrequencies;
-
-// The coefficients of a 2nd-order Butterworth section at one frequency: lowpass and highpass share
-// the recursive ones and differ in their output gain.
-struct SectionCoefficients
-{
-    float feedback1, feedback2, gainLow, gainHigh;
-};
-SectionCoefficients sectionCoefficients (float frequency, float sampleRate) noexcept;
 
 // One 2nd-order Butterworth section, direct form II, four lanes.
 struct BiquadSection
