@@ -583,10 +583,11 @@ bool renderFile (const RenderOptions& options, const juce::File& input, const ju
         return false;
     callOnMessageThread ([&] { plugin.release(); });
 
-    if (! writer.commit (error))
-        return false;
+    // Before the commit, so a render that reports a failure never leaves its file behind.
     if (options.jsonSummary && facts.outputChannels == 2
         && ! measureBandCorrelations (options, facts, *reader, automation, startSettings, measures.bandCorrelation, error))
+        return false;
+    if (! writer.commit (error))
         return false;
     printSummary (facts, plugin, measures, startSettings, automation, options);
     return true;
