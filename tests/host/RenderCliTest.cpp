@@ -804,6 +804,34 @@ TEST_F (RenderCli, SoloAndMuteRenderBandsAloneAndJsonGivesEachBandsCorrelation)
         EXPECT_GT (energy (monitored.samples, 0), 0.0);
     }
 
+    // Automation never brings a silenced band back: --mute 5 with band 5's gain automated up sounds
+    // like band 5 at gain 0 with only the other band's automation.
+    {
+        SCOPED_TRACE ("mute against automation");
+        const auto keyframes = [] (bool withBand5) {
+            juce::String text = "{ \"keyframes\": [ "
+                                "{ \"parameter\": \"Gain Band 7\", \"time\": 0, \"value\": \"0 dB\" }, "
+                                "{ \"parameter\": \"Gain Band 7\", \"time\": 1, \"value\": \"+4 dB\" }";
+            if (withBand5)
+                text << ", { \"parameter\": \"Gain Band 5\", \"time\": 0, \"value\": \"0 dB\" }, "
+                        "{ \"parameter\": \"Gain Band 5\", \"time\": 1, \"value\": \"+6 dB\" }";
+            return text + " ] }";
+        };
+        ASSERT_TRUE (folder.getChildFile ("both.json").replaceWithText (keyframes (true)));
+        ASSERT_TRUE (folder.getChildFile ("other.json").replaceWithText (keyframes (false)));
+        ASSERT_EQ (runRender ({ "--float", "--mute", "5", "--automation", path ("both.json"), d, path ("monitored.wav") }).exitCode, 0);
+        ASSERT_EQ (runRender ({ "--float", "--set", "Gain Band 5=0", "--automation", path ("other.json"), d, path ("settings.wav") }).exitCode, 0);
+        AudioFile monitored, bySettings;
+        ASSERT_TRUE (readAudio (folder.getChildFile ("monitored.wav"), monitored));
+        ASSERT_TRUE (readAudio (folder.getChildFile ("settings.wav"), bySettings));
+        ASSERT_EQ (monitored.samples.getNumSamples(), bySettings.samples.getNumSamples());
+        int differing = 0;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < monitored.samples.getNumSamples(); ++i)
+                differing += monitored.samples.getSample (ch, i) != bySettings.samples.getSample (ch, i) ? 1 : 0;
+        EXPECT_EQ (differing, 0);
+    }
+
     // Opposite channels: every band and the whole output at -1.
     auto inverted = noise (1, 24000);
     juce::AudioBuffer<float> stereo (2, 24000);
