@@ -46,8 +46,9 @@ endfunction()
 # JUCE 7.0.5's LV2 wrapper (LV2/juce_LV2_Client.cpp, compiled into the plug-in, which also writes
 # the bundle's .ttl files at build time) falls short of what LV2 hosts expect:
 #   - it sends a parameter's value to the host (patch:Set on its output port) only when the value
-#     changes later, never after instantiation or a state restore, so hosts that show parameters
-#     as properties (Ardour, jalv) show every control at 0 until it is moved;
+#     changes later, never after instantiation, activation or a state restore, so hosts that show
+#     parameters as properties (Ardour, jalv) show every control at 0 until it is moved (Ardour
+#     runs one block before activating to read the latency, and drops what that block reports);
 #   - it classes every effect as a plain lv2:Plugin;
 #   - it takes the product's minor version as LV2's, where an odd minor version means a
 #     development release (2.1.x shows as one): LV2's minor version is twice ours, always even;
@@ -77,10 +78,13 @@ function(brume2_mend_juce_lv2_wrapper lv2_target)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}" "${unit}")
     file(READ "${original}" text)
 
-    # Every value reported with the first block after instantiation and after each restore.
+    # Every value reported with the first block after instantiation, each activation and each restore.
     brume2_mend_text(text
         "        processor.addListener (this);\n    }\n"
         "        processor.addListener (this);\n        reportAllValues();\n    }\n\n    void reportAllValues()\n    {\n        for (auto* param : legacyParameters)\n            stateCache.setValueAndBits ((size_t) param->getParameterIndex(), param->getValue(), newClientValue);\n    }\n")
+    brume2_mend_text(text
+        "    void activate() {}\n"
+        "    void activate() { parameters.reportAllValues(); }\n")
     brume2_mend_text(text
         "            processor->setCurrentProgram (programIndex);\n            return LV2_STATE_SUCCESS;"
         "            processor->setCurrentProgram (programIndex);\n            parameters.reportAllValues();\n            return LV2_STATE_SUCCESS;")

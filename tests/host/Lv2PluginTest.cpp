@@ -309,8 +309,8 @@ std::map<std::string, float> reportedByUri (const Lv2Plugin& plugin)
 } // namespace
 
 // A host that shows parameters as properties (Ardour, jalv) knows their values only from what the
-// plug-in reports: every value with the first block after instantiation, and again after a
-// session restores the state; nothing when nothing changed.
+// plug-in reports: every value with the first block after instantiation, again after each
+// activation and after a session restores the state; nothing when nothing changed.
 TEST (Lv2Plugin, ReportsEveryValueAfterInstantiationAndRestore)
 {
     auto values = randomSettings (11);
@@ -338,6 +338,11 @@ TEST (Lv2Plugin, ReportsEveryValueAfterInstantiationAndRestore)
 
     renderLv2 (*plugin, block);
     EXPECT_TRUE (plugin->reportedValues().empty());
+
+    // Ardour runs the first block before it activates the plug-in and drops what it reports.
+    plugin->restart();
+    renderLv2 (*plugin, block);
+    EXPECT_EQ (reportedByUri (*plugin).size(), (size_t) kOurParameters);
 
     ASSERT_TRUE (plugin->restoreState (saved, error)) << error;
     renderLv2 (*plugin, block);

@@ -271,6 +271,15 @@ bool Lv2Plugin::load (const std::string& bundle, double sampleRate, int maxBlock
     return true;
 }
 
+void Lv2Plugin::restart()
+{
+    auto& d = *impl;
+    if (d.active)
+        lilv_instance_deactivate (d.instance);
+    lilv_instance_activate (d.instance);
+    d.active = true;
+}
+
 std::vector<std::string> Lv2Plugin::portSymbols() const
 {
     std::vector<std::string> symbols;

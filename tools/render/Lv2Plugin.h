@@ -41,6 +41,10 @@ public:
     const std::vector<Parameter>& parameters() const { return params; }
     int findParameter (const std::string& name) const;   // exact, then ignoring case; -1 if unknown
 
+    // Deactivates and activates the plug-in again, as a host does after it has run a block to
+    // read the latency or when the audio device restarts.
+    void restart();
+
     // Sends a new value at the start of the next block, as a host's automation does.
     void setParameter (size_t position, float value);
 
