@@ -344,7 +344,12 @@ void Brume2AudioProcessorEditor::paint (juce::Graphics& g)
         tabSelector.paintBackdrop (picture);
         composedBackgroundKey = key;
     }
-    g.drawImage (composedBackground, getLocalBounds().toFloat());
+    // As an image fill of the window's rectangle rather than drawImage: JUCE then clips the copy
+    // to the repainted rectangles directly, where drawImage builds an edge table of the whole
+    // picture and cuts every rectangle out of it (most of the cost of a repaint of a few strips).
+    g.setFillType (juce::FillType (composedBackground, juce::AffineTransform::scale ((float) getWidth() / (float) composedBackground.getWidth(),
+                                                                                     (float) getHeight() / (float) composedBackground.getHeight())));
+    g.fillRect (getLocalBounds());
 }
 
 void Brume2AudioProcessorEditor::paintBackground (juce::Graphics& g) const

@@ -15,6 +15,10 @@ class VUMeters : public juce::Component
 public:
     static constexpr int kNumBands = ::kNumBands;
     static const std::array<float, kNumBands> kPeakWeights;
+    // The meters are drawn on every second tick of the editor's 16 ms timer (31 pictures a
+    // second, as smooth as a level meter needs to look); their values still rise and fall on
+    // every tick.
+    static constexpr int kTicksPerFrame = 2;
 
     VUMeters();
     ~VUMeters() override = default;
@@ -32,21 +36,17 @@ public:
     void resized() override;
 
 private:
-    // What paint draws, in pixels: the contour's reach above and below the centre line, and the
-    // top of each peak bar. Set by update and resized, with the contour's path, so that paint
-    // only draws.
+    // What paint draws, in pixels: the contour's reach above and below the centre line at each
+    // vertex, and the top of each peak bar. Set by update and resized, so that paint only draws.
     struct Geometry { std::array<float, kNumBands> up {}, down {}, top {}; };
     Geometry geometryOfShownValues() const;
     float contourX (int vertex) const;
-    void rebuildContour();
-    void rebuildDashedLines();
+    // The contour's reach from the centre line at x, between the vertices' reaches.
+    float contourReach (const std::array<float, kNumBands>& reach, float x) const;
 
     std::array<float, kNumBands> shownUpper {}, shownLower {}, shownPeak {};
     Geometry drawn;
-    juce::Path contour;
-    // One path per dashed column line (the last at the right edge): a repaint of a few columns
-    // fills only the lines inside it.
-    std::array<juce::Path, kNumBands + 1> dashedLines;
+    int ticksSinceFrame = kTicksPerFrame - 1;   // the first update draws
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VUMeters)
 };
