@@ -407,9 +407,11 @@ juce::Rectangle<int> Brume2AudioProcessorEditor::scaleLabelBounds (size_t tick) 
 
 juce::Rectangle<int> Brume2AudioProcessorEditor::readoutBounds (int sourceY, int index) const
 {
-    // Centred over the band's column (so it covers no other band's centre) and inside the window;
-    // where that would cover the page title or the version label, just inside the top of the
-    // band area instead, still over its own band.
+    // Centred over the band's column (so it covers no other band's centre) and inside the window,
+    // in the row above the bands where that row is free: between the page title and the
+    // monitoring row (its banner, the mono switch and the CORR meter), clear of the version.
+    // Elsewhere just inside the band area, below the row of solo and mute marks, still over its
+    // own band and clear of the scale.
     const auto area = bandArea().toFloat();
     const float column = area.getWidth() * kBandColumnFraction;
     const int centre = juce::roundToInt (area.getX() + ((float) bandOf (index) + 0.5f) * column);
@@ -417,9 +419,10 @@ juce::Rectangle<int> Brume2AudioProcessorEditor::readoutBounds (int sourceY, int
     const int width = (haas ? 62 : 50) + (changeView.isHoverActive() ? 58 : 0);   // room for the correlation on hover
     juce::Rectangle<int> box (centre - width / 2, juce::jmax (0, haas ? sourceY - 21 : sourceY - 19), width, 16);
     box.setX (juce::jlimit (2, getWidth() - width - 2, box.getX()));
-    if (box.intersects (pageTitleBounds()) || box.intersects (versionLabel.getBounds()))
+    if (box.intersects (pageTitleBounds()) || box.intersects (versionLabel.getBounds()) || box.intersects (monitorPanel.getBounds()))
     {
-        box.setY ((int) area.getY() + 2);
+        const auto marks = getLocalArea (&bandMonitor, bandMonitor.markBounds (0, true)).getSmallestIntegerContainer();
+        box.setY (juce::jmax ((int) area.getY(), marks.getBottom()) + 2);
         box.setX (juce::jmax (box.getX(), scaleLabelBounds (0).getRight() + 1));   // clear of the scale
     }
     return box;
