@@ -327,8 +327,9 @@ void Brume2AudioProcessorEditor::paint (juce::Graphics& g)
     useDoubleResolution (wantsDoubleResolution (scale, 1.0));
     tabSelector.setInactivePagesScale (scale);
 
-    // Everything drawn here stands still while the meters move above it: composed once into a
-    // picture at the screen's pixel scale, so that a repaint under the meters is one copy.
+    // Everything drawn here, with the meters' grid, stands still while the meters move above it:
+    // composed once into a picture at the screen's pixel scale, so that a repaint under the
+    // meters is one copy.
     const BackgroundKey key { scale, getWidth(), getHeight(), currentPage(), tabSelector.getBackdropVersion(), doubleResolution };
     if (! composedBackground.isValid() || ! (key == composedBackgroundKey))
     {
@@ -342,6 +343,8 @@ void Brume2AudioProcessorEditor::paint (juce::Graphics& g)
         paintBackground (picture);
         picture.setOrigin (tabSelector.getPosition());
         tabSelector.paintBackdrop (picture);
+        picture.setOrigin (meters.getPosition());   // the meters lie in the tab selector
+        meters.paintGrid (picture);
         composedBackgroundKey = key;
     }
     // As an image fill of the window's rectangle rather than drawImage: JUCE then clips the copy

@@ -161,16 +161,13 @@ float VUMeters::contourReach (const std::array<float, kNumBands>& reach, float x
     return reach[(size_t) j] + (reach[(size_t) j + 1] - reach[(size_t) j]) * t;
 }
 
-void VUMeters::paint (juce::Graphics& g)
+void VUMeters::paintGrid (juce::Graphics& g) const
 {
-    const int W = getWidth();
-    const int H = getHeight();
-    const float w = (float) W;
-    const float h = (float) H;
+    const juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (getLocalBounds());   // as inside the component: the edge lines' outer halves are cut
+    const float w = (float) getWidth();
+    const float h = (float) getHeight();
     const float columnWidth = w * kBandColumnFraction;
-    const float halfColumn = columnWidth * 0.5f;
-    const float middle = h * 0.5f;
-    const auto clip = g.getClipBounds().toFloat();
 
     g.setColour (Palette::guideLine);
     for (int i = 0; i < kNumBands; ++i)
@@ -180,6 +177,25 @@ void VUMeters::paint (juce::Graphics& g)
         g.fillRect (x, h * 0.5f - 2.0f, 1.0f, 4.0f);
     }
     g.fillRect (w - 1.0f, h - 3.0f, 1.0f, 3.0f);
+
+    // The dashed column lines: dashes of 2 with gaps of 2 from the top, one pixel wide.
+    g.setColour (Palette::meterDashes);
+    for (int j = 0; j <= kNumBands; ++j)
+    {
+        const float x = j < kNumBands ? (float) j * columnWidth : w - 1.0f;
+        for (float y = 0.0f; y < h; y += 4.0f)
+            g.fillRect (juce::Rectangle<float> (x - 0.5f, y, 1.0f, juce::jmin (2.0f, h - y)));
+    }
+}
+
+void VUMeters::paint (juce::Graphics& g)
+{
+    const float w = (float) getWidth();
+    const float h = (float) getHeight();
+    const float columnWidth = w * kBandColumnFraction;
+    const float halfColumn = columnWidth * 0.5f;
+    const float middle = h * 0.5f;
+    const auto clip = g.getClipBounds().toFloat();
 
     // The contour, one screen pixel column at a time from the edge above the centre line to the
     // edge below it, only where the window is repainted: rectangle fills, which JUCE clips to the
@@ -205,18 +221,5 @@ void VUMeters::paint (juce::Graphics& g)
             g.fillRect ((float) (int) (x - 1.0f), top, 1.0f, h - top);
             g.fillRect ((float) (int) x, top, 1.0f, h - top);
         }
-    }
-
-    // The dashed column lines, dashes of 2 with gaps of 2 from the top, one pixel wide, each dash
-    // a rectangle; only those inside the repainted area.
-    g.setColour (Palette::meterDashes);
-    const float firstDash = std::floor (juce::jmax (0.0f, clip.getY()) / 4.0f) * 4.0f;
-    for (int j = 0; j <= kNumBands; ++j)
-    {
-        const float x = j < kNumBands ? (float) j * columnWidth : w - 1.0f;
-        if (x + 0.5f < clip.getX() || x - 0.5f > clip.getRight())
-            continue;
-        for (float y = firstDash; y < h && y < clip.getBottom(); y += 4.0f)
-            g.fillRect (juce::Rectangle<float> (x - 0.5f, y, 1.0f, juce::jmin (2.0f, h - y)));
     }
 }

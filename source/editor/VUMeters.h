@@ -32,6 +32,11 @@ public:
     float getShownLower (int band) const noexcept { return shownLower[(size_t) band]; }
     float getShownPeak (int band) const noexcept { return shownPeak[(size_t) band]; }
 
+    // The grid (the column ticks and the dashed column lines) stands still and lies where no page
+    // draws (the bars keep clear of the column edges; the meters' shades are black with alpha,
+    // which blends the same whichever comes first), so the editor composes it into its background
+    // picture; paint draws only the contour and the peak bars.
+    void paintGrid (juce::Graphics&) const;
     void paint (juce::Graphics&) override;
     void resized() override;
 
