@@ -1,26 +1,13 @@
 // Brume2AudioProcessor::processBlock at 64 and 512 frames: digital silence, settled, and every
 // parameter changed every block so all ramps keep running.
 
+#include "BenchFolders.h"
 #include "BenchSignals.h"
 
 #include "processor/PluginProcessor.h"
 
 namespace
 {
-struct TemporaryRoots
-{
-    juce::TemporaryFile folder;
-    PluginFolders::Roots roots;
-
-    TemporaryRoots()
-    {
-        folder.getFile().createDirectory();
-        roots.user = folder.getFile().getChildFile ("user");
-        roots.shared = folder.getFile().getChildFile ("shared");
-    }
-    ~TemporaryRoots() { folder.getFile().deleteRecursively(); }
-};
-
 enum class Load { silent, settled, moving, worst };
 
 // moving: every parameter changes every block; worst: the bypass also flips every block, so the
@@ -28,7 +15,7 @@ enum class Load { silent, settled, moving, worst };
 void processBlock (benchmark::State& state, BandEngine::Kernel kernel, Load load)
 {
     const int blockSize = (int) state.range (0);
-    TemporaryRoots temporary;
+    bench::TemporaryRoots temporary;
     Brume2AudioProcessor processor (temporary.roots);
     if (! processor.engine.useKernel (kernel))
     {

@@ -67,10 +67,18 @@ juce::String MonitorPanel::describe (std::uint32_t soloMask, std::uint32_t muteM
 
 void MonitorPanel::update (float outputCorrelation)
 {
-    const auto text = describe (switches.getSoloMask(), switches.getMuteMask(), switches.isMonoOn());
-    banner.setText (text);
-    banner.setVisible (text.isNotEmpty());
     const bool mono = switches.isMonoOn();
+    // The banner's text is written only when the switches change, not on every tick.
+    if (switches.getSoloMask() != shownSolo || switches.getMuteMask() != shownMute || mono != shownMono || ! described)
+    {
+        shownSolo = switches.getSoloMask();
+        shownMute = switches.getMuteMask();
+        shownMono = mono;
+        described = true;
+        const auto text = describe (shownSolo, shownMute, shownMono);
+        banner.setText (text);
+        banner.setVisible (text.isNotEmpty());
+    }
     if (monoButton.getToggleState() != mono)
         monoButton.setToggleState (mono, juce::dontSendNotification);
     correlationMeter.setValue (outputCorrelation);
@@ -120,12 +128,12 @@ void MonitorPanel::CorrelationMeter::setValue (float c)
 {
     // The figure has two decimals (the marker moves less than half a pixel within one of them).
     c = juce::jlimit (-1.0f, 1.0f, c);
-    if (MonitorColours::correlationText (c) == MonitorColours::correlationText (value)
+    if (MonitorColours::hundredths (c) == MonitorColours::hundredths (value)
         && MonitorColours::forCorrelation (c) == MonitorColours::forCorrelation (value))
         return;
     value = c;
-    setTooltip ("Output correlation " + MonitorColours::correlationText (value)
-                + ": +1 mono, 0 wide, below 0 cancels in mono");
+    text = MonitorColours::correlationText (value);
+    setTooltip ("Output correlation " + text + ": +1 mono, 0 wide, below 0 cancels in mono");
     repaint();
 }
 
@@ -141,7 +149,7 @@ void MonitorPanel::CorrelationMeter::paint (juce::Graphics& g)
     g.fillRoundedRectangle (x - 1.5f, h * 0.5f - 5.0f, 3.0f, 10.0f, 1.0f);
 
     g.setFont (font);
-    g.drawText (MonitorColours::correlationText (value),
+    g.drawText (text,
                 juce::Rectangle<float> ((float) kScaleWidth + 2.0f, 0.0f, (float) getWidth() - kScaleWidth - 2.0f, h),
                 juce::Justification::centredLeft, false);
 }

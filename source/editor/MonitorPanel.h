@@ -6,6 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cmath>
 #include <cstdint>
 
 // The monitoring elements' colours (Palette) and how a correlation is shown.
@@ -20,11 +21,17 @@ inline const juce::Colour& silentWash = Palette::silentWash;
 // The colour a correlation is shown in: ink from 0 up, warning below 0, alarm below -0.5.
 inline juce::Colour forCorrelation (float c) { return c < -0.5f ? alarm : c < 0.0f ? warning : ink; }
 
+// The figure shown, in hundredths: +82 for "+0.82". Compared on every tick instead of the text.
+inline long hundredths (float c)
+{
+    return std::abs (c) < 0.005f ? 0L : std::lround ((double) c * 100.0);
+}
+
 // "+0.82", "-0.40", "0.00".
 inline juce::String correlationText (float c)
 {
-    const float shown = std::abs (c) < 0.005f ? 0.0f : c;
-    return (shown > 0.0f ? "+" : "") + juce::String (shown, 2);
+    const long n = hundredths (c);
+    return (n > 0 ? "+" : n < 0 ? "-" : "") + juce::String (std::abs (n) / 100) + "." + juce::String (std::abs (n) % 100).paddedLeft ('0', 2);
 }
 } // namespace MonitorColours
 
@@ -83,6 +90,7 @@ public:
 
     private:
         float value = 0.0f;
+        juce::String text { "0.00" };   // the figure, written when it changes
         const juce::Font font { SharedFonts::fontOr (&SharedFonts::monitorFont, 10.5f) };
     };
 
@@ -92,6 +100,8 @@ public:
 
 private:
     MonitorSwitches& switches;
+    std::uint32_t shownSolo = 0, shownMute = 0;   // what the banner says
+    bool shownMono = false, described = false;
     Banner banner;
     juce::ImageButton monoButton;
     CorrelationMeter correlationMeter;

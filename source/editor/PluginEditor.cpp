@@ -327,8 +327,9 @@ void Brume2AudioProcessorEditor::paint (juce::Graphics& g)
     useDoubleResolution (wantsDoubleResolution (scale, 1.0));
     tabSelector.setInactivePagesScale (scale);
 
-    // Everything drawn here stands still while the meters move above it: composed once into a
-    // picture at the screen's pixel scale, so that a repaint under the meters is one copy.
+    // Everything drawn here, with the meters' grid, stands still while the meters move above it:
+    // composed once into a picture at the screen's pixel scale, so that a repaint under the
+    // meters is one copy.
     const BackgroundKey key { scale, getWidth(), getHeight(), currentPage(), tabSelector.getBackdropVersion(), doubleResolution };
     if (! composedBackground.isValid() || ! (key == composedBackgroundKey))
     {
@@ -342,9 +343,16 @@ void Brume2AudioProcessorEditor::paint (juce::Graphics& g)
         paintBackground (picture);
         picture.setOrigin (tabSelector.getPosition());
         tabSelector.paintBackdrop (picture);
+        picture.setOrigin (meters.getPosition());   // the meters lie in the tab selector
+        meters.paintGrid (picture);
         composedBackgroundKey = key;
     }
-    g.drawImage (composedBackground, getLocalBounds().toFloat());
+    // As an image fill of the window's rectangle rather than drawImage: JUCE then clips the copy
+    // to the repainted rectangles directly, where drawImage builds an edge table of the whole
+    // picture and cuts every rectangle out of it (most of the cost of a repaint of a few strips).
+    g.setFillType (juce::FillType (composedBackground, juce::AffineTransform::scale ((float) getWidth() / (float) composedBackground.getWidth(),
+                                                                                     (float) getHeight() / (float) composedBackground.getHeight())));
+    g.fillRect (getLocalBounds());
 }
 
 void Brume2AudioProcessorEditor::paintBackground (juce::Graphics& g) const
@@ -402,9 +410,11 @@ juce::Rectangle<int> Brume2AudioProcessorEditor::scaleLabelBounds (size_t tick) 
 
 juce::Rectangle<int> Brume2AudioProcessorEditor::readoutBounds (int sourceY, int index) const
 {
-    // Centred over the band's column (so it covers no other band's centre) and inside the window;
-    // where that would cover the page title or the version label, just inside the top of the
-    // band area instead, still over its own band.
+    // Centred over the band's column (so it covers no other band's centre) and inside the window,
+    // in the row above the bands where that row is free: between the page title and the
+    // monitoring row (its banner, the mono switch and the CORR meter), clear of the version.
+    // Elsewhere just inside the band area, below the row of solo and mute marks, still over its
+    // own band and clear of the scale.
     const auto area = bandArea().toFloat();
     const float column = area.getWidth() * kBandColumnFraction;
     const int centre = juce::roundToInt (area.getX() + ((float) bandOf (index) + 0.5f) * column);
@@ -412,9 +422,10 @@ juce::Rectangle<int> Brume2AudioProcessorEditor::readoutBounds (int sourceY, int
     const int width = (haas ? 62 : 50) + (changeView.isHoverActive() ? 58 : 0);   // room for the correlation on hover
     juce::Rectangle<int> box (centre - width / 2, juce::jmax (0, haas ? sourceY - 21 : sourceY - 19), width, 16);
     box.setX (juce::jlimit (2, getWidth() - width - 2, box.getX()));
-    if (box.intersects (pageTitleBounds()) || box.intersects (versionLabel.getBounds()))
+    if (box.intersects (pageTitleBounds()) || box.intersects (versionLabel.getBounds()) || box.intersects (monitorPanel.getBounds()))
     {
-        box.setY ((int) area.getY() + 2);
+        const auto marks = getLocalArea (&bandMonitor, bandMonitor.markBounds (0, true)).getSmallestIntegerContainer();
+        box.setY (juce::jmax ((int) area.getY(), marks.getBottom()) + 2);
         box.setX (juce::jmax (box.getX(), scaleLabelBounds (0).getRight() + 1));   // clear of the scale
     }
     return box;

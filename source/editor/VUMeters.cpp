@@ -45,55 +45,83 @@ void VUMeters::update (BandEngine& engine)
     follow (shownPeak, engine.bandPeak);
     meters.clear();
 
-    // Only what moves by a visible amount is repainted: a contour vertex and the two segments at
-    // it, a bar's top. A smaller move waits until it adds up.
+    // The values follow their laws on every tick; the picture shows them every kTicksPerFrame
+    // ticks.
+    if (++ticksSinceFrame < kTicksPerFrame)
+        return;
+    ticksSinceFrame = 0;
+
+    // Only what moves by a visible amount is repainted: the contour segment by segment (the box
+    // of its old and new ends, above and below the centre line apart) and each bar's top. With
+    // every band moving, the contour's segments stay close to it, where one strip over all the
+    // columns would reach from the lowest to the highest of them.
     constexpr float kVisible = 1.0f / 32.0f;
+    constexpr float kMargin = 2.0f;   // the antialiased edge
     const auto next = geometryOfShownValues();
     const float h = (float) getHeight();
     const float middle = h * 0.5f;
-    juce::Rectangle<float> upperDirty, lowerDirty;   // the contour above and below the centre line
-    std::array<juce::Rectangle<int>, kNumBands> barDirty {};
-    for (int i = 0; i < kNumBands; ++i)
+    const Geometry before = drawn;
+    std::array<bool, kNumBands> moved {};
+    bool anyMoved = false;
+    for (size_t b = 0; b < (size_t) kNumBands; ++b)
     {
-        const auto b = (size_t) i;
         if (std::abs (next.up[b] - drawn.up[b]) >= kVisible || std::abs (next.down[b] - drawn.down[b]) >= kVisible)
         {
-            const int before = std::max (0, i - 1), after = std::min (kNumBands - 1, i + 1);
-            float reach = std::max (next.up[b], drawn.up[b]), reachBelow = std::max (next.down[b], drawn.down[b]);
-            float least = std::min (next.up[b], drawn.up[b]), leastBelow = std::min (next.down[b], drawn.down[b]);
-            for (int j : { before, after })
-            {
-                reach = std::max (reach, drawn.up[(size_t) j]);
-                least = std::min (least, drawn.up[(size_t) j]);
-                reachBelow = std::max (reachBelow, drawn.down[(size_t) j]);
-                leastBelow = std::min (leastBelow, drawn.down[(size_t) j]);
-            }
-            const float left = contourX (before) - 2.0f, right = contourX (after) + 2.0f;
-            const auto unite = [] (juce::Rectangle<float>& strip, juce::Rectangle<float> r) { strip = strip.isEmpty() ? r : strip.getUnion (r); };
-            unite (upperDirty, juce::Rectangle<float>::leftTopRightBottom (left, middle - reach - 2.0f, right, middle - least + 2.0f));
-            unite (lowerDirty, juce::Rectangle<float>::leftTopRightBottom (left, middle + leastBelow - 2.0f, right, middle + reachBelow + 2.0f));
+            moved[b] = anyMoved = true;
             drawn.up[b] = next.up[b];
             drawn.down[b] = next.down[b];
         }
         if (std::abs (next.top[b] - drawn.top[b]) >= kVisible)
         {
-            const float x = ((float) i + 0.5f) * (float) getWidth() * kBandColumnFraction;
-            barDirty[b] = juce::Rectangle<float>::leftTopRightBottom (std::floor (x - 1.0f) - 1.0f, std::min (next.top[b], drawn.top[b]) - 2.0f,
-                                                                      std::floor (x) + 2.0f, std::max (next.top[b], drawn.top[b]) + 2.0f)
-                              .getSmallestIntegerContainer();
+            const float x = ((float) b + 0.5f) * (float) getWidth() * kBandColumnFraction;
+            repaint (juce::Rectangle<float>::leftTopRightBottom (std::floor (x - 1.0f) - 1.0f, std::min (next.top[b], drawn.top[b]) - kMargin,
+                                                                 std::floor (x) + 2.0f, std::max (next.top[b], drawn.top[b]) + kMargin)
+                         .getSmallestIntegerContainer());
             drawn.top[b] = next.top[b];
         }
     }
-    // The contour's two strips and each bar's top as rectangles of their own: the window paints
-    // all of them in one pass, touching only the pixels inside them.
-    if (! upperDirty.isEmpty() || ! lowerDirty.isEmpty())
-        rebuildContour();
-    for (const auto& strip : { upperDirty, lowerDirty })
-        if (! strip.isEmpty())
-            repaint (strip.getSmallestIntegerContainer());
-    for (const auto& bar : barDirty)
-        if (! bar.isEmpty())
-            repaint (bar);
+    if (! anyMoved)
+        return;
+    // Neighbouring segments' boxes are joined while that adds little area: the window then
+    // clips every picture and fill to a few rectangles rather than to thirty.
+    const auto reach = [] (float p, float q, float r, float s) { return std::max (std::max (p, q), std::max (r, s)); };
+    const auto least = [] (float p, float q, float r, float s) { return std::min (std::min (p, q), std::min (r, s)); };
+    const auto area = [] (const juce::Rectangle<int>& r) { return (long) r.getWidth() * (long) r.getHeight(); };
+    for (const bool above : { true, false })
+    {
+        juce::Rectangle<int> run;
+        long runSegments = 0;   // the area of the segments' own boxes in the run
+        for (int j = 0; j + 1 < kNumBands; ++j)
+        {
+            const auto a = (size_t) j, b = a + 1;
+            if (! moved[a] && ! moved[b])
+            {
+                if (! run.isEmpty())
+                    repaint (run);
+                run = {};
+                continue;
+            }
+            const auto& o = above ? before.up : before.down;
+            const auto& n = above ? drawn.up : drawn.down;
+            const float far = reach (o[a], o[b], n[a], n[b]), near = least (o[a], o[b], n[a], n[b]);
+            const float top = above ? middle - far : middle + near, bottom = above ? middle - near : middle + far;
+            const auto segment = juce::Rectangle<float>::leftTopRightBottom (contourX (j) - kMargin, top - kMargin,
+                                                                            contourX (j + 1) + kMargin, bottom + kMargin)
+                                     .getSmallestIntegerContainer();
+            if (! run.isEmpty() && 2 * area (run.getUnion (segment)) <= 3 * (runSegments + area (segment)))
+            {
+                run = run.getUnion (segment);
+                runSegments += area (segment);
+                continue;
+            }
+            if (! run.isEmpty())
+                repaint (run);
+            run = segment;
+            runSegments = area (segment);
+        }
+        if (! run.isEmpty())
+            repaint (run);
+    }
 }
 
 VUMeters::Geometry VUMeters::geometryOfShownValues() const
@@ -117,35 +145,29 @@ float VUMeters::contourX (int vertex) const
     return vertex == 0 ? 0.0f : vertex == kNumBands - 1 ? w : columnWidth * 0.5f + (float) vertex * columnWidth;
 }
 
-void VUMeters::rebuildContour()
-{
-    // Cleared, not replaced: the path keeps its storage from one tick to the next.
-    const float middle = (float) getHeight() * 0.5f;
-    contour.clear();
-    contour.startNewSubPath (contourX (0), middle - drawn.up[0]);
-    for (int j = 1; j < kNumBands; ++j)
-        contour.lineTo (contourX (j), middle - drawn.up[(size_t) j]);
-    contour.lineTo (contourX (kNumBands - 1), middle + drawn.down[(size_t) kNumBands - 1]);
-    for (int j = kNumBands - 2; j >= 0; --j)
-        contour.lineTo (contourX (j), middle + drawn.down[(size_t) j]);
-    contour.closeSubPath();
-}
-
 void VUMeters::resized()
 {
     drawn = geometryOfShownValues();
-    rebuildContour();
-    rebuildDashedLines();
 }
 
-void VUMeters::paint (juce::Graphics& g)
+float VUMeters::contourReach (const std::array<float, kNumBands>& reach, float x) const
 {
-    const int W = getWidth();
-    const int H = getHeight();
-    const float w = (float) W;
-    const float h = (float) H;
+    // The contour's edge between the two vertices around x, a straight line.
+    int j = 0;
+    while (j + 2 < kNumBands && contourX (j + 1) <= x)
+        ++j;
+    const float x0 = contourX (j), x1 = contourX (j + 1);
+    const float t = juce::jlimit (0.0f, 1.0f, (x - x0) / (x1 - x0));
+    return reach[(size_t) j] + (reach[(size_t) j + 1] - reach[(size_t) j]) * t;
+}
+
+void VUMeters::paintGrid (juce::Graphics& g) const
+{
+    const juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (getLocalBounds());   // as inside the component: the edge lines' outer halves are cut
+    const float w = (float) getWidth();
+    const float h = (float) getHeight();
     const float columnWidth = w * kBandColumnFraction;
-    const float halfColumn = columnWidth * 0.5f;
 
     g.setColour (Palette::guideLine);
     for (int i = 0; i < kNumBands; ++i)
@@ -156,8 +178,38 @@ void VUMeters::paint (juce::Graphics& g)
     }
     g.fillRect (w - 1.0f, h - 3.0f, 1.0f, 3.0f);
 
+    // The dashed column lines: dashes of 2 with gaps of 2 from the top, one pixel wide.
+    g.setColour (Palette::meterDashes);
+    for (int j = 0; j <= kNumBands; ++j)
+    {
+        const float x = j < kNumBands ? (float) j * columnWidth : w - 1.0f;
+        for (float y = 0.0f; y < h; y += 4.0f)
+            g.fillRect (juce::Rectangle<float> (x - 0.5f, y, 1.0f, juce::jmin (2.0f, h - y)));
+    }
+}
+
+void VUMeters::paint (juce::Graphics& g)
+{
+    const float w = (float) getWidth();
+    const float h = (float) getHeight();
+    const float columnWidth = w * kBandColumnFraction;
+    const float halfColumn = columnWidth * 0.5f;
+    const float middle = h * 0.5f;
+    const auto clip = g.getClipBounds().toFloat();
+
+    // The contour, one screen pixel column at a time from the edge above the centre line to the
+    // edge below it, only where the window is repainted: rectangle fills, which JUCE clips to the
+    // repainted rectangles directly (a path would first be cut out of the whole repainted area).
     g.setColour (Palette::meterContour);
-    g.fillPath (contour);
+    const float scale = juce::jmax (0.25f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const float step = 1.0f / scale;
+    for (float x = std::floor (juce::jmax (0.0f, clip.getX()) * scale) * step; x < juce::jmin (w, clip.getRight()); x += step)
+    {
+        const float centre = x + 0.5f * step;
+        const float top = middle - contourReach (drawn.up, centre), bottom = middle + contourReach (drawn.down, centre);
+        if (bottom > top && bottom > clip.getY() && top < clip.getBottom())
+            g.fillRect (juce::Rectangle<float>::leftTopRightBottom (x, top, juce::jmin (w, x + step), bottom));
+    }
 
     g.setColour (Palette::meterPeak);
     for (int i = 0; i < kNumBands; ++i)
@@ -170,42 +222,4 @@ void VUMeters::paint (juce::Graphics& g)
             g.fillRect ((float) (int) x, top, 1.0f, h - top);
         }
     }
-
-    g.setColour (Palette::meterDashes);
-    for (const auto& line : dashedLines)
-        if (g.clipRegionIntersects (line.getBounds().getSmallestIntegerContainer().expanded (1)))
-            g.fillPath (line);
-}
-
-void VUMeters::rebuildDashedLines()
-{
-    // The dashed column lines as Graphics::drawDashedLine draws them (2 on, 2 off, one pixel
-    // wide), dash by dash at the same positions, gathered into one path per line.
-    const float w = (float) getWidth();
-    const float h = (float) getHeight();
-    const float columnWidth = w * kBandColumnFraction;
-    auto addDashes = [] (juce::Path& dashes, juce::Line<float> line)
-    {
-        dashes.clear();
-        const juce::Point<double> delta ((line.getEnd() - line.getStart()).toDouble());
-        const double length = delta.getDistanceFromOrigin();
-        if (length < 0.1)
-            return;
-        const double onePixel = 1.0 / length;
-        bool on = true;
-        for (double alpha = 0.0; alpha < 1.0; on = ! on)
-        {
-            const double from = alpha;
-            alpha += 2.0 * onePixel;
-            if (on)
-                dashes.addLineSegment ({ line.getStart() + (delta * from).toFloat(),
-                                   line.getStart() + (delta * std::min (1.0, alpha)).toFloat() }, 1.0f);
-        }
-    };
-    for (int j = 0; j < kNumBands; ++j)
-    {
-        const float x = (float) j * columnWidth;
-        addDashes (dashedLines[(size_t) j], { x, 0.0f, x, h });
-    }
-    addDashes (dashedLines.back(), { w - 1.0f, 0.0f, w - 1.0f, h });
 }

@@ -15,6 +15,10 @@ class VUMeters : public juce::Component
 public:
     static constexpr int kNumBands = ::kNumBands;
     static const std::array<float, kNumBands> kPeakWeights;
+    // The meters are drawn on every second tick of the editor's 16 ms timer (31 pictures a
+    // second, as smooth as a level meter needs to look); their values still rise and fall on
+    // every tick.
+    static constexpr int kTicksPerFrame = 2;
 
     VUMeters();
     ~VUMeters() override = default;
@@ -28,25 +32,26 @@ public:
     float getShownLower (int band) const noexcept { return shownLower[(size_t) band]; }
     float getShownPeak (int band) const noexcept { return shownPeak[(size_t) band]; }
 
+    // The grid (the column ticks and the dashed column lines) stands still and lies where no page
+    // draws (the bars keep clear of the column edges; the meters' shades are black with alpha,
+    // which blends the same whichever comes first), so the editor composes it into its background
+    // picture; paint draws only the contour and the peak bars.
+    void paintGrid (juce::Graphics&) const;
     void paint (juce::Graphics&) override;
     void resized() override;
 
 private:
-    // What paint draws, in pixels: the contour's reach above and below the centre line, and the
-    // top of each peak bar. Set by update and resized, with the contour's path, so that paint
-    // only draws.
+    // What paint draws, in pixels: the contour's reach above and below the centre line at each
+    // vertex, and the top of each peak bar. Set by update and resized, so that paint only draws.
     struct Geometry { std::array<float, kNumBands> up {}, down {}, top {}; };
     Geometry geometryOfShownValues() const;
     float contourX (int vertex) const;
-    void rebuildContour();
-    void rebuildDashedLines();
+    // The contour's reach from the centre line at x, between the vertices' reaches.
+    float contourReach (const std::array<float, kNumBands>& reach, float x) const;
 
     std::array<float, kNumBands> shownUpper {}, shownLower {}, shownPeak {};
     Geometry drawn;
-    juce::Path contour;
-    // One path per dashed column line (the last at the right edge): a repaint of a few columns
-    // fills only the lines inside it.
-    std::array<juce::Path, kNumBands + 1> dashedLines;
+    int ticksSinceFrame = kTicksPerFrame - 1;   // the first update draws
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VUMeters)
 };

@@ -4,6 +4,7 @@
 #include "editor/SharedFonts.h"
 
 ZTChangeView::ZTChangeView()
+    : font (SharedFonts::fontOr (&SharedFonts::readoutFont, 12.0f))
 {
     setAlpha (0.0f);
     setInterceptsMouseClicks (false, false);
@@ -34,6 +35,6 @@ void ZTChangeView::paint (juce::Graphics& g)
     g.fillAll (Palette::plate);
     g.setColour (Palette::plateOutline);
     g.drawRect (bounds, 1);
-    g.setFont (SharedFonts::fontOr (&SharedFonts::readoutFont, 12.0f));
+    g.setFont (font);
     g.drawText (text, bounds, juce::Justification::centred, true);
 }

@@ -31,6 +31,7 @@ private:
     bool hoverActive = false;
     juce::String text;
     float opacity = 0.0f;
+    const juce::Font font;   // made once: paint runs on every step of a fade
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZTChangeView)
 };

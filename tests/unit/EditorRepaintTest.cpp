@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -127,7 +129,8 @@ TEST_F (EditorRepaintFixture, NothingIsRepaintedWhileTheMetersStandStill)
 
 TEST_F (EditorRepaintFixture, OneMovingBandRepaintsOnlyItsColumns)
 {
-    // One band's reading alternates between two values every tick while the rest stand still.
+    // One band's reading jumps to another value every third tick while the rest stand still (the
+    // meters are drawn every second tick: a reading that flips every tick would look still).
     struct Case
     {
         const char* name;
@@ -143,15 +146,132 @@ TEST_F (EditorRepaintFixture, OneMovingBandRepaintsOnlyItsColumns)
         {
             settle ([] (int) { return kMusic; }, 0.8f);
             for (int i = 0; i < kTicks; ++i)
-                tick ([&] (int b) { return b == band ? c.move (kMusic, i % 2 == 1) : kMusic; }, 0.8f);
+                tick ([&] (int b) { return b == band ? c.move (kMusic, i % 3 == 0) : kMusic; }, 0.8f);
 
-            EXPECT_GE (recorder->requests(), kTicks / 2) << c.name << ", band " << band;
+            // The value shown differs between any two frames.
+            EXPECT_GE (recorder->requests(), kTicks / (2 * VUMeters::kTicksPerFrame)) << c.name << ", band " << band;
             EXPECT_EQ (recorder->wholeWindow, 0) << c.name << ", band " << band;
             const auto allowed = neighbourhood (band);
             for (const auto& area : recorder->areas)
                 EXPECT_TRUE (allowed.contains (area)) << c.name << ", band " << band << ": " << area.toString()
                                                       << " outside " << allowed.toString();
         }
+}
+
+// Every band's lean on a slope from the lowest band to the highest, each moving a little on its
+// own rhythm: the repainted area follows the contour. The bound is worked out from the lean
+// values the meters show (the contour's reach is 2 (H / 2 - 1) sqrt (shown)): for every segment
+// between two column centres, a box of the segment's width and the reach of its ends at the last
+// frame and now, with two pixels of antialiasing on each side; neighbouring boxes may be joined
+// where that adds at most half their area (fewer rectangles to clip to). One strip over the whole
+// width per side, as the meters once repainted, covers nearly three times that here.
+TEST_F (EditorRepaintFixture, AllBandsMovingRepaintAlongTheContour)
+{
+    auto& meters = editor->getMeters();
+    const float h = (float) meters.getHeight();
+    const float column = (float) meters.getWidth() / (float) kNumBands;
+    const auto reading = [] (int tick)
+    {
+        return [tick] (int band)
+        {
+            const float slope = 0.02f + 0.012f * (float) band;
+            const bool up = (tick + band) % (3 + band % 4) == 0;
+            return Reading { 0.5f, up ? slope * 1.25f : slope, 0.6f };
+        };
+    };
+    settle (reading (0), 0.8f);
+    const auto reach = [&] (float shown) { return 2.0f * (h * 0.5f - 1.0f) * std::sqrt (shown); };
+    std::array<float, kNumBands> lastUp {}, lastDown {};
+    for (int b = 0; b < kNumBands; ++b)
+    {
+        lastUp[(size_t) b] = reach (meters.getShownUpper (b));
+        lastDown[(size_t) b] = reach (meters.getShownLower (b));
+    }
+    int frames = 0;
+    for (int i = 1; i <= kTicks; ++i)
+    {
+        recorder->reset();
+        tick (reading (i), 0.8f);
+        if (recorder->requests() == 0)
+            continue;   // not a frame
+        ++frames;
+        std::array<float, kNumBands> up {}, down {};
+        for (int b = 0; b < kNumBands; ++b)
+        {
+            up[(size_t) b] = reach (meters.getShownUpper (b));
+            down[(size_t) b] = reach (meters.getShownLower (b));
+        }
+        double bound = 0.0;
+        for (size_t j = 0; j + 1 < (size_t) kNumBands; ++j)
+            for (const auto* side : { &up, &down })
+            {
+                const auto& last = side == &up ? lastUp : lastDown;
+                const float far = std::max ({ (*side)[j], (*side)[j + 1], last[j], last[j + 1] });
+                const float near = std::min ({ (*side)[j], (*side)[j + 1], last[j], last[j + 1] });
+                // The first and last segments reach the edges of the meters (half a column more).
+                const float width = column * (j == 0 || j + 2 == (size_t) kNumBands ? 1.5f : 1.0f);
+                bound += (double) (width + 6.0f) * (double) (far - near + 6.0f);
+            }
+        juce::RectangleList<int> painted;
+        for (const auto& area : recorder->areas)
+            painted.add (area);
+        double area = 0.0;
+        for (const auto& r : painted)
+            area += (double) r.getWidth() * (double) r.getHeight();
+        EXPECT_EQ (recorder->wholeWindow, 0);
+        EXPECT_LE (area, 1.5 * bound) << "tick " << i;
+        lastUp = up;
+        lastDown = down;
+    }
+    EXPECT_GE (frames, kTicks / (2 * VUMeters::kTicksPerFrame));
+}
+
+// What the window shows after painting only what was asked to be repainted is what a whole new
+// picture shows: nothing that moved is left behind.
+TEST_F (EditorRepaintFixture, RepaintingTheAskedAreasGivesTheWholePicture)
+{
+    const auto paint = [this] (juce::Image& image, const juce::RectangleList<int>& regions)
+    {
+        editor->setCachedComponentImage (nullptr);   // paint the editor itself, not the recorder
+        {
+            juce::Graphics g (image);
+            g.reduceClipRegion (regions);
+            editor->paintEntireComponent (g, true);
+        }
+        recorder = new RepaintRecorder();
+        editor->setCachedComponentImage (recorder);
+        recorder->reset();
+    };
+    juce::Image shown (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+    paint (shown, juce::RectangleList<int> (editor->getLocalBounds()));
+    juce::Random random (3);
+    for (int i = 0; i < 40; ++i)
+    {
+        // Noise-like readings: every band's peak, lean and correlation change on every tick.
+        tick ([&] (int) { return Reading { random.nextFloat(), 0.3f * random.nextFloat(), 2.0f * random.nextFloat() - 1.0f }; },
+              2.0f * random.nextFloat() - 1.0f);
+        juce::RectangleList<int> asked;
+        for (const auto& area : recorder->areas)
+            asked.add (area);
+        if (recorder->wholeWindow > 0)
+            asked.add (editor->getLocalBounds());
+        paint (shown, asked);
+
+        juce::Image whole (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+        paint (whole, juce::RectangleList<int> (editor->getLocalBounds()));
+        // JUCE rounds the corner of a fill cut by a clip rectangle's edge one step differently;
+        // anything left behind differs by the meters' shading at least (alpha 26: 20 steps).
+        int differing = 0;
+        for (int y = 0; y < whole.getHeight(); ++y)
+            for (int x = 0; x < whole.getWidth(); ++x)
+            {
+                const auto a = shown.getPixelAt (x, y), b = whole.getPixelAt (x, y);
+                const int step = std::max ({ std::abs ((int) a.getRed() - (int) b.getRed()), std::abs ((int) a.getGreen() - (int) b.getGreen()),
+                                             std::abs ((int) a.getBlue() - (int) b.getBlue()) });
+                differing += step > 2 ? 1 : 0;
+            }
+        ASSERT_EQ (differing, 0) << "tick " << i;
+    }
 }
 
 TEST_F (EditorRepaintFixture, TheOutputCorrelationRepaintsOnlyWhenItsFigureChanges)

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace editortest;
@@ -119,6 +121,25 @@ TEST_F (EditorFixture, EveryReadoutSitsOverItsOwnBandClearOfTheLabels)
     const juce::Rectangle<int> window (0, 0, editor->getWidth(), editor->getHeight());
     // The bands' column centres, from the band area (41, 58, 643, 202).
     auto centreOf = [] (int band) { return 41.0f + ((float) band + 0.5f) * 643.0f / 16.0f; };
+    // What the readout must leave visible besides the labels: the monitoring row (the banner,
+    // shown while anything is soloed or muted, the MONO switch, the CORR meter with its label)
+    // and, in every band column, the S and M marks and the correlation gauge.
+    auto& panel = editor->getMonitorPanel();
+    auto& overlay = editor->getBandMonitorOverlay();
+    std::vector<std::pair<std::string, juce::Rectangle<int>>> covered {
+        { "banner", editor->getLocalArea (&panel, panel.getBanner().getBounds()) },
+        { "MONO", editor->getLocalArea (&panel, panel.getMonoButton().getBounds()) },
+        { "CORR", editor->getLocalArea (&panel, panel.getCorrelationMeter().getBounds()) },
+    };
+    for (int band = 0; band < 16; ++band)
+    {
+        const auto name = " of band " + std::to_string (band + 1);
+        covered.push_back ({ "S" + name, editor->getLocalArea (&overlay, overlay.markBounds (band, true)).getSmallestIntegerContainer() });
+        covered.push_back ({ "M" + name, editor->getLocalArea (&overlay, overlay.markBounds (band, false)).getSmallestIntegerContainer() });
+        covered.push_back ({ "gauge" + name, editor->getLocalArea (&overlay, overlay.gaugeBounds (band)).getSmallestIntegerContainer() });
+    }
+    for (const auto& [name, bounds] : covered)
+        ASSERT_FALSE (bounds.isEmpty()) << name;
     for (int zoom : { 0, 1, 2, 3, 4, 5 })
     {
         editor->getWindowZoom().chooseLevel (zoom);
@@ -127,25 +148,36 @@ TEST_F (EditorFixture, EveryReadoutSitsOverItsOwnBandClearOfTheLabels)
             editor->getTabSelector().tabButtonClicked (page);
             const auto title = editor->pageTitleBounds();
             ASSERT_FALSE (title.isEmpty());
-            for (int band = 0; band < 16; ++band)
+            // While a band is dragged, and while the mouse rests on one (the box is wider: the
+            // band's correlation follows the value).
+            for (bool hover : { false, true })
             {
-                const int index = page * 16 + band;
-                const auto box = editor->readoutBounds (58, index);
-                SCOPED_TRACE ("zoom item " + std::to_string (zoom) + ", page " + std::to_string (page) + ", band " + std::to_string (band + 1));
-                EXPECT_TRUE (window.contains (box));
-                EXPECT_FALSE (box.intersects (title));
-                EXPECT_FALSE (box.intersects (editor->getVersionLabel().getBounds()));
-                for (size_t tick = 0; tick < kScaleTicks; ++tick)
-                    EXPECT_FALSE (box.intersects (editor->scaleLabelBounds (tick))) << "scale label " << tick;
-                // Over its own band, and over no other band's centre.
-                EXPECT_TRUE ((float) box.getX() < centreOf (band) && centreOf (band) < (float) box.getRight());
-                for (int other : { band - 1, band + 1 })
-                    if (other >= 0 && other < 16)
-                    {
-                        EXPECT_FALSE ((float) box.getX() < centreOf (other) && centreOf (other) < (float) box.getRight());
-                        EXPECT_NE (box, editor->readoutBounds (58, page * 16 + other));
-                    }
+                editor->getChangeView().setHoverActive (hover);
+                for (int band = 0; band < 16; ++band)
+                {
+                    const int index = page * 16 + band;
+                    const auto box = editor->readoutBounds (58, index);
+                    SCOPED_TRACE ("zoom item " + std::to_string (zoom) + ", page " + std::to_string (page) + ", band "
+                                  + std::to_string (band + 1) + (hover ? ", hover" : ", drag"));
+                    EXPECT_TRUE (window.contains (box));
+                    EXPECT_FALSE (box.intersects (title));
+                    EXPECT_FALSE (box.intersects (editor->getVersionLabel().getBounds()));
+                    for (size_t tick = 0; tick < kScaleTicks; ++tick)
+                        EXPECT_FALSE (box.intersects (editor->scaleLabelBounds (tick))) << "scale label " << tick;
+                    for (const auto& [name, bounds] : covered)
+                        EXPECT_FALSE (box.intersects (bounds)) << name << " " << bounds.toString() << " under " << box.toString();
+                    // Over its own band, and over no other band's centre.
+                    EXPECT_TRUE ((float) box.getX() < centreOf (band) && centreOf (band) < (float) box.getRight());
+                    for (int other : { band - 1, band + 1 })
+                        if (other >= 0 && other < 16)
+                        {
+                            if (! hover)   // the wider hover box reaches the neighbours' centres; it shows alone
+                                EXPECT_FALSE ((float) box.getX() < centreOf (other) && centreOf (other) < (float) box.getRight());
+                            EXPECT_NE (box, editor->readoutBounds (58, page * 16 + other));
+                        }
+                }
             }
+            editor->getChangeView().setHoverActive (false);
         }
     }
     editor->getWindowZoom().chooseLevel (1);

@@ -17,6 +17,13 @@
 #include <vector>
 #include <iostream>
 
+namespace juce
+{
+// JUCE's own event loop step (juce_linux_Messaging.cpp): dispatches the next event, sleeping in
+// poll() until there is one.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
 namespace
 {
 // Plays a test programme into the plug-in at roughly real time.
@@ -62,9 +69,17 @@ public:
     HostWindow() : juce::DocumentWindow ("Brume 2", juce::Colours::black, 0, true) { setWantsKeyboardFocus (false); }
 };
 
+// Runs the message loop for that long, sleeping in the event loop between events as a host
+// does. (JUCE's runDispatchLoopUntil polls instead, waking every millisecond: a thousand
+// wake-ups a second that would be counted as the window's cost.)
 void runFor (int milliseconds)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    // Wakes the loop at least every 100 ms, so that it ends on time whatever else happens.
+    struct Tick : juce::Timer { void timerCallback() override {} } tick;
+    tick.startTimer (100);
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, milliseconds);
+    while (juce::Time::getMillisecondCounter() < end)
+        juce::dispatchNextMessageOnSystemQueue (false);
 }
 
 int fail (const juce::String& message)
