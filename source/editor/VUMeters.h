@@ -15,10 +15,10 @@ class VUMeters : public juce::Component
 public:
     static constexpr int kNumBands = ::kNumBands;
     static const std::array<float, kNumBands> kPeakWeights;
-    // The meters are drawn on every second tick of the editor's 16 ms timer (31 pictures a
-    // second, as smooth as a level meter needs to look); their values still rise and fall on
-    // every tick.
-    static constexpr int kTicksPerFrame = 2;
+    // The meters are drawn on every tick of the editor's 16 ms timer, as their values rise and
+    // fall; a larger figure draws them on every n-th tick only (the values still follow their
+    // laws on every tick).
+    static constexpr int kTicksPerFrame = 1;
 
     VUMeters();
     ~VUMeters() override = default;

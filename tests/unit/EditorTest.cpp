@@ -172,7 +172,9 @@ TEST_F (EditorFixture, EveryReadoutSitsOverItsOwnBandClearOfTheLabels)
                         if (other >= 0 && other < 16)
                         {
                             if (! hover)   // the wider hover box reaches the neighbours' centres; it shows alone
+                            {
                                 EXPECT_FALSE ((float) box.getX() < centreOf (other) && centreOf (other) < (float) box.getRight());
+                            }
                             EXPECT_NE (box, editor->readoutBounds (58, page * 16 + other));
                         }
                 }
