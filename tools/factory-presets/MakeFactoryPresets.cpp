@@ -149,6 +149,78 @@ bool parseBands (const std::string& text, std::vector<int>& bands)
     return ! bands.empty();
 }
 
+// `bypass = 0` or `bypass = 1`.
+bool applyBypass (const std::string& bandText, const std::string& rhs, int lineNumber, Preset& preset)
+{
+    double v = 0;
+    std::string error;
+    if (! bandText.empty() || ! parseValue (kBypassParameterIndex, rhs, v, error) || (v != 0.0 && v != 1.0))
+        return fail (lineNumber, "bypass takes no bands and the value 0 or 1");
+    preset.values[kBypassParameterIndex] = (float) v;
+    return true;
+}
+
+// `trim = <dB>` moves every band's gain by the same number of dB: evens out a preset's loudness
+// without changing its tone.
+bool applyTrim (const std::string& bandText, const std::string& rhs, int lineNumber, Preset& preset)
+{
+    double db = 0;
+    std::string unit;
+    if (! bandText.empty() || ! splitNumber (rhs, db, unit) || unit != "dB")
+        return fail (lineNumber, "trim takes no bands and a value in dB");
+    for (int b = 0; b < kBands; ++b)
+    {
+        auto& value = preset.values[indexOf (kGainPage, b)];
+        double normalised = 0;
+        if (value <= 0.0f || ! gainFromDb (dbFromGain (value) + db, normalised))
+            return fail (lineNumber, "trim takes a band outside the gain range");
+        value = (float) std::min (normalised, 1.0);
+    }
+    preset.trimmed = true;
+    return true;
+}
+
+// `a .. b` for `count` bands: the line is drawn in the ends' unit (a dB tilt is straight in dB),
+// then each point is read as the parameter's value.
+bool readRamp (int parameter, const std::string& rhs, size_t ramp, size_t count, int lineNumber, std::vector<double>& values)
+{
+    double from = 0, to = 0;
+    std::string fromUnit, toUnit;
+    if (! splitNumber (trim (rhs.substr (0, ramp)), from, fromUnit) || ! splitNumber (trim (rhs.substr (ramp + 2)), to, toUnit)
+        || fromUnit != toUnit)
+        return fail (lineNumber, "bad ramp `" + rhs + "` (both ends in the same unit)");
+    for (size_t i = 0; i < count; ++i)
+    {
+        const double t = count > 1 ? (double) i / (double) (count - 1) : 0.0;
+        double v = 0;
+        std::string error;
+        if (! parseValue (parameter, numberInUnit (from + (to - from) * t, fromUnit), v, error))
+            return fail (lineNumber, "bad ramp `" + rhs + "`: " + error);
+        values.push_back (v);
+    }
+    return true;
+}
+
+// One value for all `count` bands, or one per band.
+bool readList (int parameter, const std::string& rhs, size_t count, int lineNumber, std::vector<double>& values)
+{
+    std::stringstream items (rhs);
+    std::string item;
+    while (items >> item)
+    {
+        double v = 0;
+        std::string error;
+        if (! parseValue (parameter, item, v, error))
+            return fail (lineNumber, "bad value `" + item + "`: " + error);
+        values.push_back (v);
+    }
+    if (values.size() == 1)
+        values.resize (count, values.front());
+    if (values.size() != count)
+        return fail (lineNumber, "give one value, one per band, or a ramp `a .. b`");
+    return true;
+}
+
 bool applySetting (const std::string& line, int lineNumber, Preset& preset)
 {
     const auto equals = line.find ('=');
@@ -161,34 +233,9 @@ bool applySetting (const std::string& line, int lineNumber, Preset& preset)
     const std::string rhs = trim (line.substr (equals + 1));
 
     if (kind == "bypass")
-    {
-        double v = 0;
-        std::string error;
-        if (! bandText.empty() || ! parseValue (kBypassParameterIndex, rhs, v, error) || (v != 0.0 && v != 1.0))
-            return fail (lineNumber, "bypass takes no bands and the value 0 or 1");
-        preset.values[kBypassParameterIndex] = (float) v;
-        return true;
-    }
-
+        return applyBypass (bandText, rhs, lineNumber, preset);
     if (kind == "trim")
-    {
-        // Moves every band's gain by the same number of dB: evens out a preset's loudness
-        // without changing its tone.
-        double db = 0;
-        std::string unit;
-        if (! bandText.empty() || ! splitNumber (rhs, db, unit) || unit != "dB")
-            return fail (lineNumber, "trim takes no bands and a value in dB");
-        for (int b = 0; b < kBands; ++b)
-        {
-            auto& value = preset.values[indexOf (kGainPage, b)];
-            double normalised = 0;
-            if (value <= 0.0f || ! gainFromDb (dbFromGain (value) + db, normalised))
-                return fail (lineNumber, "trim takes a band outside the gain range");
-            value = (float) std::min (normalised, 1.0);
-        }
-        preset.trimmed = true;
-        return true;
-    }
+        return applyTrim (bandText, rhs, lineNumber, preset);
 
     const int page = kind == "haas" ? kHaasPage : kind == "pan" ? kPanPage : kind == "width" ? kWidthPage
                    : kind == "gain" ? kGainPage : -1;
@@ -206,42 +253,9 @@ bool applySetting (const std::string& line, int lineNumber, Preset& preset)
     const int pageParameter = indexOf (page, bands.front() - 1);
     std::vector<double> values;
     const auto ramp = rhs.find ("..");
-    if (ramp != std::string::npos)
-    {
-        // The line is drawn in the table's unit (a dB tilt is straight in dB), then mapped.
-        double from = 0, to = 0;
-        std::string fromUnit, toUnit;
-        if (! splitNumber (trim (rhs.substr (0, ramp)), from, fromUnit) || ! splitNumber (trim (rhs.substr (ramp + 2)), to, toUnit)
-            || fromUnit != toUnit)
-            return fail (lineNumber, "bad ramp `" + rhs + "` (both ends in the same unit)");
-        const size_t n = bands.size();
-        for (size_t i = 0; i < n; ++i)
-        {
-            const double t = n > 1 ? (double) i / (double) (n - 1) : 0.0;
-            double v = 0;
-            std::string error;
-            if (! parseValue (pageParameter, numberInUnit (from + (to - from) * t, fromUnit), v, error))
-                return fail (lineNumber, "bad ramp `" + rhs + "` for " + kind + ": " + error);
-            values.push_back (v);
-        }
-    }
-    else
-    {
-        std::stringstream items (rhs);
-        std::string item;
-        while (items >> item)
-        {
-            double v = 0;
-            std::string error;
-            if (! parseValue (pageParameter, item, v, error))
-                return fail (lineNumber, "bad value `" + item + "` for " + kind + ": " + error);
-            values.push_back (v);
-        }
-        if (values.size() == 1)
-            values.resize (bands.size(), values.front());
-        if (values.size() != bands.size())
-            return fail (lineNumber, "give one value, one per band, or a ramp `a .. b`");
-    }
+    if (! (ramp != std::string::npos ? readRamp (pageParameter, rhs, ramp, bands.size(), lineNumber, values)
+                                     : readList (pageParameter, rhs, bands.size(), lineNumber, values)))
+        return false;
 
     for (size_t i = 0; i < bands.size(); ++i)
     {
