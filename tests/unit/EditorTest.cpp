@@ -236,15 +236,20 @@ TEST_F (EditorFixture, AMouseClickHidesTheFocusRingUntilTheNextTab)
     ASSERT_EQ (editor->getKeyboardControl(), &editor->getBypassSwitch());
     EXPECT_GT (whitePixelsOnTopEdge (*editor, ring), ring.getWidth() / 2);
 
-    // A press elsewhere hides the ring, and the control it left reacts to no key.
-    press (editor->getPage (0));
+    // A press on the window's background hides the ring, and the control it left reacts to no key.
+    press (*editor);
     EXPECT_EQ (editor->getKeyboardControl(), nullptr);
     EXPECT_EQ (whitePixelsOnTopEdge (*editor, ring), withoutRing);
     EXPECT_FALSE (editor->keyPressed (space));
     EXPECT_FALSE (editor->keyPressed (returnKey));
     EXPECT_FLOAT_EQ (processor.getParameterByIndex (kBypassParameterIndex).getValue(), 0.0f);
 
-    // Tab shows it again, on the control after the one pressed: after the bands comes the zoom.
+    // Tab shows it again, on the control after the one it left: the bands. A press on the bands
+    // makes Tab go on from them, to the zoom.
+    ASSERT_TRUE (editor->keyPressed (tab));
+    EXPECT_EQ (editor->getKeyboardControl(), &editor->getPage (0));
+    press (editor->getPage (0));
+    EXPECT_EQ (editor->getKeyboardControl(), nullptr);
     ASSERT_TRUE (editor->keyPressed (tab));
     EXPECT_EQ (editor->getKeyboardControl(), &editor->getWindowZoom().zoomButton);
 
