@@ -6,6 +6,7 @@
 #include "processor/PluginProcessor.h"
 #include "rules/ParameterText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -108,8 +109,44 @@ Brume2AudioProcessorEditor::Brume2AudioProcessorEditor (Brume2AudioProcessor& p)
     versionLabel.setText ({}, juce::dontSendNotification);
 
     processorRef.addChangeListener (this);
+    // Every press of the mouse in the window, on any child too, hides the focus ring.
+    addMouseListener (&mousePresses, true);
 
+    // The children in the order they lie on each other, lowest first.
+    setUpPages();
+    setUpSwitches();
+    setUpTopBar();
 
+    // Applies the stored zoom level.
+    windowZoom.init (this, &processorRef.globalSettings);
+
+    // The pictures for this zoom on this display, so that even the first paint is sharp; paint
+    // corrects the choice when the window turns out to sit on another display.
+    doubleResolution = ! wantsDoubleResolution (juce::Desktop::getInstance().getGlobalScaleFactor(), mainDisplayScale());
+    useDoubleResolution (! doubleResolution);
+
+    setSize (kWidth, kHeight);
+
+    addAndMakeVisible (changeView);
+    setUpValueEntry();
+
+    showMenu = [this] (juce::PopupMenu menu)
+    {
+        // Inside the window: it scales with the zoom, and the keyboard stays with the editor.
+        menu.showMenuAsync (juce::PopupMenu::Options().withParentComponent (this).withMousePosition());
+    };
+
+    setWantsKeyboardFocus (true);
+    setOpaque (true);   // paint covers every pixel: nothing behind the editor is drawn again
+    describeControls();
+
+    // One tick now so nothing shows stale values before the first timer period.
+    timerCallback();
+    startTimer (16);
+}
+
+void Brume2AudioProcessorEditor::setUpPages()
+{
     for (size_t i = 0; i < pages.size(); ++i)
     {
         auto& page = *pages[i];
@@ -136,7 +173,10 @@ Brume2AudioProcessorEditor::Brume2AudioProcessorEditor (Brume2AudioProcessor& p)
 
     tabSelector.setSelectedTab (currentPage());
     addAndMakeVisible (tabSelector);
+}
 
+void Brume2AudioProcessorEditor::setUpSwitches()
+{
     // State 0 is processing (power symbol lit), state 1 bypassed.
     bypassSwitch.init (kBypassParameterIndex, "btn_bypass_default", "btn_bypass_active", this);
     addAndMakeVisible (bypassSwitch);
@@ -147,7 +187,10 @@ Brume2AudioProcessorEditor::Brume2AudioProcessorEditor (Brume2AudioProcessor& p)
     retintPencil (currentPage());
     addAndMakeVisible (drawSwitch);
     drawSwitch.setValue (processorRef.drawModeEnabled ? 1.0f : 0.0f, true);
+}
 
+void Brume2AudioProcessorEditor::setUpTopBar()
+{
     versionLabel.setText ("v" JucePlugin_VersionString, juce::dontSendNotification);
     versionLabel.setFont (SharedFonts::fontOr (&SharedFonts::labelFont, 10.0f));
     versionLabel.setColour (juce::Label::textColourId, Palette::labelText);
@@ -162,19 +205,10 @@ Brume2AudioProcessorEditor::Brume2AudioProcessorEditor (Brume2AudioProcessor& p)
     abSwitch.attach (processorRef.compare, steps);
     addAndMakeVisible (abSwitch);
     processorRef.history.onRestored = [this] { showRestoredState(); };
+}
 
-    // Applies the stored zoom level.
-    windowZoom.init (this, &processorRef.globalSettings);
-
-    // The pictures for this zoom on this display, so that even the first paint is sharp; paint
-    // corrects the choice when the window turns out to sit on another display.
-    doubleResolution = ! wantsDoubleResolution (juce::Desktop::getInstance().getGlobalScaleFactor(), mainDisplayScale());
-    useDoubleResolution (! doubleResolution);
-
-    setSize (kWidth, kHeight);
-
-    addAndMakeVisible (changeView);
-
+void Brume2AudioProcessorEditor::setUpValueEntry()
+{
     valueEntry.setMultiLine (false);
     valueEntry.setJustification (juce::Justification::centred);
     valueEntry.setFont (SharedFonts::fontOr (&SharedFonts::readoutFont, 12.0f));
@@ -187,25 +221,12 @@ Brume2AudioProcessorEditor::Brume2AudioProcessorEditor (Brume2AudioProcessor& p)
     valueEntry.onEscapeKey = [this] { closeValueEntry(); };
     valueEntry.onFocusLost = [this] { closeValueEntry(); };
     addChildComponent (valueEntry);
-
-    showMenu = [this] (juce::PopupMenu menu)
-    {
-        // Inside the window: it scales with the zoom, and the keyboard stays with the editor.
-        menu.showMenuAsync (juce::PopupMenu::Options().withParentComponent (this).withMousePosition());
-    };
-
-    setWantsKeyboardFocus (true);
-    setOpaque (true);   // paint covers every pixel: nothing behind the editor is drawn again
-    describeControls();
-
-    // One tick now so nothing shows stale values before the first timer period.
-    timerCallback();
-    startTimer (16);
 }
 
 Brume2AudioProcessorEditor::~Brume2AudioProcessorEditor()
 {
     stopTimer();
+    removeMouseListener (&mousePresses);
     processorRef.history.onRestored = nullptr;
     setLookAndFeel (nullptr);
     processorRef.removeChangeListener (this);
@@ -686,7 +707,25 @@ std::array<juce::Component*, Brume2AudioProcessorEditor::kFocusStops> Brume2Audi
 
 juce::Component* Brume2AudioProcessorEditor::getKeyboardControl() noexcept
 {
-    return keyboardStop >= 0 ? focusOrder()[(size_t) keyboardStop] : nullptr;
+    return keyboardStop >= 0 && focusRingShown ? focusOrder()[(size_t) keyboardStop] : nullptr;
+}
+
+void Brume2AudioProcessorEditor::mousePressedOn (juce::Component& pressed)
+{
+    // The next Tab goes on from the control the mouse chose (the innermost one holding what was
+    // pressed: an arrow of the preset bar, not the bar), as in a browser.
+    const auto stops = focusOrder();
+    for (auto* c = &pressed; c != nullptr && c != this; c = c->getParentComponent())
+        if (const auto stop = std::find (stops.begin(), stops.end(), c); stop != stops.end())
+        {
+            keyboardStop = (int) std::distance (stops.begin(), stop);
+            break;
+        }
+    if (focusRingShown)
+    {
+        focusRingShown = false;
+        repaint();
+    }
 }
 
 bool Brume2AudioProcessorEditor::handleFocusKey (const juce::KeyPress& key)
@@ -699,11 +738,13 @@ bool Brume2AudioProcessorEditor::handleFocusKey (const juce::KeyPress& key)
         const int step = key.getModifiers().isShiftDown() ? kFocusStops - 1 : 1;
         keyboardStop = keyboardStop < 0 ? (step == 1 ? 0 : kFocusStops - 1) : (keyboardStop + step) % kFocusStops;
         // The editor keeps the keyboard and acts for the control; the ring shows which one.
+        focusRingShown = true;
         repaint();
         return true;
     }
+    // Return and Space press only a control the ring shows: after a click no hidden one reacts.
     const bool press = key.getKeyCode() == juce::KeyPress::returnKey || key.getKeyCode() == juce::KeyPress::spaceKey;
-    if (! press || keyboardStop < 0)
+    if (! press || getKeyboardControl() == nullptr)
         return false;
     auto& view = presetController.view;
     switch (keyboardStop)

@@ -115,10 +115,15 @@ public:
     PresetManagerController& getPresetController() noexcept { return presetController; }
     // Tab and Shift+Tab move through the controls (the zoom, the four tabs, the pencil, the preset
     // bar with its arrows, the bypass switch and the selected page's bands), Return or Space
-    // presses the one that has the focus, and a ring shows which one it is.
+    // presses the one that has the focus, and a ring shows which one it is. The ring shows only
+    // while the keyboard navigates: a press of the mouse anywhere in the window hides it until
+    // the next Tab, which goes on from the control pressed.
     static constexpr int kFocusStops = 11;
     std::array<juce::Component*, kFocusStops> focusOrder();
-    juce::Component* getKeyboardControl() noexcept;   // null before Tab was first pressed
+    juce::Component* getKeyboardControl() noexcept;   // the control in the ring; null while none shows
+    // What the window does with a press of the mouse on the editor or any component inside it.
+    void mousePressedOn (juce::Component& pressed);
+    juce::MouseListener& getMousePressListener() noexcept { return mousePresses; }
     void paintOverChildren (juce::Graphics&) override;
 
     // Where the page's name stands above the bands, and where the readout of a band goes.
@@ -140,6 +145,12 @@ public:
     };
 
 private:
+    // The constructor's parts: the tabs with their pages and meters, the bypass and pencil
+    // switches, the top bar's label, monitoring row, preset bar and A/B switch, the typed-value field.
+    void setUpPages();
+    void setUpSwitches();
+    void setUpTopBar();
+    void setUpValueEntry();
     void loadArtwork();
     void paintBackground (juce::Graphics&) const;   // what paint composes into composedBackground
     juce::Rectangle<int> bandArea() const;   // the pages' bounds in the editor
@@ -191,7 +202,21 @@ private:
     int valueEntryFocusTicks = 0;   // timer ticks until the value field takes the keyboard back
     int valueEntryIndex = -1;
     int readoutIndex = -1;   // the parameter the readout shows
-    int keyboardStop = -1;   // the control of focusOrder() that Tab moved to, -1 for none
+    int keyboardStop = -1;   // the control of focusOrder() that Tab (or the mouse) last chose, -1 for none
+    bool focusRingShown = false;   // from a Tab to the next press of the mouse
+
+    // Hears the presses of the mouse on the editor and everything inside it.
+    struct MousePresses : juce::MouseListener
+    {
+        explicit MousePresses (Brume2AudioProcessorEditor& e) : editor (e) {}
+        void mouseDown (const juce::MouseEvent& e) override
+        {
+            if (e.eventComponent != nullptr)
+                editor.mousePressedOn (*e.eventComponent);
+        }
+        Brume2AudioProcessorEditor& editor;
+    };
+    MousePresses mousePresses { *this };
     bool doubleResolution = false;
     Tooltips tooltips { *this };
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The editor in a real window: the built VST3 bundle hosted under Xvfb with audio running,
 # a screenshot saved to build-release/artefacts/editor-window.png, then worked with xdotool (a
-# band dragged, ">" clicked, Ctrl+Z pressed: the edit comes back), the plug-in unloaded cleanly.
+# band dragged, ">" clicked, Ctrl+Z pressed: the edit comes back; Tab, a click and Shift+Tab: the
+# focus ring shows, hides and shows again), the plug-in unloaded cleanly.
 # Reuses the release build of stage 10.
 set -euo pipefail
 source tests/ci/common.sh

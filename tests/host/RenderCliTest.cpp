@@ -149,6 +149,11 @@ TEST_F (RenderCli, BadRequestsFailClearlyAndLeaveNoOutput)
         { "gain above +10 dB", { "--set", "Gain Band 2=+10.5dB", d, path ("out.wav") }, "outside -inf dB to +10dB", "out.wav" },
         { "unit without number", { "--set", "Gain Band 2=dB", d, path ("out.wav") }, "not a number", "out.wav" },
         { "bypass word", { "--set", "Bypass=maybe", d, path ("out.wav") }, "not a number", "out.wav" },
+        { "option without its value", { d, path ("out.wav"), "--tail" }, "--tail needs a value", "out.wav" },
+        { "path option without its value", { d, path ("out.wav"), "--preset" }, "--preset needs a value", "out.wav" },
+        { "misspelt option", { "--sett", "Pan Band 3=0.5", d, path ("out.wav") }, "unknown option --sett", "out.wav" },
+        { "20 bits", { "--bits", "20", d, path ("out.wav") }, "--bits takes 16 or 24", "out.wav" },
+        { "demo of no length", { "--generate-demo", path ("demo0.wav"), "--seconds", "0" }, "--seconds needs a length", "demo0.wav" },
         { "negative tail", { "--tail", "-1", d, path ("out.wav") }, "--tail needs a length", "out.wav" },
         { "tail not a number", { "--tail", "long", d, path ("out.wav") }, "--tail needs a length", "out.wav" },
         { "automation file missing", { "--automation", path ("none.json"), d, path ("out.wav") }, "cannot read the automation file", "out.wav" },
@@ -403,7 +408,7 @@ TEST_F (RenderCli, ListParametersShowsValuesInUnits)
     EXPECT_TRUE (lines[66].startsWith ("# below 44.1 kHz the plug-in runs as at 44.1 kHz")) << lines[66];
     struct Case { int line; const char* starts; const char* unit; };
     const Case cases[] = {
-        { 1, "0\tHaas Band 1\t0.5\t0.00 us\t", "ms or us" },
+        { 1, "0\tHaas Band 1\t0.5\t0 ms\t", "ms or us" },
         { 17, "16\tPan Band 1\t0.5\t0%\t", "100L to C to 100R" },
         { 33, "32\tWidth Band 1\t1\t100%\t", "0% (mono)" },
         { 49, "48\tGain Band 1\t0.5\t0.0 dB\t", "-inf dB to +10dB" },

@@ -19,6 +19,21 @@ using namespace editortest;
 
 namespace
 {
+// How many pixels of the window's top edge of this rectangle are white, as the focus ring is.
+int whitePixelsOnTopEdge (juce::Component& editor, juce::Rectangle<int> area)
+{
+    juce::Image shot (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+    {
+        juce::Graphics g (shot);
+        editor.paintEntireComponent (g, false);
+    }
+    int white = 0;
+    for (int x = area.getX(); x < area.getRight(); ++x)
+        if (shot.getPixelAt (x, area.getY()).getBrightness() > 0.95f)
+            ++white;
+    return white;
+}
+
 struct EditorFixture : ::testing::Test
 {
     std::unique_ptr<Brume2AudioProcessorEditor> openEditor()
@@ -233,18 +248,72 @@ TEST_F (EditorFixture, TabMovesThroughTheControlsAndReturnPressesThem)
     ASSERT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
     EXPECT_FLOAT_EQ (processor.getParameterByIndex (64).getValue(), 0.5f);   // as a click sets it
 
-    // The ring is drawn over the control: a white pixel on its outline.
-    juce::Image shot (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
-    {
-        juce::Graphics g (shot);
-        editor->paintEntireComponent (g, false);
-    }
+    // The ring is drawn over the control: white pixels on its outline.
     const auto ring = editor->getBypassSwitch().getBounds().expanded (1);
-    int white = 0;
-    for (int x = ring.getX(); x < ring.getRight(); ++x)
-        if (shot.getPixelAt (x, ring.getY()).getBrightness() > 0.95f)
-            ++white;
-    EXPECT_GT (white, ring.getWidth() / 2);
+    EXPECT_GT (whitePixelsOnTopEdge (*editor, ring), ring.getWidth() / 2);
+}
+
+TEST_F (EditorFixture, AMouseClickHidesTheFocusRingUntilTheNextTab)
+{
+    auto editor = openEditor();
+    const juce::KeyPress tab (juce::KeyPress::tabKey), backTab (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0);
+    const juce::KeyPress space (juce::KeyPress::spaceKey), returnKey (juce::KeyPress::returnKey);
+    const auto ring = editor->getBypassSwitch().getBounds().expanded (1);
+    const int withoutRing = whitePixelsOnTopEdge (*editor, ring);
+
+    // JUCE hands a press on any component inside the window to the editor's listener with that
+    // component as the event's; these presses reach it that way.
+    auto press = [&editor] (juce::Component& c) { editor->getMousePressListener().mouseDown (mouseAt (c, 5.0f, 5.0f)); };
+
+    for (int k = 0; k < 10; ++k)
+        editor->keyPressed (tab);
+    ASSERT_EQ (editor->getKeyboardControl(), &editor->getBypassSwitch());
+    EXPECT_GT (whitePixelsOnTopEdge (*editor, ring), ring.getWidth() / 2);
+
+    // A press on the window's background hides the ring, and the control it left reacts to no key.
+    press (*editor);
+    EXPECT_EQ (editor->getKeyboardControl(), nullptr);
+    EXPECT_EQ (whitePixelsOnTopEdge (*editor, ring), withoutRing);
+    EXPECT_FALSE (editor->keyPressed (space));
+    EXPECT_FALSE (editor->keyPressed (returnKey));
+    EXPECT_FLOAT_EQ (processor.getParameterByIndex (kBypassParameterIndex).getValue(), 0.0f);
+
+    // Tab shows it again, on the control after the one it left: the bands. A press on the bands
+    // makes Tab go on from them, to the zoom.
+    ASSERT_TRUE (editor->keyPressed (tab));
+    EXPECT_EQ (editor->getKeyboardControl(), &editor->getPage (0));
+    press (editor->getPage (0));
+    EXPECT_EQ (editor->getKeyboardControl(), nullptr);
+    ASSERT_TRUE (editor->keyPressed (tab));
+    EXPECT_EQ (editor->getKeyboardControl(), &editor->getWindowZoom().zoomButton);
+
+    // A press on a control moves the place Tab goes on from, the innermost control pressed: the
+    // preset bar's "<" arrow, which lies inside the bar.
+    struct Case { juce::Component* pressed; bool shiftTab; juce::Component* next; };
+    auto& bar = editor->getPresetController().view.presetBar;
+    const Case cases[] {
+        { &editor->getTabSelector().getTabButton (2), false, &editor->getTabSelector().getTabButton (3) },
+        { &editor->getTabSelector().getTabButton (2), true, &editor->getTabSelector().getTabButton (1) },
+        { &bar.previousButton, false, &bar },
+        { &bar.nextButton, true, &bar },
+        { &editor->getBypassSwitch(), false, &editor->getPage (0) },
+        { &editor->getDrawSwitch(), true, &editor->getTabSelector().getTabButton (3) },
+    };
+    for (const auto& c : cases)
+    {
+        press (*c.pressed);
+        EXPECT_EQ (editor->getKeyboardControl(), nullptr);
+        editor->keyPressed (c.shiftTab ? backTab : tab);
+        EXPECT_EQ (editor->getKeyboardControl(), c.next) << c.pressed->getTitle();
+    }
+
+    // With the ring back, Space presses the control in it again.
+    press (editor->getDrawSwitch());
+    editor->keyPressed (backTab);
+    editor->keyPressed (backTab);
+    ASSERT_EQ (editor->getKeyboardControl(), &editor->getTabSelector().getTabButton (2));
+    ASSERT_TRUE (editor->keyPressed (space));
+    EXPECT_EQ (processor.editorPage, 2);
 }
 
 TEST_F (EditorFixture, DraggingABandWritesTheParameterAndShowsTheReadout)
@@ -256,7 +325,7 @@ TEST_F (EditorFixture, DraggingABandWritesTheParameterAndShowsTheReadout)
 
     haas.mouseDown (mouseAt (haas, 3.0f * (float) haas.getWidth() / 16.0f + 2.0f, y));
     EXPECT_TRUE (readout.isGestureActive());
-    EXPECT_EQ (readout.getText(), "0.00 us");
+    EXPECT_EQ (readout.getText(), "0 ms");
     // Centred over band 4: the bands start at x 41 and are 643 / 16 px wide, so its centre is
     // at 41 + 3.5 x 40.1875 = 181.7, and the 62 px box starts 31 px left of 182.
     EXPECT_EQ (readout.getBounds(), juce::Rectangle<int> (151, 37, 62, 16));

@@ -1,11 +1,19 @@
 #include "PresetTestFiles.h"
+#include "presets/PresetFileReader.h"
 #include "presets/PresetScanCache.h"
 #include "presets/PresetStore.h"
 #include "support/NotPresets.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <new>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace
 {
@@ -759,3 +767,72 @@ TEST_F (PresetStoreSaving, AMissingUserFolderIsCreated)
     EXPECT_TRUE (temp.userPresets().getChildFile ("Mix.brumepreset").existsAsFile());
 }
 } // namespace
+
+// ---- files far too large ------------------------------------------------------------------
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+ #define BRUME2_TEST_UNDER_SANITIZER 1
+#elif defined(__has_feature)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  #define BRUME2_TEST_UNDER_SANITIZER 1
+ #endif
+#endif
+
+#ifndef BRUME2_TEST_UNDER_SANITIZER
+namespace
+{
+// Reads the file as every preset load does, with room for 512 MiB more than the process holds:
+// 0 when it is refused as too large and nothing was read, 1 when otherwise, 2 when the limit could
+// not be set, 3 when the reader ran out of memory.
+int readWithLittleMemory (const juce::File& file)
+{
+    long pages = 0;
+    if (auto* statm = std::fopen ("/proc/self/statm", "r"))
+    {
+        if (std::fscanf (statm, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose (statm);
+    }
+    const rlim_t limit = (rlim_t) pages * (rlim_t) sysconf (_SC_PAGESIZE) + (rlim_t (512) << 20);
+    const rlimit addressSpace { limit, limit };
+    if (pages == 0 || setrlimit (RLIMIT_AS, &addressSpace) != 0)
+        return 2;
+    try
+    {
+        juce::MemoryBlock body;
+        const auto refusal = readPresetBody (file, body);
+        return refusal == PresetFileFormat::Refusal::tooLarge && body.isEmpty() ? 0 : 1;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return 3;   // it tried to hold the whole file
+    }
+}
+} // namespace
+#endif
+
+TEST (PresetFileReader, RefusesAHugeFileByItsSizeWithoutReadingIt)
+{
+#ifdef BRUME2_TEST_UNDER_SANITIZER
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit below allows";
+#else
+    // A sparse file that claims 4 GiB (it takes no disk space). Reading it whole would need 4 GiB
+    // of memory: in a child process whose address space may grow by only 512 MiB, the reader must
+    // refuse it by its size alone, as too large, and never try.
+    PresetTestFolders temp;
+    const auto file = temp.base.getChildFile ("huge.brumepreset");
+    ASSERT_TRUE (file.create());
+    std::filesystem::resize_file (file.getFullPathName().toStdString(), std::uintmax_t (4) << 30);
+    ASSERT_EQ (file.getSize(), juce::int64 (4) << 30);
+
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    // The child runs the test again up to here, in a folder of its own, which it removes.
+    EXPECT_EXIT (
+        {
+            const int result = readWithLittleMemory (file);
+            temp.base.deleteRecursively();
+            std::_Exit (result);
+        },
+        ::testing::ExitedWithCode (0), "");
+#endif
+}

@@ -8,7 +8,8 @@
 // and the plug-in unloaded; the screenshot is taken of the X root window with ImageMagick's
 // `import`. With --undo-check, xdotool then works the window as a user does: drags a band,
 // clicks the next-preset arrow ">", presses Ctrl+Z, and the parameters are dumped after each
-// step; the edited values must be back after the undo.
+// step; the edited values must be back after the undo. Then Tab, a click and Shift+Tab: the focus
+// ring shows, hides and shows again (read from screenshots).
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -171,6 +172,64 @@ int undoCheck (juce::AudioPluginInstance& plugin, juce::AudioProcessorEditor& ed
     return 0;
 }
 
+// The white pixels on the top edge of the focus ring around a control at these editor
+// coordinates (the ring lies one pixel outside the control), in a screenshot of the screen.
+int ringPixels (juce::AudioProcessorEditor& editor, juce::Rectangle<int> control, const juce::File& scratch)
+{
+    juce::ChildProcess grab;
+    scratch.deleteFile();
+    if (! grab.start (juce::StringArray { "import", "-window", "root", scratch.getFullPathName() }))
+        return -1;
+    for (int i = 0; i < 200 && grab.isRunning(); ++i)
+        runFor (50);
+    const auto shot = juce::ImageFileFormat::loadFrom (scratch);
+    if (! shot.isValid())
+        return -1;
+    const auto ring = control.expanded (1);
+    const auto left = editor.localPointToGlobal (ring.getTopLeft());
+    int white = 0;
+    for (int x = 0; x < ring.getWidth(); ++x)
+        if (shot.getPixelAt (left.x + x, left.y).getBrightness() > 0.95f)
+            ++white;
+    return white;
+}
+
+// The focus ring shows while the keyboard navigates. Follows the undo check, which left the
+// keyboard with the editor after pressing ">" (the stop before the bypass switch) and clicking the
+// window's background: Tab puts the ring on the bypass switch, a click on the background hides
+// it, two Shift+Tabs bring it back on the preset bar.
+int focusRingCheck (juce::AudioProcessorEditor& editor, const juce::File& scratch)
+{
+    const juce::Rectangle<int> bypass (669, 6, 24, 24), presetBar (270, 8, 246, 22);   // the editor's layout at 100 %
+    const auto background = editor.localPointToGlobal (juce::Point<int> (350, 274));
+    const juce::StringArray toBackground { "mousemove", "--sync", juce::String (background.x), juce::String (background.y) };
+
+    const int bypassBefore = ringPixels (editor, bypass, scratch);
+    const int barBefore = ringPixels (editor, presetBar, scratch);
+    if (! xdotool ({ "key", "Tab" }))
+        return fail ("xdotool could not press Tab");
+    const int bypassRing = ringPixels (editor, bypass, scratch);
+    if (! xdotool (toBackground) || ! xdotool ({ "click", "1" }))
+        return fail ("xdotool could not click");
+    const int bypassAfterClick = ringPixels (editor, bypass, scratch);
+    if (! xdotool ({ "key", "shift+Tab", "shift+Tab" }))
+        return fail ("xdotool could not press Shift+Tab");
+    const int barRing = ringPixels (editor, presetBar, scratch);
+    std::cout << "focus ring: white pixels on the bypass ring's edge " << bypassBefore << " before Tab, " << bypassRing
+              << " after, " << bypassAfterClick << " after a click; on the preset bar's " << barBefore << ", "
+              << barRing << " after two Shift+Tabs\n";
+    if (bypassBefore < 0 || barBefore < 0)
+        return fail ("the screenshot failed");
+    if (bypassRing <= bypass.getWidth() / 2 || bypassBefore > bypass.getWidth() / 2)
+        return fail ("Tab showed no focus ring on the bypass switch");
+    if (bypassAfterClick != bypassBefore)
+        return fail ("a click left the focus ring showing");
+    if (barRing <= presetBar.getWidth() / 2 || barBefore > presetBar.getWidth() / 2)
+        return fail ("Shift+Tab showed no focus ring on the preset bar");
+    std::cout << "focus ring check: shown after Tab, hidden by a click, shown again after Shift+Tab\n";
+    return 0;
+}
+
 int runTest (const juce::File& bundle, const juce::File& screenshot, double seconds, bool checkUndo)
 {
     juce::VST3PluginFormat format;
@@ -230,6 +289,8 @@ int runTest (const juce::File& bundle, const juce::File& screenshot, double seco
 
         if (status == 0 && checkUndo)
             status = undoCheck (*plugin, *editor, *window.getPeer());
+        if (status == 0 && checkUndo)
+            status = focusRingCheck (*editor, screenshot.getSiblingFile ("focus-ring-check.png"));
 
         audio.stopThread (2000);
         window.clearContentComponent();

@@ -11,9 +11,11 @@
 //
 // A setting line is `<kind> <bands> = <values>`: kind haas, pan, width or gain; bands "all", "7",
 // "1-4" or "1,3,5"; values one value for all the bands, one value per band, or "a .. b" for a
-// straight line from the first band to the last. A value is normalised (0 to 1) or in a unit:
-// haas in ms (+ delays the left channel, - the right), gain in dB, width in % (0 mono, 100
-// unchanged). `bypass = <0 or 1>` needs no bands. `trim = <dB>` (after the gain lines) moves every
+// straight line from the first band to the last (in the ends' unit). A value reads as
+// brume2-render's --set reads it, by the plug-in's own rules (ParameterText), written without
+// spaces: a plain number is the normalised value (0 to 1), or a value in the unit: haas "+2ms"
+// (R: delays the left channel) or "-2ms", pan "30L", width "40%" (0 mono, 100 unchanged), gain
+// "-6dB". `bypass = <0 or 1>` needs no bands. `trim = <dB>` (after the gain lines) moves every
 // band's gain by that much. Anything not set keeps its table default. Two presets with the same
 // values, or two of one name in a category, are refused.
 //
@@ -22,6 +24,7 @@
 #include "rules/PresetFileFormat.h"
 #include "rules/ParameterLaws.h"
 #include "rules/ParameterSpecs.h"
+#include "rules/ParameterText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,27 +76,20 @@ bool fail (int line, const std::string& message)
     return false;
 }
 
-// Inverse of the engine's mappings, so the table can speak in ms, dB and %.
-bool haasFromMs (double ms, double& normalised)
-{
-    if (std::fabs (ms) > ParameterLaws::kMaxHaasMs)
-        return false;
-    normalised = ParameterLaws::haasFromMs (ms);
-    return true;
-}
-
+// The gain law in dB, for a trim: how loud a band's gain is now, and the value that is that
+// loud. False when the level is beyond the gain's range.
 bool gainFromDb (double db, double& normalised)
 {
     normalised = ParameterLaws::gainFromFactor (std::pow (10.0, db / 20.0));
     return normalised <= 1.0 + 1e-9;
 }
 
-// The inverse of gainFromDb.
 double dbFromGain (double normalised)
 {
     return 20.0 * std::log10 (ParameterLaws::gainFactor (normalised));
 }
 
+// A ramp's end or a trim: a number and the unit after it, as written.
 bool splitNumber (const std::string& text, double& number, std::string& unit)
 {
     char* end = nullptr;
@@ -104,27 +100,24 @@ bool splitNumber (const std::string& text, double& number, std::string& unit)
     return true;
 }
 
-// A number in the table's unit (none = normalised) to the normalised value.
-bool toNormalised (const std::string& kind, double number, const std::string& unit, double& value)
+// A value as the window and brume2-render read it, a plain number being the normalised value.
+bool parseValue (int index, const std::string& text, double& value, std::string& error)
 {
-    if (unit.empty())
-        value = number;
-    else if (unit == "ms" && kind == "haas")
-        return haasFromMs (number, value);
-    else if (unit == "dB" && kind == "gain")
-        return gainFromDb (number, value);
-    else if (unit == "%" && kind == "width")
-        value = number / 100.0;
-    else
+    const auto reading = ParameterText::parse (index, text, ParameterText::PlainNumber::normalised);
+    error = reading.error;
+    if (! reading.isInRange())
         return false;
+    value = *reading.value;
     return true;
 }
 
-bool parseValue (const std::string& kind, const std::string& text, double& value)
+// A point on a ramp, written so that reading it back gives the same double: fixed notation
+// (the value texts take no exponent) with digits to spare.
+std::string numberInUnit (double number, const std::string& unit)
 {
-    double number = 0;
-    std::string unit;
-    return splitNumber (text, number, unit) && toNormalised (kind, number, unit, value);
+    char text[128];
+    std::snprintf (text, sizeof (text), "%.40f", number);
+    return text + unit;
 }
 
 bool parseBands (const std::string& text, std::vector<int>& bands)
@@ -156,6 +149,78 @@ bool parseBands (const std::string& text, std::vector<int>& bands)
     return ! bands.empty();
 }
 
+// `bypass = 0` or `bypass = 1`.
+bool applyBypass (const std::string& bandText, const std::string& rhs, int lineNumber, Preset& preset)
+{
+    double v = 0;
+    std::string error;
+    if (! bandText.empty() || ! parseValue (kBypassParameterIndex, rhs, v, error) || (v != 0.0 && v != 1.0))
+        return fail (lineNumber, "bypass takes no bands and the value 0 or 1");
+    preset.values[kBypassParameterIndex] = (float) v;
+    return true;
+}
+
+// `trim = <dB>` moves every band's gain by the same number of dB: evens out a preset's loudness
+// without changing its tone.
+bool applyTrim (const std::string& bandText, const std::string& rhs, int lineNumber, Preset& preset)
+{
+    double db = 0;
+    std::string unit;
+    if (! bandText.empty() || ! splitNumber (rhs, db, unit) || unit != "dB")
+        return fail (lineNumber, "trim takes no bands and a value in dB");
+    for (int b = 0; b < kBands; ++b)
+    {
+        auto& value = preset.values[indexOf (kGainPage, b)];
+        double normalised = 0;
+        if (value <= 0.0f || ! gainFromDb (dbFromGain (value) + db, normalised))
+            return fail (lineNumber, "trim takes a band outside the gain range");
+        value = (float) std::min (normalised, 1.0);
+    }
+    preset.trimmed = true;
+    return true;
+}
+
+// `a .. b` for `count` bands: the line is drawn in the ends' unit (a dB tilt is straight in dB),
+// then each point is read as the parameter's value.
+bool readRamp (int parameter, const std::string& rhs, size_t ramp, size_t count, int lineNumber, std::vector<double>& values)
+{
+    double from = 0, to = 0;
+    std::string fromUnit, toUnit;
+    if (! splitNumber (trim (rhs.substr (0, ramp)), from, fromUnit) || ! splitNumber (trim (rhs.substr (ramp + 2)), to, toUnit)
+        || fromUnit != toUnit)
+        return fail (lineNumber, "bad ramp `" + rhs + "` (both ends in the same unit)");
+    for (size_t i = 0; i < count; ++i)
+    {
+        const double t = count > 1 ? (double) i / (double) (count - 1) : 0.0;
+        double v = 0;
+        std::string error;
+        if (! parseValue (parameter, numberInUnit (from + (to - from) * t, fromUnit), v, error))
+            return fail (lineNumber, "bad ramp `" + rhs + "`: " + error);
+        values.push_back (v);
+    }
+    return true;
+}
+
+// One value for all `count` bands, or one per band.
+bool readList (int parameter, const std::string& rhs, size_t count, int lineNumber, std::vector<double>& values)
+{
+    std::stringstream items (rhs);
+    std::string item;
+    while (items >> item)
+    {
+        double v = 0;
+        std::string error;
+        if (! parseValue (parameter, item, v, error))
+            return fail (lineNumber, "bad value `" + item + "`: " + error);
+        values.push_back (v);
+    }
+    if (values.size() == 1)
+        values.resize (count, values.front());
+    if (values.size() != count)
+        return fail (lineNumber, "give one value, one per band, or a ramp `a .. b`");
+    return true;
+}
+
 bool applySetting (const std::string& line, int lineNumber, Preset& preset)
 {
     const auto equals = line.find ('=');
@@ -168,36 +233,13 @@ bool applySetting (const std::string& line, int lineNumber, Preset& preset)
     const std::string rhs = trim (line.substr (equals + 1));
 
     if (kind == "bypass")
-    {
-        double v = 0;
-        if (! bandText.empty() || ! parseValue (kind, rhs, v) || (v != 0.0 && v != 1.0))
-            return fail (lineNumber, "bypass takes no bands and the value 0 or 1");
-        preset.values[kBypassParameterIndex] = (float) v;
-        return true;
-    }
-
+        return applyBypass (bandText, rhs, lineNumber, preset);
     if (kind == "trim")
-    {
-        // Moves every band's gain by the same number of dB: evens out a preset's loudness
-        // without changing its tone.
-        double db = 0;
-        std::string unit;
-        if (! bandText.empty() || ! splitNumber (rhs, db, unit) || unit != "dB")
-            return fail (lineNumber, "trim takes no bands and a value in dB");
-        for (int b = 0; b < kBands; ++b)
-        {
-            auto& value = preset.values[3 * kBands + b];
-            double normalised = 0;
-            if (value <= 0.0f || ! gainFromDb (dbFromGain (value) + db, normalised))
-                return fail (lineNumber, "trim takes a band outside the gain range");
-            value = (float) std::min (normalised, 1.0);
-        }
-        preset.trimmed = true;
-        return true;
-    }
+        return applyTrim (bandText, rhs, lineNumber, preset);
 
-    const int page = kind == "haas" ? 0 : kind == "pan" ? 1 : kind == "width" ? 2 : kind == "gain" ? 3 : -1;
-    if (page == 3 && preset.trimmed)
+    const int page = kind == "haas" ? kHaasPage : kind == "pan" ? kPanPage : kind == "width" ? kWidthPage
+                   : kind == "gain" ? kGainPage : -1;
+    if (page == kGainPage && preset.trimmed)
         return fail (lineNumber, "gain lines come before the trim");
     if (page < 0)
         return fail (lineNumber, "unknown kind `" + kind + "` (haas, pan, width, gain, bypass)");
@@ -206,48 +248,20 @@ bool applySetting (const std::string& line, int lineNumber, Preset& preset)
     if (! parseBands (bandText, bands))
         return fail (lineNumber, "bad bands `" + bandText + "` (all, 7, 1-4 or 1,3,5 within 1 to 16)");
 
+    // Every band of a page reads its values by the same rules; the first band's name goes into
+    // the messages.
+    const int pageParameter = indexOf (page, bands.front() - 1);
     std::vector<double> values;
     const auto ramp = rhs.find ("..");
-    if (ramp != std::string::npos)
-    {
-        // The line is drawn in the table's unit (a dB tilt is straight in dB), then mapped.
-        double from = 0, to = 0;
-        std::string fromUnit, toUnit;
-        if (! splitNumber (trim (rhs.substr (0, ramp)), from, fromUnit) || ! splitNumber (trim (rhs.substr (ramp + 2)), to, toUnit)
-            || fromUnit != toUnit)
-            return fail (lineNumber, "bad ramp `" + rhs + "` (both ends in the same unit)");
-        const size_t n = bands.size();
-        for (size_t i = 0; i < n; ++i)
-        {
-            const double t = n > 1 ? (double) i / (double) (n - 1) : 0.0;
-            double v = 0;
-            if (! toNormalised (kind, from + (to - from) * t, fromUnit, v))
-                return fail (lineNumber, "bad ramp `" + rhs + "` for " + kind);
-            values.push_back (v);
-        }
-    }
-    else
-    {
-        std::stringstream items (rhs);
-        std::string item;
-        while (items >> item)
-        {
-            double v = 0;
-            if (! parseValue (kind, item, v))
-                return fail (lineNumber, "bad value `" + item + "` for " + kind);
-            values.push_back (v);
-        }
-        if (values.size() == 1)
-            values.resize (bands.size(), values.front());
-        if (values.size() != bands.size())
-            return fail (lineNumber, "give one value, one per band, or a ramp `a .. b`");
-    }
+    if (! (ramp != std::string::npos ? readRamp (pageParameter, rhs, ramp, bands.size(), lineNumber, values)
+                                     : readList (pageParameter, rhs, bands.size(), lineNumber, values)))
+        return false;
 
     for (size_t i = 0; i < bands.size(); ++i)
     {
         if (! (values[i] >= 0.0 && values[i] <= 1.0 + 1e-9))
             return fail (lineNumber, "value outside 0 to 1 after conversion");
-        preset.values[page * kBands + bands[i] - 1] = (float) std::min (values[i], 1.0);
+        preset.values[indexOf (page, bands[i] - 1)] = (float) std::min (values[i], 1.0);
     }
     return true;
 }

@@ -89,6 +89,117 @@ KeyframeLines scanLines (const juce::String& text)
     }
     return result;
 }
+
+// The messages about one keyframe: the file, the line (the field's, or the keyframe's when the
+// field is not in the text), the keyframe's number and the field.
+struct KeyframeErrors
+{
+    const KeyframeLines& lines;
+    const juce::String& fileName;
+    int index;   // from 0
+    juce::String& error;
+
+    int objectLine() const
+    {
+        return index < (int) lines.elementLines.size() ? lines.elementLines[(size_t) index] : 1;
+    }
+
+    int lineOf (const char* field) const
+    {
+        if (index < (int) lines.fieldLines.size())
+        {
+            const auto found = lines.fieldLines[(size_t) index].find (field);
+            if (found != lines.fieldLines[(size_t) index].end())
+                return found->second;
+        }
+        return objectLine();
+    }
+
+    bool fail (const char* field, const juce::String& message, int line = 0) const
+    {
+        error = fileName + ", line " + juce::String (line > 0 ? line : field != nullptr ? lineOf (field) : objectLine())
+              + ", keyframe " + juce::String (index + 1)
+              + (field != nullptr ? juce::String (", field \"") + field + "\"" : juce::String())
+              + ": " + message;
+        return false;
+    }
+};
+
+// A keyframe's fields are "parameter", "time" or "sample", and "value", each given once.
+bool checkFieldNames (const juce::var& item, const KeyframeErrors& errors)
+{
+    const auto index = (size_t) errors.index;
+    if (index < errors.lines.repeatedFields.size() && ! errors.lines.repeatedFields[index].empty())
+    {
+        const auto& [name, line] = *errors.lines.repeatedFields[index].begin();
+        return errors.fail (name.toRawUTF8(), "given twice", line);
+    }
+    for (const auto& property : item.getDynamicObject()->getProperties())
+    {
+        const auto name = property.name.toString();
+        if (name != "parameter" && name != "time" && name != "sample" && name != "value")
+            return errors.fail (name.toRawUTF8(), "unknown field (a keyframe has \"parameter\", \"time\" or \"sample\", and \"value\")");
+    }
+    return true;
+}
+
+// "time" in seconds or "sample" at the input's rate, one of the two.
+bool readPosition (const juce::var& item, Automation::Keyframe& keyframe, const KeyframeErrors& errors)
+{
+    const auto* object = item.getDynamicObject();
+    const bool hasTime = object->hasProperty ("time"), hasSample = object->hasProperty ("sample");
+    if (hasTime == hasSample)
+        return errors.fail (hasTime ? "sample" : nullptr, "give either \"time\" (seconds) or \"sample\", not both or neither");
+    const auto time = item.getProperty (hasTime ? "time" : "sample", {});
+    const char* timeField = hasTime ? "time" : "sample";
+    if (! (time.isInt() || time.isInt64() || time.isDouble()) || ! std::isfinite ((double) time) || (double) time < 0.0)
+        return errors.fail (timeField, "must be a number of at least 0");
+    if (hasTime)
+    {
+        keyframe.seconds = (double) time;
+        return true;
+    }
+    // Up to 2^53: every whole number a JSON number holds exactly (and far beyond any file).
+    constexpr double kLastSample = 9007199254740992.0;
+    if ((double) time != std::floor ((double) time) || (double) time > kLastSample)
+        return errors.fail (timeField, "must be a whole number of samples from 0 to 9007199254740992");
+    keyframe.sample = (juce::int64) (double) time;
+    return true;
+}
+
+// "value": normalised, or a text in the parameter's unit as --set takes it.
+bool readValue (const juce::var& item, Automation::Keyframe& keyframe, const KeyframeErrors& errors)
+{
+    const auto value = item.getProperty ("value", {});
+    if (value.isVoid())
+        return errors.fail ("value", "missing");
+    if (value.isBool() || value.isObject() || value.isArray())
+        return errors.fail ("value", "must be a number or a text such as \"12ms\"");
+    const auto valueText = value.isString() ? value.toString() : juce::String ((double) value, 17);
+    const auto reading = ParameterText::parse (keyframe.parameter, valueText.toStdString(), ParameterText::PlainNumber::normalised);
+    if (! reading.isInRange())
+        return errors.fail ("value", reading.error);
+    keyframe.value = *reading.value;
+    return true;
+}
+
+bool readKeyframe (const juce::var& item, Automation::Keyframe& keyframe, const KeyframeErrors& errors)
+{
+    if (! item.isObject())
+        return errors.fail (nullptr, "a keyframe is an object with \"parameter\", \"time\" or \"sample\", and \"value\"");
+    keyframe.line = errors.objectLine();
+    if (! checkFieldNames (item, errors))
+        return false;
+
+    const auto parameter = item.getProperty ("parameter", {});
+    if (! parameter.isString())
+        return errors.fail ("parameter", parameter.isVoid() ? "missing" : "must be a parameter's name in quotes");
+    keyframe.parameter = ParameterText::findParameter (parameter.toString().toStdString());
+    if (keyframe.parameter < 0)
+        return errors.fail ("parameter", "unknown parameter \"" + parameter.toString() + "\"");
+
+    return readPosition (item, keyframe, errors) && readValue (item, keyframe, errors);
+}
 } // namespace
 
 bool Automation::load (const juce::File& file, juce::String& error)
@@ -125,84 +236,9 @@ bool Automation::parse (const juce::String& text, const juce::String& fileName, 
     const auto lines = scanLines (text);
     for (int i = 0; i < keyframeArray->size(); ++i)
     {
-        const auto& item = keyframeArray->getReference (i);
-        const int objectLine = i < (int) lines.elementLines.size() ? lines.elementLines[(size_t) i] : 1;
-        auto lineOf = [&] (const char* field)
-        {
-            if (i < (int) lines.fieldLines.size())
-            {
-                const auto found = lines.fieldLines[(size_t) i].find (field);
-                if (found != lines.fieldLines[(size_t) i].end())
-                    return found->second;
-            }
-            return objectLine;
-        };
-        auto fail = [&] (const char* field, const juce::String& message)
-        {
-            error = fileName + ", line " + juce::String (field != nullptr ? lineOf (field) : objectLine)
-                  + ", keyframe " + juce::String (i + 1)
-                  + (field != nullptr ? juce::String (", field \"") + field + "\"" : juce::String())
-                  + ": " + message;
-            return false;
-        };
-
-        if (! item.isObject())
-            return fail (nullptr, "a keyframe is an object with \"parameter\", \"time\" or \"sample\", and \"value\"");
-
         Keyframe keyframe;
-        keyframe.line = objectLine;
-
-        if (i < (int) lines.repeatedFields.size() && ! lines.repeatedFields[(size_t) i].empty())
-        {
-            const auto& [name, line] = *lines.repeatedFields[(size_t) i].begin();
-            error = fileName + ", line " + juce::String (line) + ", keyframe " + juce::String (i + 1) + ", field \""
-                  + name + "\": given twice";
+        if (! readKeyframe (keyframeArray->getReference (i), keyframe, { lines, fileName, i, error }))
             return false;
-        }
-        for (const auto& property : item.getDynamicObject()->getProperties())
-        {
-            const auto name = property.name.toString();
-            if (name != "parameter" && name != "time" && name != "sample" && name != "value")
-                return fail (name.toRawUTF8(), "unknown field (a keyframe has \"parameter\", \"time\" or \"sample\", and \"value\")");
-        }
-
-        const auto parameter = item.getProperty ("parameter", {});
-        if (! parameter.isString())
-            return fail ("parameter", parameter.isVoid() ? "missing" : "must be a parameter's name in quotes");
-        keyframe.parameter = ParameterText::findParameter (parameter.toString().toStdString());
-        if (keyframe.parameter < 0)
-            return fail ("parameter", "unknown parameter \"" + parameter.toString() + "\"");
-
-        const auto* object = item.getDynamicObject();
-        const bool hasTime = object->hasProperty ("time"), hasSample = object->hasProperty ("sample");
-        if (hasTime == hasSample)
-            return fail (hasTime ? "sample" : nullptr, "give either \"time\" (seconds) or \"sample\", not both or neither");
-        const auto time = item.getProperty (hasTime ? "time" : "sample", {});
-        const char* timeField = hasTime ? "time" : "sample";
-        if (! (time.isInt() || time.isInt64() || time.isDouble()) || ! std::isfinite ((double) time) || (double) time < 0.0)
-            return fail (timeField, "must be a number of at least 0");
-        if (hasTime)
-            keyframe.seconds = (double) time;
-        else
-        {
-            // Up to 2^53: every whole number a JSON number holds exactly (and far beyond any file).
-            constexpr double kLastSample = 9007199254740992.0;
-            if ((double) time != std::floor ((double) time) || (double) time > kLastSample)
-                return fail (timeField, "must be a whole number of samples from 0 to 9007199254740992");
-            keyframe.sample = (juce::int64) (double) time;
-        }
-
-        const auto value = item.getProperty ("value", {});
-        if (value.isVoid())
-            return fail ("value", "missing");
-        if (value.isBool() || value.isObject() || value.isArray())
-            return fail ("value", "must be a number or a text such as \"12ms\"");
-        const auto valueText = value.isString() ? value.toString() : juce::String ((double) value, 17);
-        const auto reading = ParameterText::parse (keyframe.parameter, valueText.toStdString(), ParameterText::PlainNumber::normalised);
-        if (! reading.isInRange())
-            return fail ("value", reading.error);
-        keyframe.value = *reading.value;
-
         keyframes.push_back (keyframe);
     }
 

@@ -102,6 +102,133 @@ struct Lv2Plugin::Impl
 
     LV2_URID map (const char* uri) { return urids.map (uri); }
 
+    // Reads the bundle given, never whatever else LV2_PATH holds, and takes its one plug-in.
+    bool findOnlyPlugin (const std::string& bundle, std::string& error)
+    {
+        auto path = bundle;
+        if (path.empty() || path.back() != '/')
+            path += '/';
+        LilvNode* bundleUri = lilv_new_file_uri (world, nullptr, path.c_str());
+        lilv_world_load_bundle (world, bundleUri);
+        lilv_node_free (bundleUri);
+
+        const LilvPlugins* all = lilv_world_get_all_plugins (world);
+        LILV_FOREACH (plugins, it, all)
+        {
+            const LilvPlugin* candidate = lilv_plugins_get (all, it);
+            if (plugin != nullptr)
+            {
+                error = bundle + " holds more than one LV2 plug-in";
+                return false;
+            }
+            plugin = candidate;
+        }
+        if (plugin == nullptr)
+        {
+            error = "no LV2 plug-in in " + bundle;
+            return false;
+        }
+        return true;
+    }
+
+    // The parameters: patch:writable, each with its rdfs:label.
+    std::vector<Lv2Plugin::Parameter> readParameters()
+    {
+        std::vector<Lv2Plugin::Parameter> parameters;
+        LilvNode* writable = lilv_new_uri (world, LV2_PATCH__writable);
+        LilvNode* label = lilv_new_uri (world, LILV_NS_RDFS "label");
+        if (LilvNodes* nodes = lilv_plugin_get_value (plugin, writable))
+        {
+            LILV_FOREACH (nodes, it, nodes)
+            {
+                const LilvNode* node = lilv_nodes_get (nodes, it);
+                LilvNode* name = lilv_world_get (world, node, label, nullptr);
+                parameters.push_back ({ nodeText (node), nodeText (name) });
+                lilv_node_free (name);
+            }
+            lilv_nodes_free (nodes);
+        }
+        lilv_node_free (label);
+        lilv_node_free (writable);
+        return parameters;
+    }
+
+    // What JUCE's client requires of the host: the block length bounds as options.
+    void offerBlockLengths (int maxBlockSize)
+    {
+        minBlock = 1;
+        maxBlock = maxBlockSize;
+        const LV2_URID intType = map (LV2_ATOM__Int);
+        options = {
+            { LV2_OPTIONS_INSTANCE, 0, map (LV2_BUF_SIZE__minBlockLength), sizeof (int32_t), intType, &minBlock },
+            { LV2_OPTIONS_INSTANCE, 0, map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), intType, &maxBlock },
+            { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr } };
+        optionsFeature.data = options.data();
+        lv2_atom_forge_init (&forge, &mapFeatureData);
+    }
+
+    // Every feature the plug-in requires must be one we offer.
+    bool offersRequiredFeatures (std::string& error)
+    {
+        LilvNodes* required = lilv_plugin_get_required_features (plugin);
+        if (required == nullptr)
+            return true;
+        LILV_FOREACH (nodes, it, required)
+        {
+            const std::string feature = nodeText (lilv_nodes_get (required, it));
+            const bool offered = std::any_of (std::begin (features), std::end (features) - 1,
+                                              [&] (const LV2_Feature* f) { return feature == f->URI; });
+            if (! offered)
+            {
+                lilv_nodes_free (required);
+                error = "the LV2 plug-in requires the host feature " + feature + ", which this host lacks";
+                return false;
+            }
+        }
+        lilv_nodes_free (required);
+        return true;
+    }
+
+    // Connects every port of the instance: audio ports are connected per block (their indices
+    // go to audioInputs and audioOutputs), atom ports to their sequence buffers, control ports
+    // to their defaults.
+    void connectPorts (std::vector<uint32_t>& audioInputs, std::vector<uint32_t>& audioOutputs)
+    {
+        const uint32_t numPorts = lilv_plugin_get_num_ports (plugin);
+        controlValues.assign (numPorts, 0.0f);
+        std::vector<float> defaults (numPorts, 0.0f);
+        lilv_plugin_get_port_ranges_float (plugin, nullptr, nullptr, defaults.data());
+        LilvNode* audioClass = lilv_new_uri (world, LV2_CORE__AudioPort);
+        LilvNode* controlClass = lilv_new_uri (world, LV2_CORE__ControlPort);
+        LilvNode* atomClass = lilv_new_uri (world, LV2_ATOM__AtomPort);
+        LilvNode* inputClass = lilv_new_uri (world, LV2_CORE__InputPort);
+        for (uint32_t index = 0; index < numPorts; ++index)
+        {
+            const LilvPort* port = lilv_plugin_get_port_by_index (plugin, index);
+            const bool isInput = lilv_port_is_a (plugin, port, inputClass);
+            if (lilv_port_is_a (plugin, port, audioClass))
+            {
+                (isInput ? audioInputs : audioOutputs).push_back (index);
+            }
+            else if (lilv_port_is_a (plugin, port, atomClass))
+            {
+                auto& buffers = isInput ? sequenceIn : sequenceOut;
+                buffers.emplace_back (kSequenceCapacity, 0);
+                (isInput ? controlIn : controlOut).push_back (index);
+                lilv_instance_connect_port (instance, index, buffers.back().data());
+            }
+            else if (lilv_port_is_a (plugin, port, controlClass))
+            {
+                controlValues[index] = std::isnan (defaults[index]) ? 0.0f : defaults[index];
+                lilv_instance_connect_port (instance, index, &controlValues[index]);
+            }
+        }
+        lilv_node_free (inputClass);
+        lilv_node_free (atomClass);
+        lilv_node_free (controlClass);
+        lilv_node_free (audioClass);
+    }
+
     // Writes the pending patch:Set messages into every input sequence and empties the outputs.
     void prepareSequences()
     {
@@ -149,80 +276,17 @@ bool Lv2Plugin::load (const std::string& bundle, double sampleRate, int maxBlock
         error = "the block size must be at least 1";
         return false;
     }
-
-    // Only the bundle given, never whatever else LV2_PATH holds.
-    auto path = bundle;
-    if (path.empty() || path.back() != '/')
-        path += '/';
-    LilvNode* bundleUri = lilv_new_file_uri (d.world, nullptr, path.c_str());
-    lilv_world_load_bundle (d.world, bundleUri);
-    lilv_node_free (bundleUri);
-
-    const LilvPlugins* all = lilv_world_get_all_plugins (d.world);
-    LILV_FOREACH (plugins, it, all)
-    {
-        const LilvPlugin* candidate = lilv_plugins_get (all, it);
-        if (d.plugin != nullptr)
-        {
-            error = bundle + " holds more than one LV2 plug-in";
-            return false;
-        }
-        d.plugin = candidate;
-    }
-    if (d.plugin == nullptr)
-    {
-        error = "no LV2 plug-in in " + bundle;
+    if (! d.findOnlyPlugin (bundle, error))
         return false;
-    }
     pluginUri = nodeText (lilv_plugin_get_uri (d.plugin));
 
-    // Parameters: patch:writable, each with its rdfs:label.
-    LilvNode* writable = lilv_new_uri (d.world, LV2_PATCH__writable);
-    LilvNode* label = lilv_new_uri (d.world, LILV_NS_RDFS "label");
-    if (LilvNodes* nodes = lilv_plugin_get_value (d.plugin, writable))
-    {
-        LILV_FOREACH (nodes, it, nodes)
-        {
-            const LilvNode* node = lilv_nodes_get (nodes, it);
-            LilvNode* name = lilv_world_get (d.world, node, label, nullptr);
-            params.push_back ({ nodeText (node), nodeText (name) });
-            lilv_node_free (name);
-        }
-        lilv_nodes_free (nodes);
-    }
-    lilv_node_free (label);
-    lilv_node_free (writable);
+    params = d.readParameters();
     for (const auto& parameter : params)
         d.parameterUrids.push_back (d.map (parameter.uri.c_str()));
 
-    // What JUCE's client requires of the host: the block length bounds as options.
-    d.minBlock = 1;
-    d.maxBlock = maxBlockSize;
-    const LV2_URID intType = d.map (LV2_ATOM__Int);
-    d.options = {
-        { LV2_OPTIONS_INSTANCE, 0, d.map (LV2_BUF_SIZE__minBlockLength), sizeof (int32_t), intType, &d.minBlock },
-        { LV2_OPTIONS_INSTANCE, 0, d.map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), intType, &d.maxBlock },
-        { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr } };
-    d.optionsFeature.data = d.options.data();
-    lv2_atom_forge_init (&d.forge, &d.mapFeatureData);
-
-    // Every required feature must be one we offer.
-    if (LilvNodes* required = lilv_plugin_get_required_features (d.plugin))
-    {
-        LILV_FOREACH (nodes, it, required)
-        {
-            const std::string feature = nodeText (lilv_nodes_get (required, it));
-            const bool offered = std::any_of (std::begin (d.features), std::end (d.features) - 1,
-                                              [&] (const LV2_Feature* f) { return feature == f->URI; });
-            if (! offered)
-            {
-                lilv_nodes_free (required);
-                error = "the LV2 plug-in requires the host feature " + feature + ", which this host lacks";
-                return false;
-            }
-        }
-        lilv_nodes_free (required);
-    }
+    d.offerBlockLengths (maxBlockSize);
+    if (! d.offersRequiredFeatures (error))
+        return false;
 
     d.instance = lilv_plugin_instantiate (d.plugin, sampleRate, d.features);
     if (d.instance == nullptr)
@@ -230,42 +294,7 @@ bool Lv2Plugin::load (const std::string& bundle, double sampleRate, int maxBlock
         error = "lilv could not instantiate " + pluginUri;
         return false;
     }
-
-    // Connect every port: audio is connected per block, control ports to their defaults.
-    const uint32_t numPorts = lilv_plugin_get_num_ports (d.plugin);
-    d.controlValues.assign (numPorts, 0.0f);
-    std::vector<float> defaults (numPorts, 0.0f);
-    lilv_plugin_get_port_ranges_float (d.plugin, nullptr, nullptr, defaults.data());
-    LilvNode* audioClass = lilv_new_uri (d.world, LV2_CORE__AudioPort);
-    LilvNode* controlClass = lilv_new_uri (d.world, LV2_CORE__ControlPort);
-    LilvNode* atomClass = lilv_new_uri (d.world, LV2_ATOM__AtomPort);
-    LilvNode* inputClass = lilv_new_uri (d.world, LV2_CORE__InputPort);
-    for (uint32_t index = 0; index < numPorts; ++index)
-    {
-        const LilvPort* port = lilv_plugin_get_port_by_index (d.plugin, index);
-        const bool isInput = lilv_port_is_a (d.plugin, port, inputClass);
-        if (lilv_port_is_a (d.plugin, port, audioClass))
-        {
-            (isInput ? audioInputs : audioOutputs).push_back (index);
-        }
-        else if (lilv_port_is_a (d.plugin, port, atomClass))
-        {
-            auto& buffers = isInput ? d.sequenceIn : d.sequenceOut;
-            buffers.emplace_back (kSequenceCapacity, 0);
-            (isInput ? d.controlIn : d.controlOut).push_back (index);
-            lilv_instance_connect_port (d.instance, index, buffers.back().data());
-        }
-        else if (lilv_port_is_a (d.plugin, port, controlClass))
-        {
-            d.controlValues[index] = std::isnan (defaults[index]) ? 0.0f : defaults[index];
-            lilv_instance_connect_port (d.instance, index, &d.controlValues[index]);
-        }
-    }
-    lilv_node_free (inputClass);
-    lilv_node_free (atomClass);
-    lilv_node_free (controlClass);
-    lilv_node_free (audioClass);
-
+    d.connectPorts (audioInputs, audioOutputs);
     lilv_instance_activate (d.instance);
     d.active = true;
     return true;

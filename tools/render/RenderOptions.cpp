@@ -3,10 +3,12 @@
 #include "rules/ParameterSpecs.h"
 #include "rules/ParameterText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 
 const char* const kRenderUsage =
     "usage: brume2-render [options] INPUT OUTPUT\n"
@@ -120,145 +122,156 @@ namespace
 {
 enum class OptionResult { parsed, notAnOption, failed };
 
-// One option at arguments[i], with its value when it takes one (i then moves past it).
-OptionResult parseOption (const juce::StringArray& arguments, int& i, RenderOptions& options, juce::String& error)
+// The options without a value: each sets a switch.
+struct SwitchOption
 {
-    const auto& argument = arguments[i];
-    auto takeValue = [&] (juce::String& destination)
-    {
-        if (i + 1 >= arguments.size())
-        {
-            error = argument + " needs a value";
-            return false;
-        }
-        destination = arguments[++i];
-        return true;
-    };
-    juce::String value;
+    const char* name;
+    bool RenderOptions::* field;
+    bool value;
+};
 
-    if (argument == "--help" || argument == "-h")
-        options.showHelp = true;
-    else if (argument == "--plugin")
+const SwitchOption kSwitchOptions[] {
+    { "--help", &RenderOptions::showHelp, true },
+    { "-h", &RenderOptions::showHelp, true },
+    { "--json", &RenderOptions::jsonSummary, true },
+    { "--float", &RenderOptions::floatOutput, true },
+    { "--no-dither", &RenderOptions::dither, false },
+    { "--allow-clipping", &RenderOptions::allowClipping, true },
+    { "--mono-out", &RenderOptions::monoOutput, true },
+    { "--no-progress", &RenderOptions::showProgress, false },
+    { "--list-parameters", &RenderOptions::listParameters, true },
+};
+
+// The options that name a file or folder, taken as they stand (what they name is checked when
+// it is read or written).
+struct PathOption
+{
+    const char* name;
+    juce::String RenderOptions::* field;
+};
+
+const PathOption kPathOptions[] {
+    { "--plugin", &RenderOptions::pluginPath },
+    { "--preset", &RenderOptions::presetPath },
+    { "-o", &RenderOptions::outputFolder },
+    { "--automation", &RenderOptions::automationPath },
+    { "--generate-demo", &RenderOptions::demoPath },
+};
+
+// The options whose value is checked here, by applyCheckedOption.
+const char* const kCheckedOptions[] { "--set", "--format", "--tail", "--solo", "--mute", "--jobs", "-j", "--block", "--bits", "--seconds" };
+
+// The value of one of kCheckedOptions; false, with the error, when the option does not take it.
+bool applyCheckedOption (const juce::String& name, const juce::String& value, RenderOptions& options, juce::String& error)
+{
+    if (name == "--set")
     {
-        if (! takeValue (options.pluginPath)) return OptionResult::failed;
-    }
-    else if (argument == "--preset")
-    {
-        if (! takeValue (options.presetPath)) return OptionResult::failed;
-    }
-    else if (argument == "--set")
-    {
-        if (! takeValue (value)) return OptionResult::failed;
         ParameterSetting setting;
         if (! parseParameterSetting (value, setting, error))
-            return OptionResult::failed;
+            return false;
         options.settings.add (setting);
     }
-    else if (argument == "-o")
+    else if (name == "--format")
     {
-        if (! takeValue (options.outputFolder)) return OptionResult::failed;
-    }
-    else if (argument == "--format")
-    {
-        if (! takeValue (value)) return OptionResult::failed;
         const auto format = value.trim().toLowerCase();
         if (format != "wav" && format != "aiff" && format != "aif" && format != "flac")
         {
             error = "--format takes wav, aiff or flac, got \"" + value + "\"";
-            return OptionResult::failed;
+            return false;
         }
         options.outputExtension = "." + format;
     }
-    else if (argument == "--automation")
+    else if (name == "--tail")
     {
-        if (! takeValue (options.automationPath)) return OptionResult::failed;
-    }
-    else if (argument == "--tail")
-    {
-        if (! takeValue (value)) return OptionResult::failed;
         if (! parseNumber (value, options.tailSeconds) || options.tailSeconds < 0.0 || options.tailSeconds > 60.0)
         {
             error = "--tail needs a length from 0 to 60 seconds, got \"" + value + "\"";
-            return OptionResult::failed;
+            return false;
         }
     }
-    else if (argument == "--solo" || argument == "--mute")
+    else if (name == "--solo" || name == "--mute")
     {
-        if (! takeValue (value)) return OptionResult::failed;
-        if (! parseBandList (value, argument == "--solo" ? options.soloMask : options.muteMask))
+        if (! parseBandList (value, name == "--solo" ? options.soloMask : options.muteMask))
         {
-            error = argument + " takes band numbers from 1 to 16 separated by commas, got \"" + value + "\"";
-            return OptionResult::failed;
+            error = name + " takes band numbers from 1 to 16 separated by commas, got \"" + value + "\"";
+            return false;
         }
     }
-    else if (argument == "--json")
-        options.jsonSummary = true;
-    else if (argument == "--jobs" || argument.startsWith ("-j"))
+    else if (name == "--jobs" || name == "-j")
     {
-        // "-j4" as well as "-j 4", as make takes it.
-        const juce::String name = argument == "--jobs" ? "--jobs" : "-j";
-        if (argument.length() > 2 && name == "-j")
-            value = argument.substring (2);
-        else if (! takeValue (value))
-            return OptionResult::failed;
         if (! parseWholeNumber (value, 1, 1024, options.jobs))
         {
             error = name + " needs a whole number of files to render at once, from 1 to 1024, got \"" + value + "\"";
-            return OptionResult::failed;
+            return false;
         }
     }
-    else if (argument == "--block")
+    else if (name == "--block")
     {
-        if (! takeValue (value)) return OptionResult::failed;
         if (! parseWholeNumber (value, 1, 65536, options.blockSize))
         {
             error = "--block needs a whole number of samples from 1 to 65536, got \"" + value + "\"";
-            return OptionResult::failed;
+            return false;
         }
     }
-    else if (argument == "--bits")
+    else if (name == "--bits")
     {
-        if (! takeValue (value)) return OptionResult::failed;
         if (value.trim() != "16" && value.trim() != "24")
         {
             error = "--bits takes 16 or 24 (use --float for 32-bit float), got \"" + value + "\"";
-            return OptionResult::failed;
+            return false;
         }
         options.bitDepth = value.trim().getIntValue();
     }
-    else if (argument == "--float")
-        options.floatOutput = true;
-    else if (argument == "--no-dither")
-        options.dither = false;
-    else if (argument == "--allow-clipping")
-        options.allowClipping = true;
-    else if (argument == "--mono-out")
-        options.monoOutput = true;
-    else if (argument == "--no-progress")
-        options.showProgress = false;
-    else if (argument == "--list-parameters")
-        options.listParameters = true;
-    else if (argument == "--generate-demo")
+    else if (name == "--seconds")
     {
-        if (! takeValue (options.demoPath)) return OptionResult::failed;
-    }
-    else if (argument == "--seconds")
-    {
-        if (! takeValue (value)) return OptionResult::failed;
         if (! parseNumber (value, options.demoSeconds) || options.demoSeconds <= 0.0 || options.demoSeconds > 600.0)
         {
             error = "--seconds needs a length from 0 to 600 seconds, got \"" + value + "\"";
-            return OptionResult::failed;
+            return false;
         }
     }
-    else if (argument.startsWith ("--"))
+    return true;
+}
+
+// One option at arguments[i], with its value when it takes one (i then moves past it).
+OptionResult parseOption (const juce::StringArray& arguments, int& i, RenderOptions& options, juce::String& error)
+{
+    const auto& argument = arguments[i];
+    for (const auto& option : kSwitchOptions)
+        if (argument == option.name)
+        {
+            options.*(option.field) = option.value;
+            return OptionResult::parsed;
+        }
+
+    // "-j4" as well as "-j 4", as make takes it.
+    if (argument.startsWith ("-j") && argument.length() > 2)
+        return applyCheckedOption ("-j", argument.substring (2), options, error) ? OptionResult::parsed : OptionResult::failed;
+
+    const auto path = std::find_if (std::begin (kPathOptions), std::end (kPathOptions),
+                                    [&] (const PathOption& option) { return argument == option.name; });
+    const bool checked = std::any_of (std::begin (kCheckedOptions), std::end (kCheckedOptions),
+                                      [&] (const char* name) { return argument == name; });
+    if (path == std::end (kPathOptions) && ! checked)
     {
+        if (! argument.startsWith ("--"))
+            return OptionResult::notAnOption;
         error = "unknown option " + argument;
         return OptionResult::failed;
     }
-    else
-        return OptionResult::notAnOption;
-    return OptionResult::parsed;
+
+    if (i + 1 >= arguments.size())
+    {
+        error = argument + " needs a value";
+        return OptionResult::failed;
+    }
+    const auto value = arguments[++i];
+    if (path != std::end (kPathOptions))
+    {
+        options.*(path->field) = value;
+        return OptionResult::parsed;
+    }
+    return applyCheckedOption (argument, value, options, error) ? OptionResult::parsed : OptionResult::failed;
 }
 
 // What the words that are not options mean: INPUT OUTPUT, or the INPUTs of -o FOLDER.
