@@ -221,9 +221,8 @@ std::string format (int index, float normalised)
             const auto amount = (float) std::abs (ms);
             const auto number = amount < 0.1f ? fixed (amount * 1000.0f, 2) + " us"
                                               : fixed (amount, amount < 10.0f ? 3 : 2) + " ms";
-            // No delay reads as a zero in the page's unit, with no side, as Pan's and Width's do.
             if (number == "0.00 us")
-                return "0 ms";
+                return number;
             return number + (ms > 0.0 ? " R" : " L");
         }
         case Kind::pan:

@@ -42,7 +42,7 @@ struct Reading
     bool isInRange() const noexcept { return value.has_value() && ! limited; }
 };
 
-// The text for a parameter index and normalised value: "2.402 ms R", "64.00 us L", "0 ms",
+// The text for a parameter index and normalised value: "2.402 ms R", "64.00 us L", "0.00 us",
 // "30% L", "0%", "100%", "+3.1 dB", "0.0 dB", "-inf", "off".
 std::string format (int index, float normalised);
 

@@ -408,7 +408,7 @@ TEST_F (RenderCli, ListParametersShowsValuesInUnits)
     EXPECT_TRUE (lines[66].startsWith ("# below 44.1 kHz the plug-in runs as at 44.1 kHz")) << lines[66];
     struct Case { int line; const char* starts; const char* unit; };
     const Case cases[] = {
-        { 1, "0\tHaas Band 1\t0.5\t0 ms\t", "ms or us" },
+        { 1, "0\tHaas Band 1\t0.5\t0.00 us\t", "ms or us" },
         { 17, "16\tPan Band 1\t0.5\t0%\t", "100L to C to 100R" },
         { 33, "32\tWidth Band 1\t1\t100%\t", "0% (mono)" },
         { 49, "48\tGain Band 1\t0.5\t0.0 dB\t", "-inf dB to +10dB" },

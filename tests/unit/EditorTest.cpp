@@ -325,7 +325,7 @@ TEST_F (EditorFixture, DraggingABandWritesTheParameterAndShowsTheReadout)
 
     haas.mouseDown (mouseAt (haas, 3.0f * (float) haas.getWidth() / 16.0f + 2.0f, y));
     EXPECT_TRUE (readout.isGestureActive());
-    EXPECT_EQ (readout.getText(), "0 ms");
+    EXPECT_EQ (readout.getText(), "0.00 us");
     // Centred over band 4: the bands start at x 41 and are 643 / 16 px wide, so its centre is
     // at 41 + 3.5 x 40.1875 = 181.7, and the 62 px box starts 31 px left of 182.
     EXPECT_EQ (readout.getBounds(), juce::Rectangle<int> (151, 37, 62, 16));
