@@ -60,6 +60,7 @@ const ParseCase kParseCases[] {
     { 1, "0.25", normalised, 0.25, false },
     { 2, "0", inUnit, 0.5, false },
     { 2, "0.00 us", inUnit, 0.5, false },
+    { 2, "0 ms", inUnit, 0.5, false },
     { 4, "55 ms R", inUnit, 1.0, true },          // beyond 40 ms: the longest delay
     { 4, "0.05 s L", inUnit, 0.0, true },
     { 4, "-40.5ms", normalised, 0.0, true },
@@ -140,7 +141,11 @@ struct FormatCase
 // Haas names the side the image moves to (R above the centre value, where the left channel is
 // delayed), Pan the side it leans to; Gain carries a sign.
 const FormatCase kFormatCases[] {
-    { 0, 0.5f, "0.00 us" }, { 3, 0.6f, "64.00 us R" }, { 15, 0.75f, "2.500 ms R" }, { 0, 1.0f, "40.00 ms R" },
+    // No delay, or less than 0.005 us either side, is "0.00 us" with no side: 40 ms x 0.0001^4 is
+    // 4e-15 ms. The smallest delay with a side, 0.01 us: a = (0.00001 / 40)^(1/4) = 0.02236.
+    { 0, 0.5f, "0.00 us" }, { 5, 0.50005f, "0.00 us" }, { 5, 0.49995f, "0.00 us" },
+    { 6, 0.5f + 0.5f * 0.0224f, "0.01 us R" }, { 6, 0.5f - 0.5f * 0.0224f, "0.01 us L" },
+    { 3, 0.6f, "64.00 us R" }, { 15, 0.75f, "2.500 ms R" }, { 0, 1.0f, "40.00 ms R" },
     { 0, 0.0f, "40.00 ms L" }, { 1, 0.25f, "2.500 ms L" }, { 2, 0.85f, "9.604 ms R" }, { 2, 0.9f, "16.38 ms R" },
     { 16, 0.0f, "100% L" }, { 20, 0.5f, "0%" }, { 31, 1.0f, "100% R" }, { 16, 0.2525f, "50% L" }, { 17, 0.6f, "20% R" },
     { 32, 0.5f, "50%" }, { 47, 1.0f, "100%" }, { 40, 0.0f, "0%" },

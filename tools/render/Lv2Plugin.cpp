@@ -1,6 +1,9 @@
 #include "Lv2Plugin.h"
 
 #include <lilv/lilv.h>
+// The LV2 headers declare loop variables in parentheses, which GCC warns about in C++.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wparentheses"
 #include <lv2/atom/atom.h>
 #include <lv2/atom/forge.h>
 #include <lv2/atom/util.h>
@@ -10,6 +13,7 @@
 #include <lv2/patch/patch.h>
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
+#pragma GCC diagnostic pop
 
 // JUCE's LV2 client keeps its state as the processor's state block in JUCE's own Base64 text;
 // only JUCE writes that text the way the plug-in reads it back.
