@@ -1,8 +1,8 @@
 #include "Lv2Plugin.h"
 
 #include <lilv/lilv.h>
-// The LV2 headers declare loop variables in parentheses, which GCC warns about in C++.
-#pragma GCC diagnostic push
+// The LV2 headers' iteration macros declare their loop variables in parentheses, which GCC
+// warns about in C++ wherever they are used in this file.
 #pragma GCC diagnostic ignored "-Wparentheses"
 #include <lv2/atom/atom.h>
 #include <lv2/atom/forge.h>
@@ -13,7 +13,6 @@
 #include <lv2/patch/patch.h>
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
-#pragma GCC diagnostic pop
 
 // JUCE's LV2 client keeps its state as the processor's state block in JUCE's own Base64 text;
 // only JUCE writes that text the way the plug-in reads it back.
