@@ -248,124 +248,139 @@ void BandEngine::processBlock (float* left, float* right, int n) noexcept
 // stay in registers; the arithmetic per sample and lane is exactly that of the per-sample form.
 void BandEngine::processBands (const float* bands, float* left, float* right, int m) noexcept
 {
-    constexpr int kMax = BlockCrossover::kMaxBlock;
-    constexpr size_t kStride = 4 * BlockCrossover::kLanes;   // floats from one sample's bands to the next
-    alignas (16) Vec4 delays[2][kMax];
-    alignas (16) Vec4 delayed[2][kMax];
-    alignas (16) Vec4 outLeft[kMax][4], outRight[kMax][4];
-
-    const Vec4 minDelay (1.0f), maxDelay (HaasDelayLine::capacityAsFloat - 1.0f), scale (controls.maxDelayScale);
-    auto delayFor = [&] (Vec4 a) noexcept { const Vec4 a2 = a * a; return min (max (scale * (a2 * a2), minDelay), maxDelay); };
-    const Vec4 w (kWidthFactor);
-
+    alignas (16) VectorBlock delays[2], delayed[2];
+    alignas (16) BandBlock outLeft, outRight;
     for (int k = 0; k < 4; ++k)
     {
-        // Haas: one delay for the whole chunk while the ramps hold their targets.
-        LinearRamp haasLeft = controls.ramps[BandControls::haasLeftRamp][k], haasRight = controls.ramps[BandControls::haasRightRamp][k];
-        size_t delayStride = 0;
-        if (! haasLeft.isSteady() || ! haasRight.isSteady())
-        {
-            for (int i = 0; i < m; ++i)
-            {
-                delays[0][i] = delayFor (haasLeft.next());
-                delays[1][i] = delayFor (haasRight.next());
-            }
-            delayStride = 1;
-        }
-        else
-        {
-            delays[0][0] = delayFor (haasLeft.target);
-            delays[1][0] = delayFor (haasRight.target);
-            haasLeft.skip (m);
-            haasRight.skip (m);
-        }
-        controls.ramps[BandControls::haasLeftRamp][k] = haasLeft;
-        controls.ramps[BandControls::haasRightRamp][k] = haasRight;
-
-        delayLines[0][k].run (delays[0], delayStride, bands + 8 * k, kStride, delayed[0], m);
-        delayLines[1][k].run (delays[1], delayStride, bands + 8 * k + 4, kStride, delayed[1], m);
-
-        LinearRamp panLeft = controls.ramps[BandControls::panLeftRamp][k], panRight = controls.ramps[BandControls::panRightRamp][k];
-        LinearRamp width = controls.ramps[BandControls::widthRamp][k], gain = controls.ramps[BandControls::gainRamp][k];
-        Vec4 sideMax = sideMaximum[k], sideMin = sideMinimum[k], peakL = peakLeft[k], peakR = peakRight[k];
-        Vec4 product = blockProduct[k], leftEnergy = blockLeftEnergy[k], rightEnergy = blockRightEnergy[k];
-
-        // Balance, width, gain and meters; `next` gives the four ramps' values for one sample.
-        auto stage = [&] (auto next) noexcept
-        {
-            for (int i = 0; i < m; ++i)
-            {
-                Vec4 panL, panR, wid, g;
-                next (panL, panR, wid, g);
-                const Vec4 l1 = delayed[0][i] * panL;
-                const Vec4 r1 = delayed[1][i] * panR;
-
-                const Vec4 mid = (l1 + r1) * w;
-                const Vec4 side = (l1 - r1) * w;
-                const Vec4 side2 = side * wid;
-                const Vec4 l2 = (mid + side2) * w;
-                const Vec4 r2 = (mid - side2) * w;
-
-                const Vec4 l3 = l2 * g;
-                const Vec4 r3 = r2 * g;
-
-                const Vec4 difference = l3 - r3;
-                sideMax = max (sideMax, difference);
-                sideMin = min (sideMin, difference);
-                peakL = max (peakL, abs (l3));
-                peakR = max (peakR, abs (r3));
-                product += l3 * r3;
-                leftEnergy += l3 * l3;
-                rightEnergy += r3 * r3;
-
-                outLeft[i][k] = l3;
-                outRight[i][k] = r3;
-            }
-        };
-        if (panLeft.isSteady() && panRight.isSteady() && width.isSteady() && gain.isSteady())
-        {
-            // Steady ramps give their targets: no per-sample bookkeeping.
-            const Vec4 panL = panLeft.target, panR = panRight.target, wid = width.target, g = gain.target;
-            stage ([&] (Vec4& a, Vec4& b, Vec4& c, Vec4& d) noexcept { a = panL; b = panR; c = wid; d = g; });
-            for (auto* ramp : { &panLeft, &panRight, &width, &gain })
-                ramp->skip (m);
-        }
-        else
-        {
-            stage ([&] (Vec4& a, Vec4& b, Vec4& c, Vec4& d) noexcept
-                   { a = panLeft.next(); b = panRight.next(); c = width.next(); d = gain.next(); });
-        }
-        controls.ramps[BandControls::panLeftRamp][k] = panLeft;
-        controls.ramps[BandControls::panRightRamp][k] = panRight;
-        controls.ramps[BandControls::widthRamp][k] = width;
-        controls.ramps[BandControls::gainRamp][k] = gain;
-        sideMaximum[k] = sideMax;
-        sideMinimum[k] = sideMin;
-        peakLeft[k] = peakL;
-        peakRight[k] = peakR;
-        blockProduct[k] = product;
-        blockLeftEnergy[k] = leftEnergy;
-        blockRightEnergy[k] = rightEnergy;
-
-        // Solo and mute, after the meters (which go on showing every band): left out while every
-        // band of the vector is heard, so that the output is then exactly the unmonitored one.
-        LinearRamp heardRamp = controls.heard[k];
-        if (isSteadyAtOne (heardRamp))
-        {
-            heardRamp.skip (m);
-        }
-        else
-        {
-            for (int i = 0; i < m; ++i)
-            {
-                const Vec4 h = heardRamp.next();
-                outLeft[i][k] = outLeft[i][k] * h;
-                outRight[i][k] = outRight[i][k] * h;
-            }
-        }
-        controls.heard[k] = heardRamp;
+        delayBandVector (k, bands, m, delays, delayed);
+        shapeBandVector (k, delayed, m, outLeft, outRight);
+        applyHeard (k, m, outLeft, outRight);
     }
+    sumWithBypass (outLeft, outRight, left, right, m);
+    accumulateOutputCorrelation (left, right, m);
+}
 
+void BandEngine::delayBandVector (int k, const float* bands, int m, VectorBlock (&delays)[2], VectorBlock (&delayed)[2]) noexcept
+{
+    constexpr size_t kStride = 4 * BlockCrossover::kLanes;   // floats from one sample's bands to the next
+    const Vec4 minDelay (1.0f), maxDelay (HaasDelayLine::capacityAsFloat - 1.0f), scale (controls.maxDelayScale);
+    auto delayFor = [&] (Vec4 a) noexcept { const Vec4 a2 = a * a; return min (max (scale * (a2 * a2), minDelay), maxDelay); };
+
+    // One delay for the whole chunk while the ramps hold their targets.
+    LinearRamp haasLeft = controls.ramps[BandControls::haasLeftRamp][k], haasRight = controls.ramps[BandControls::haasRightRamp][k];
+    size_t delayStride = 0;
+    if (! haasLeft.isSteady() || ! haasRight.isSteady())
+    {
+        for (int i = 0; i < m; ++i)
+        {
+            delays[0][i] = delayFor (haasLeft.next());
+            delays[1][i] = delayFor (haasRight.next());
+        }
+        delayStride = 1;
+    }
+    else
+    {
+        delays[0][0] = delayFor (haasLeft.target);
+        delays[1][0] = delayFor (haasRight.target);
+        haasLeft.skip (m);
+        haasRight.skip (m);
+    }
+    controls.ramps[BandControls::haasLeftRamp][k] = haasLeft;
+    controls.ramps[BandControls::haasRightRamp][k] = haasRight;
+
+    delayLines[0][k].run (delays[0], delayStride, bands + 8 * k, kStride, delayed[0], m);
+    delayLines[1][k].run (delays[1], delayStride, bands + 8 * k + 4, kStride, delayed[1], m);
+}
+
+void BandEngine::shapeBandVector (int k, const VectorBlock (&delayed)[2], int m, BandBlock& outLeft, BandBlock& outRight) noexcept
+{
+    LinearRamp panLeft = controls.ramps[BandControls::panLeftRamp][k], panRight = controls.ramps[BandControls::panRightRamp][k];
+    LinearRamp width = controls.ramps[BandControls::widthRamp][k], gain = controls.ramps[BandControls::gainRamp][k];
+    Vec4 sideMax = sideMaximum[k], sideMin = sideMinimum[k], peakL = peakLeft[k], peakR = peakRight[k];
+    Vec4 product = blockProduct[k], leftEnergy = blockLeftEnergy[k], rightEnergy = blockRightEnergy[k];
+    const Vec4 w (kWidthFactor);
+
+    // Balance, width, gain and meters; `next` gives the four ramps' values for one sample.
+    auto stage = [&] (auto next) noexcept
+    {
+        for (int i = 0; i < m; ++i)
+        {
+            Vec4 panL, panR, wid, g;
+            next (panL, panR, wid, g);
+            const Vec4 l1 = delayed[0][i] * panL;
+            const Vec4 r1 = delayed[1][i] * panR;
+
+            const Vec4 mid = (l1 + r1) * w;
+            const Vec4 side = (l1 - r1) * w;
+            const Vec4 side2 = side * wid;
+            const Vec4 l2 = (mid + side2) * w;
+            const Vec4 r2 = (mid - side2) * w;
+
+            const Vec4 l3 = l2 * g;
+            const Vec4 r3 = r2 * g;
+
+            const Vec4 difference = l3 - r3;
+            sideMax = max (sideMax, difference);
+            sideMin = min (sideMin, difference);
+            peakL = max (peakL, abs (l3));
+            peakR = max (peakR, abs (r3));
+            product += l3 * r3;
+            leftEnergy += l3 * l3;
+            rightEnergy += r3 * r3;
+
+            outLeft[i][k] = l3;
+            outRight[i][k] = r3;
+        }
+    };
+    if (panLeft.isSteady() && panRight.isSteady() && width.isSteady() && gain.isSteady())
+    {
+        // Steady ramps give their targets: no per-sample bookkeeping.
+        const Vec4 panL = panLeft.target, panR = panRight.target, wid = width.target, g = gain.target;
+        stage ([&] (Vec4& a, Vec4& b, Vec4& c, Vec4& d) noexcept { a = panL; b = panR; c = wid; d = g; });
+        for (auto* ramp : { &panLeft, &panRight, &width, &gain })
+            ramp->skip (m);
+    }
+    else
+    {
+        stage ([&] (Vec4& a, Vec4& b, Vec4& c, Vec4& d) noexcept
+               { a = panLeft.next(); b = panRight.next(); c = width.next(); d = gain.next(); });
+    }
+    controls.ramps[BandControls::panLeftRamp][k] = panLeft;
+    controls.ramps[BandControls::panRightRamp][k] = panRight;
+    controls.ramps[BandControls::widthRamp][k] = width;
+    controls.ramps[BandControls::gainRamp][k] = gain;
+    sideMaximum[k] = sideMax;
+    sideMinimum[k] = sideMin;
+    peakLeft[k] = peakL;
+    peakRight[k] = peakR;
+    blockProduct[k] = product;
+    blockLeftEnergy[k] = leftEnergy;
+    blockRightEnergy[k] = rightEnergy;
+}
+
+void BandEngine::applyHeard (int k, int m, BandBlock& outLeft, BandBlock& outRight) noexcept
+{
+    // Left out while every band of the vector is heard, so that the output is then exactly the
+    // unmonitored one.
+    LinearRamp heardRamp = controls.heard[k];
+    if (isSteadyAtOne (heardRamp))
+    {
+        heardRamp.skip (m);
+    }
+    else
+    {
+        for (int i = 0; i < m; ++i)
+        {
+            const Vec4 h = heardRamp.next();
+            outLeft[i][k] = outLeft[i][k] * h;
+            outRight[i][k] = outRight[i][k] * h;
+        }
+    }
+    controls.heard[k] = heardRamp;
+}
+
+void BandEngine::sumWithBypass (const BandBlock& outLeft, const BandBlock& outRight, float* left, float* right, int m) noexcept
+{
     // Sum of the sixteen bands in a fixed order: each vector as (lane 0 + lane 1) + (lane 2 + lane 3),
     // then ((vector 0 + vector 1) + vector 2) + vector 3. The transpose lets one add do four vectors.
     auto sumBands = [] (const Vec4 (&bandVectors)[4]) noexcept
@@ -391,8 +406,11 @@ void BandEngine::processBands (const float* bands, float* left, float* right, in
     }
     controls.bypass = bypassRamp;
     controls.mono = monoRamp;
+}
 
-    // The output's correlation sums, four samples at a time.
+void BandEngine::accumulateOutputCorrelation (const float* left, const float* right, int m) noexcept
+{
+    // Four samples at a time.
     Vec4 product, leftEnergy, rightEnergy;
     int i = 0;
     for (; i + 4 <= m; i += 4)

@@ -125,6 +125,19 @@ private:
     // The per-band stage, the sum and the bypass for m sample pairs (the dry input in left and
     // right) from their band vectors: sample i's left vector k at bands + 32i + 8k, right at + 4.
     void processBands (const float* bands, float* left, float* right, int m) noexcept;
+    // Its parts. A VectorBlock holds one band vector per sample, a BandBlock all four.
+    using VectorBlock = Vec4[BlockCrossover::kMaxBlock];
+    using BandBlock = Vec4[BlockCrossover::kMaxBlock][4];
+    // Vector k's Haas delays for the chunk (into `delays`, scratch) and both channels' delay lines:
+    // delayed[channel][i].
+    void delayBandVector (int k, const float* bands, int m, VectorBlock (&delays)[2], VectorBlock (&delayed)[2]) noexcept;
+    // Balance, width, gain and the meters of vector k: out[i][k].
+    void shapeBandVector (int k, const VectorBlock (&delayed)[2], int m, BandBlock& outLeft, BandBlock& outRight) noexcept;
+    // Solo and mute of vector k, after the meters (which go on showing every band).
+    void applyHeard (int k, int m, BandBlock& outLeft, BandBlock& outRight) noexcept;
+    // The sixteen bands summed, the mono check and the bypass crossfade into left and right.
+    void sumWithBypass (const BandBlock& outLeft, const BandBlock& outRight, float* left, float* right, int m) noexcept;
+    void accumulateOutputCorrelation (const float* left, const float* right, int m) noexcept;
     // The mono check's crossfade at k (0: the stereo output as it is, 1: (L + R) / 2 on both).
     static void mixToMono (float& left, float& right, float k) noexcept
     {

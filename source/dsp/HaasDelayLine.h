@@ -37,6 +37,14 @@ private:
 
     void updateTaps() noexcept;
 
+    // run's parts: the samples whose delay may change, then the rest at one delay.
+    struct Cursor;
+    Cursor startCursor() noexcept;
+    void keep (const Cursor&) noexcept;
+    static void runDelayChanges (Cursor&, const Vec4* delays, size_t delayStride, const float* in, size_t inStride,
+                                 Vec4* out, int n) noexcept;
+    static void runAtOneDelay (Cursor&, const float* in, size_t inStride, Vec4* out, int from, int n) noexcept;
+
     std::unique_ptr<Slot[]> buffer; // owned; C++17 aligned new honours alignas (16)
     int size = 0;
     int writeIndex = 0;
