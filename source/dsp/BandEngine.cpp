@@ -210,6 +210,9 @@ bool BandEngine::useKernel (Kernel k) noexcept
     if (k == Kernel::avx2 && ! cpuHasAvx2())
         return false;
     splitKernel = k == Kernel::avx2 ? BlockCrossover::avx2Kernel() : BlockCrossover::sse2Kernel();
+    for (auto& channel : delayLines)
+        for (auto& line : channel)
+            line.useKernel (k == Kernel::avx2 ? HaasDelayLine::avx2Kernel() : HaasDelayLine::sse2Kernel());
     return true;
 }
 

@@ -14,6 +14,16 @@
 
 namespace
 {
+// Both kernels of the line's run where the CPU has them: each must sound the same.
+struct Kernel { const char* name; HaasDelayLine::RunFunction run; };
+std::vector<Kernel> kernels()
+{
+    std::vector<Kernel> k { { "sse2", HaasDelayLine::sse2Kernel() } };
+    if (cpuHasAvx2())
+        k.push_back ({ "avx2", HaasDelayLine::avx2Kernel() });
+    return k;
+}
+
 // One sample through a line at `delay`, as the engine runs a block of one.
 Vec4 runOne (HaasDelayLine& line, Vec4 delay, Vec4 input)
 {
@@ -27,9 +37,10 @@ Vec4 runOne (HaasDelayLine& line, Vec4 delay, Vec4 input)
 
 TEST (HaasDelayLine, ClearingTheReachableSlotsSoundsLikeClearingEverything)
 {
+    for (const auto& kernel : kernels())
     for (const float rate : { 44100.0f, 48000.0f, 96000.0f, 192000.0f, 600000.0f })
     {
-        SCOPED_TRACE (rate);
+        SCOPED_TRACE (testing::Message() << kernel.name << " " << rate);
         BandEngine engine;
         engine.setSampleRate (rate);
         const int reach = engine.reachableDelaySlots();
@@ -43,6 +54,8 @@ TEST (HaasDelayLine, ClearingTheReachableSlotsSoundsLikeClearingEverything)
         HaasDelayLine partly, wholly;
         partly.setSize (HaasDelayLine::capacity);
         wholly.setSize (HaasDelayLine::capacity);
+        partly.useKernel (kernel.run);
+        wholly.useKernel (kernel.run);
         std::mt19937 rng (static_cast<unsigned> (rate));
         std::uniform_real_distribution<float> sample (-1.0f, 1.0f);
         std::uniform_real_distribution<float> anyDelay (1.0f, (float) longest);
@@ -93,12 +106,15 @@ TEST (HaasDelayLine, ClearedLineAtAHeldDelaySoundsLikeANewLine)
     std::mt19937 rng (7);
     std::uniform_real_distribution<float> sample (-1.0f, 1.0f);
 
+    for (const auto& kernel : kernels())
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << "history " << c.history << (c.block ? " in blocks" : " sample by sample"));
+        SCOPED_TRACE (testing::Message() << kernel.name << ", history " << c.history << (c.block ? " in blocks" : " sample by sample"));
         HaasDelayLine used, fresh;
         used.setSize (HaasDelayLine::capacity);
         fresh.setSize (HaasDelayLine::capacity);
+        used.useKernel (kernel.run);
+        fresh.useKernel (kernel.run);
         std::vector<float> in (4 * (size_t) (c.history + 4000));
         for (auto& v : in)
             v = sample (rng);
@@ -136,10 +152,11 @@ TEST (HaasDelayLine, ClearedLineAtAHeldDelaySoundsLikeANewLine)
 // times and the full one too.
 TEST (HaasDelayLine, ALineSizedForItsRateSoundsLikeAFullOne)
 {
+    for (const auto& kernel : kernels())
     for (const float rate : { 44100.0f, 48000.0f, 96000.0f, 192000.0f })
         for (const bool block : { false, true })
         {
-            SCOPED_TRACE (testing::Message() << rate << (block ? " in blocks" : " sample by sample"));
+            SCOPED_TRACE (testing::Message() << kernel.name << " " << rate << (block ? " in blocks" : " sample by sample"));
             BandEngine engine;
             engine.setSampleRate (rate);
             const int reach = engine.reachableDelaySlots();
@@ -149,6 +166,7 @@ TEST (HaasDelayLine, ALineSizedForItsRateSoundsLikeAFullOne)
             HaasDelayLine sized;
             PerSampleDelayLine full;
             sized.setSize (reach);
+            sized.useKernel (kernel.run);
             ASSERT_EQ (sized.getSize(), reach);
 
             std::mt19937 rng (static_cast<unsigned> (rate) + (block ? 1u : 0u));
