@@ -65,18 +65,15 @@ void readThenWrite (Cursor& c, const float* input, Vec4& out) noexcept
     c.write = wrapUp (c, c.write + 1);
 }
 
-// Samples whose delay may differ from the one before.
-void runDelayChanges (Cursor& c, const Vec4* delays, size_t delayStride, const float* in, size_t inStride, Vec4* out, int n) noexcept
+// The first sample at a delay held for the block: where it is the last sample's delay the taps
+// move on, else they are read afresh.
+void runFirstSample (Cursor& c, __m128 d, const float* in, Vec4& out) noexcept
 {
-    for (int i = 0; i < n; ++i)
-    {
-        const __m128 d = delays[(size_t) i * delayStride].v;
-        if (c.follow && _mm_movemask_ps (_mm_cmpeq_ps (d, c.delay)) == 0xF)
-            moveTapsOn (c);
-        else
-            aimTaps (c, d);
-        readThenWrite (c, in + (size_t) i * inStride, out[i]);
-    }
+    if (c.follow && _mm_movemask_ps (_mm_cmpeq_ps (d, c.delay)) == 0xF)
+        moveTapsOn (c);
+    else
+        aimTaps (c, d);
+    readThenWrite (c, in, out);
 }
 
 // Every lane at the same whole delay (at rest every band is one sample late): the taps are whole slots.
@@ -134,12 +131,52 @@ void runAtOneDelay (Cursor& c, const float* in, size_t inStride, Vec4* out, int 
     }
 }
 
+// A glide: a delay for every sample. Both taps are read afresh every sample, their slots worked
+// out for the four lanes at once: the same slots and values as moving the taps on where a lane's
+// delay holds (the older tap is then the slot last read, unwritten since).
+void runGlide (Cursor& c, const Vec4* delays, const float* in, size_t inStride, Vec4* out, int n) noexcept
+{
+    float* const slots = c.slots;
+    const int end = c.end;
+    int write = c.write;
+    __m128 d = c.delay, tap = c.last, fraction = c.fraction, oneMinusFraction = c.oneMinusFraction;
+    __m128i read = c.taps;
+    const __m128 one = _mm_set1_ps (1.0f);
+    for (int i = 0; i < n; ++i)
+    {
+        d = delays[i].v;
+        const auto at = tapSlotsFor (d, write, end);
+        read = at.read;
+        const __m128 older = TapReader (slots, at.before).read (0);
+        tap = TapReader (slots, read).read (0);
+        fraction = _mm_sub_ps (d, _mm_cvtepi32_ps (at.whole));
+        oneMinusFraction = _mm_sub_ps (one, fraction);
+        out[i].v = _mm_add_ps (_mm_mul_ps (fraction, older), _mm_mul_ps (oneMinusFraction, tap));
+        _mm_store_ps (slots + 4 * (size_t) write, _mm_loadu_ps (in + (size_t) i * inStride));
+        write = write + 1 == end ? 0 : write + 1;
+    }
+    c.write = write;
+    c.taps = read;
+    c.last = tap;
+    c.delay = d;
+    c.fraction = fraction;
+    c.oneMinusFraction = oneMinusFraction;
+    c.follow = n > 0 || c.follow;
+}
+
 void runLine (HaasDelayLine& line, const Vec4* delays, size_t delayStride, const float* in, size_t inStride, Vec4* out, int n) noexcept
 {
     Cursor c = line.startBlock();
-    // With one delay for all, every sample after the first only moves the taps on.
-    const int changing = delayStride == 0 ? std::min (n, 1) : n;
-    runDelayChanges (c, delays, delayStride, in, inStride, out, changing);
-    runAtOneDelay (c, in, inStride, out, changing, n);
+    if (delayStride != 0)
+    {
+        runGlide (c, delays, in, inStride, out, n);
+    }
+    else
+    {
+        // One delay for all: every sample after the first only moves the taps on.
+        if (n > 0)
+            runFirstSample (c, delays[0].v, in, out[0]);
+        runAtOneDelay (c, in, inStride, out, 1, n);
+    }
     line.endBlock (c);
 }
