@@ -1,5 +1,5 @@
 // The block crossover's kernel, written once over an eight-lane vector type V: [left 4 | right 4].
-// Included by BlockCrossoverSse2.cpp and BlockCrossoverAvx2.cpp inside an anonymous namespace, after
+// Included by EngineSse2.cpp and EngineAvx2.cpp inside an anonymous namespace, after
 // each defines V for its instruction set, so that the two compilations never share a symbol.
 //
 // V provides: load/store of 8 floats, +, -, *, V::broadcastHalves (l, r), and in-half lane moves

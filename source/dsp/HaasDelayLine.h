@@ -3,7 +3,8 @@
 // Fractional delay line of four lanes (one band per lane) for the Haas effect.
 // The buffer is allocated by setSize (when the engine is prepared for a rate), never while audio runs.
 // Its run is a kernel, like the crossover's: SSE2 for any x86-64 CPU, AVX2 where the CPU has it
-// (its tap reads are gathers); both give the same output bit for bit.
+// (its tap reads are gathers); both give the same output bit for bit. The band stage's kernel of
+// the same instruction set runs the engine's lines.
 
 #include "Vec4.h"
 #include <cstddef>
@@ -30,11 +31,6 @@ public:
                                   size_t inStride, Vec4* out, int n) noexcept;
     static RunFunction sse2Kernel() noexcept;
     static RunFunction avx2Kernel() noexcept;   // only where the CPU has AVX2
-    void useKernel (RunFunction k) noexcept { runKernel = k; }
-    void run (const Vec4* delays, size_t delayStride, const float* in, size_t inStride, Vec4* out, int n) noexcept
-    {
-        runKernel (*this, delays, delayStride, in, inStride, out, n);
-    }
 
     // Restarts writing at slot 0 with silence behind it, keeping the current delay (at least 1).
     // Only the last `reachableSlots` slots can be read before they are written again (the longest
@@ -71,5 +67,4 @@ private:
     __m128 delay = _mm_set1_ps (1.0f);
     __m128 fraction = _mm_setzero_ps();
     __m128 oneMinusFraction = _mm_set1_ps (1.0f);
-    RunFunction runKernel = sse2Kernel();
 };

@@ -1,4 +1,4 @@
-// The delay line's run, written once. Included by HaasDelayLineSse2.cpp and HaasDelayLineAvx2.cpp
+// The delay line's run, written once. Included by EngineSse2.cpp and EngineAvx2.cpp
 // inside an anonymous namespace, after each defines for its instruction set
 //     TapReader (const float* slots, __m128i slot): reads lane l of slot[l] + j as read (j);
 // so that the two compilations never share a symbol. Plain intrinsics on purpose: no inline
@@ -134,7 +134,7 @@ void runAtOneDelay (Cursor& c, const float* in, size_t inStride, Vec4* out, int 
 // A glide: a delay for every sample. Both taps are read afresh every sample, their slots worked
 // out for the four lanes at once: the same slots and values as moving the taps on where a lane's
 // delay holds (the older tap is then the slot last read, unwritten since).
-void runGlide (Cursor& c, const Vec4* delays, const float* in, size_t inStride, Vec4* out, int n) noexcept
+void runGlide (Cursor& c, const Vec4* delays, size_t delayStride, const float* in, size_t inStride, Vec4* out, int n) noexcept
 {
     float* const slots = c.slots;
     const int end = c.end;
@@ -144,7 +144,7 @@ void runGlide (Cursor& c, const Vec4* delays, const float* in, size_t inStride, 
     const __m128 one = _mm_set1_ps (1.0f);
     for (int i = 0; i < n; ++i)
     {
-        d = delays[i].v;
+        d = delays[(size_t) i * delayStride].v;
         const auto at = tapSlotsFor (d, write, end);
         read = at.read;
         const __m128 older = TapReader (slots, at.before).read (0);
@@ -169,7 +169,7 @@ void runLine (HaasDelayLine& line, const Vec4* delays, size_t delayStride, const
     Cursor c = line.startBlock();
     if (delayStride != 0)
     {
-        runGlide (c, delays, in, inStride, out, n);
+        runGlide (c, delays, delayStride, in, inStride, out, n);
     }
     else
     {

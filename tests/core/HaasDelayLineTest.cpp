@@ -25,12 +25,12 @@ std::vector<Kernel> kernels()
 }
 
 // One sample through a line at `delay`, as the engine runs a block of one.
-Vec4 runOne (HaasDelayLine& line, Vec4 delay, Vec4 input)
+Vec4 runOne (const Kernel& kernel, HaasDelayLine& line, Vec4 delay, Vec4 input)
 {
     alignas (16) float in[4];
     input.store (in);
     Vec4 out;
-    line.run (&delay, 0, in, 4, &out, 1);
+    kernel.run (line, &delay, 0, in, 4, &out, 1);
     return out;
 }
 } // namespace
@@ -54,8 +54,6 @@ TEST (HaasDelayLine, ClearingTheReachableSlotsSoundsLikeClearingEverything)
         HaasDelayLine partly, wholly;
         partly.setSize (HaasDelayLine::capacity);
         wholly.setSize (HaasDelayLine::capacity);
-        partly.useKernel (kernel.run);
-        wholly.useKernel (kernel.run);
         std::mt19937 rng (static_cast<unsigned> (rate));
         std::uniform_real_distribution<float> sample (-1.0f, 1.0f);
         std::uniform_real_distribution<float> anyDelay (1.0f, (float) longest);
@@ -67,8 +65,8 @@ TEST (HaasDelayLine, ClearingTheReachableSlotsSoundsLikeClearingEverything)
         {
             const Vec4 d (anyDelay (rng), anyDelay (rng), anyDelay (rng), anyDelay (rng));
             const Vec4 in = randomVec();
-            runOne (partly, d, in);
-            runOne (wholly, d, in);
+            runOne (kernel, partly, d, in);
+            runOne (kernel, wholly, d, in);
         }
 
         partly.clear (reach);
@@ -82,7 +80,7 @@ TEST (HaasDelayLine, ClearingTheReachableSlotsSoundsLikeClearingEverything)
             if (n % 97 == 0)
                 d = Vec4 ((float) longest, anyDelay (rng), std::floor (anyDelay (rng)), (n % 2 == 0) ? (float) longest : 1.0f);
             const Vec4 in = randomVec();
-            const Vec4 a = runOne (partly, d, in), b = runOne (wholly, d, in);
+            const Vec4 a = runOne (kernel, partly, d, in), b = runOne (kernel, wholly, d, in);
             for (int lane = 0; lane < 4; ++lane)
                 ASSERT_EQ (a.lane (lane), b.lane (lane)) << "sample " << n << " lane " << lane;
         }
@@ -113,23 +111,21 @@ TEST (HaasDelayLine, ClearedLineAtAHeldDelaySoundsLikeANewLine)
         HaasDelayLine used, fresh;
         used.setSize (HaasDelayLine::capacity);
         fresh.setSize (HaasDelayLine::capacity);
-        used.useKernel (kernel.run);
-        fresh.useKernel (kernel.run);
         std::vector<float> in (4 * (size_t) (c.history + 4000));
         for (auto& v : in)
             v = sample (rng);
 
         // Drives a line over `n` samples of `input` at the case's held delay.
-        auto drive = [&c] (HaasDelayLine& line, const float* input, int n, Vec4* out)
+        auto drive = [&c, &kernel] (HaasDelayLine& line, const float* input, int n, Vec4* out)
         {
             if (c.block)
             {
                 for (int done = 0; done < n; done += 256)
-                    line.run (&c.delay, 0, input + 4 * done, 4, out + done, std::min (256, n - done));
+                    kernel.run (line, &c.delay, 0, input + 4 * done, 4, out + done, std::min (256, n - done));
                 return;
             }
             for (int i = 0; i < n; ++i)
-                out[i] = runOne (line, c.delay, Vec4::load (input + 4 * i));
+                out[i] = runOne (kernel, line, c.delay, Vec4::load (input + 4 * i));
         };
 
         std::vector<Vec4> scratch ((size_t) c.history), a (4000), b (4000);
@@ -166,7 +162,6 @@ TEST (HaasDelayLine, ALineSizedForItsRateSoundsLikeAFullOne)
             HaasDelayLine sized;
             PerSampleDelayLine full;
             sized.setSize (reach);
-            sized.useKernel (kernel.run);
             ASSERT_EQ (sized.getSize(), reach);
 
             std::mt19937 rng (static_cast<unsigned> (rate) + (block ? 1u : 0u));
@@ -208,11 +203,11 @@ TEST (HaasDelayLine, ALineSizedForItsRateSoundsLikeAFullOne)
                     bool held = true;
                     for (int i = 1; i < n; ++i)
                         held = held && _mm_movemask_ps (_mm_cmpeq_ps (delays[(size_t) (done + i)].v, delays[(size_t) done].v)) == 0xF;
-                    sized.run (delays.data() + done, held ? 0 : 1, in.data() + 4 * done, 4, a.data() + done, n);
+                    kernel.run (sized, delays.data() + done, held ? 0 : 1, in.data() + 4 * done, 4, a.data() + done, n);
                 }
             else
                 for (int n = 0; n < length; ++n)
-                    a[(size_t) n] = runOne (sized, delays[(size_t) n], Vec4::load (in.data() + 4 * n));
+                    a[(size_t) n] = runOne (kernel, sized, delays[(size_t) n], Vec4::load (in.data() + 4 * n));
 
             for (int n = 0; n < length; ++n)
                 for (int lane = 0; lane < 4; ++lane)
