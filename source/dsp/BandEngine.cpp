@@ -73,13 +73,12 @@ BandEngine::BandEngine()
 void BandEngine::setSampleRate (float rate)
 {
     controls.setSampleRate (rate);
-    // The lines hold what a read can reach at this rate (about 240 KB for all eight at 48 kHz
+    // The lines hold what a read can reach at this rate (about 240 KB for all four at 48 kHz
     // rather than 2.5 MB at full capacity); a new size starts them cleared.
     const int slots = reachableDelaySlots();
-    for (auto& channel : stage.delayLines)
-        for (auto& line : channel)
-            if (line.getSize() != slots)
-                line.setSize (slots);
+    for (auto& line : stage.delayLines)
+        if (line.getSize() != slots)
+            line.setSize (slots);
     crossover.setSampleRate (rate);
     findRestingState();
 }
@@ -178,9 +177,8 @@ void BandEngine::clearDelayLines() noexcept
     // Clearing only what a read can reach keeps a state load cheap on the audio thread, with the
     // same output as clearing whole lines.
     const int reach = reachableDelaySlots();
-    for (auto& channel : stage.delayLines)
-        for (auto& line : channel)
-            line.clear (reach);
+    for (auto& line : stage.delayLines)
+        line.clear (reach);
     quietSamples = 0;
 }
 

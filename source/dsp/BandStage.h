@@ -16,7 +16,7 @@
 
 struct BandStage
 {
-    HaasDelayLine delayLines[2][4];   // [channel][vector]
+    HaasDelayLine delayLines[4];   // one per band vector: [left 4 | right 4]
 
     // Audio-thread accumulators, merged into the shared meters by the engine.
     Vec4 sideMinimum[4], sideMaximum[4], peakLeft[4], peakRight[4];

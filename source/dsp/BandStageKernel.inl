@@ -3,8 +3,9 @@
 // (and the delay line's runLine), so that the two compilations never share a symbol. The state
 // it reads is plain data; no inline function of a shared header is compiled here.
 //
-// V provides, beyond the crossover's: fromHalves (lo, hi) and lo () / hi () (the two vectors),
-// broadcast, min, max, abs, isZero, equalsOne, and sumBands (the fixed-order sum of sixteen bands).
+// V provides, beyond the crossover's and the delay line's: fromHalves (lo, hi) and lo () / hi ()
+// (the two vectors), lowHalves / highHalves (a, b) ([a lo | b lo], [a hi | b hi]), min, max, abs,
+// isZero, equalsOne, and sumBands (the fixed-order sum of sixteen bands).
 
 constexpr float kWidthFactor = 0.707f;   // deliberately 0.707, not 1/sqrt(2): unity width gives 0.999698
 constexpr int kMaxChunk = BlockCrossover::kMaxBlock;
@@ -75,59 +76,46 @@ struct PairMeters
 // Sample i's outputs of the pair of vectors p: [i][p] eight floats.
 using PairBlock = float[kMaxChunk][2][8];
 
-// The Haas delays of vectors k and k + 1 for the chunk: one for all while the ramps hold their
-// targets (returns false), else one per sample (returns true). delays[channel][i] is sample i's
-// pair; as four-lane vectors, vector k's delays at stride 2 from delays[channel] + 0, k + 1's from + 1.
-bool haasDelays (BandControls& controls, int k, int m, float (&delays)[2][kMaxChunk][8]) noexcept
+// Sample i's delayed band vector k, [left 4 | right 4], at [k][i].
+using DelayedBlock = float[4][kMaxChunk][8];
+
+// Vector k's Haas delays, [left 4 | right 4], for the chunk: one for all while the ramps hold their
+// targets (returns false), else one per sample (returns true).
+bool haasDelays (BandControls& controls, int k, int m, float (&delays)[kMaxChunk][8]) noexcept
 {
     const V minDelay = V::broadcast (1.0f), maxDelay = V::broadcast (HaasDelayLine::capacityAsFloat - 1.0f);
     const V scale = V::broadcast (controls.maxDelayScale);
     auto delayFor = [&] (V a) noexcept { const V a2 = a * a; return V::min (V::max (scale * (a2 * a2), minDelay), maxDelay); };
 
-    auto& ramps = controls.ramps;
-    PairRamp left (ramps[BandControls::haasLeftRamp][k], ramps[BandControls::haasLeftRamp][k + 1]);
-    PairRamp right (ramps[BandControls::haasRightRamp][k], ramps[BandControls::haasRightRamp][k + 1]);
-    const bool gliding = ! left.isSteady() || ! right.isSteady();
+    auto& left = controls.ramps[BandControls::haasLeftRamp][k];
+    auto& right = controls.ramps[BandControls::haasRightRamp][k];
+    PairRamp haas (left, right);   // both glides take the same number of steps
+    const bool gliding = ! haas.isSteady();
     if (gliding)
     {
         for (int i = 0; i < m; ++i)
-        {
-            delayFor (left.next()).store (delays[0][i]);
-            delayFor (right.next()).store (delays[1][i]);
-        }
+            delayFor (haas.next()).store (delays[i]);
     }
     else
     {
-        delayFor (left.target).store (delays[0][0]);
-        delayFor (right.target).store (delays[1][0]);
-        left.skip (m);
-        right.skip (m);
+        delayFor (haas.target).store (delays[0]);
+        haas.skip (m);
     }
-    left.keep (ramps[BandControls::haasLeftRamp][k], ramps[BandControls::haasLeftRamp][k + 1]);
-    right.keep (ramps[BandControls::haasRightRamp][k], ramps[BandControls::haasRightRamp][k + 1]);
+    haas.keep (left, right);
     return gliding;
 }
 
-// Vectors k and k + 1 through their delay lines: delayed[channel][i], as in PairBlock.
-void delayPair (BandStage& s, BandControls& controls, int k, const float* bands, int m, float (&delayed)[2][kMaxChunk][8]) noexcept
+// Vector k through its delay line: delayed[k][i].
+void delayVector (BandStage& s, BandControls& controls, int k, const float* bands, int m, DelayedBlock& delayed) noexcept
 {
     constexpr size_t kStride = 4 * BlockCrossover::kLanes;   // floats from one sample's bands to the next
-    alignas (32) float delays[2][kMaxChunk][8];
-    const size_t delayStride = haasDelays (controls, k, m, delays) ? 2 : 0;
-    alignas (16) Vec4 out[kMaxChunk];
-    for (int channel = 0; channel < 2; ++channel)
-        for (int half = 0; half < 2; ++half)
-        {
-            const int vector = k + half;
-            runLine (s.delayLines[channel][vector], reinterpret_cast<const Vec4*> (delays[channel][0] + 4 * half), delayStride,
-                     bands + 8 * vector + 4 * channel, kStride, out, m);
-            for (int i = 0; i < m; ++i)
-                _mm_store_ps (delayed[channel][i] + 4 * half, out[i].v);
-        }
+    alignas (32) float delays[kMaxChunk][8];
+    const size_t delayStride = haasDelays (controls, k, m, delays) ? 1 : 0;
+    runLine (s.delayLines[k], delays[0], delayStride, bands + 8 * k, kStride, delayed[k][0], m);
 }
 
 // Balance, width, gain and the meters of vectors k and k + 1: out[i][k / 2].
-void shapePair (BandStage& s, BandControls& controls, int k, const float (&delayed)[2][kMaxChunk][8], int m,
+void shapePair (BandStage& s, BandControls& controls, int k, const DelayedBlock& delayed, int m,
                 PairBlock& outLeft, PairBlock& outRight) noexcept
 {
     auto& ramps = controls.ramps;
@@ -146,8 +134,9 @@ void shapePair (BandStage& s, BandControls& controls, int k, const float (&delay
         {
             V panL, panR, wid, g;
             next (panL, panR, wid, g);
-            const V l1 = V::load (delayed[0][i]) * panL;
-            const V r1 = V::load (delayed[1][i]) * panR;
+            const V ofK = V::load (delayed[k][i]), ofNext = V::load (delayed[k + 1][i]);
+            const V l1 = V::lowHalves (ofK, ofNext) * panL;
+            const V r1 = V::highHalves (ofK, ofNext) * panR;
 
             const V mid = (l1 + r1) * w;
             const V side = (l1 - r1) * w;
@@ -257,11 +246,12 @@ void sumWithBypass (BandControls& controls, const PairBlock& outLeft, const Pair
 
 void runBandStage (BandStage& s, BandControls& controls, const float* bands, float* left, float* right, int m) noexcept
 {
-    alignas (32) float delayed[2][kMaxChunk][8];
+    alignas (32) DelayedBlock delayed;
     alignas (32) PairBlock outLeft, outRight;
+    for (int k = 0; k < 4; ++k)
+        delayVector (s, controls, k, bands, m, delayed);
     for (int k = 0; k < 4; k += 2)
     {
-        delayPair (s, controls, k, bands, m, delayed);
         shapePair (s, controls, k, delayed, m, outLeft, outRight);
         applyHeard (controls, k, m, outLeft, outRight);
     }

@@ -16,11 +16,15 @@ struct V
 
     static V load (const float* p) noexcept { return { _mm_load_ps (p), _mm_load_ps (p + 4) }; }
     void store (float* p) const noexcept { _mm_store_ps (p, lo_); _mm_store_ps (p + 4, hi_); }
+    static V loadUnaligned (const float* p) noexcept { return { _mm_loadu_ps (p), _mm_loadu_ps (p + 4) }; }
+    void storeUnaligned (float* p) const noexcept { _mm_storeu_ps (p, lo_); _mm_storeu_ps (p + 4, hi_); }
     static V broadcastHalves (float l, float r) noexcept { return { _mm_set1_ps (l), _mm_set1_ps (r) }; }
     static V broadcast (float x) noexcept { return { _mm_set1_ps (x), _mm_set1_ps (x) }; }
     static V fromHalves (__m128 lo, __m128 hi) noexcept { return { lo, hi }; }
     __m128 lo() const noexcept { return lo_; }
     __m128 hi() const noexcept { return hi_; }
+    static V lowHalves (V a, V b) noexcept { return { a.lo_, b.lo_ }; }
+    static V highHalves (V a, V b) noexcept { return { a.hi_, b.hi_ }; }
 
     friend V operator+ (V a, V b) noexcept { return { _mm_add_ps (a.lo_, b.lo_), _mm_add_ps (a.hi_, b.hi_) }; }
     friend V operator- (V a, V b) noexcept { return { _mm_sub_ps (a.lo_, b.lo_), _mm_sub_ps (a.hi_, b.hi_) }; }
@@ -41,6 +45,10 @@ struct V
     {
         const __m128 one = _mm_set1_ps (1.0f);
         return _mm_movemask_ps (_mm_or_ps (_mm_cmpneq_ps (lo_, one), _mm_cmpneq_ps (hi_, one))) == 0;
+    }
+    static bool allEqual (V a, V b) noexcept
+    {
+        return _mm_movemask_ps (_mm_and_ps (_mm_cmpeq_ps (a.lo_, b.lo_), _mm_cmpeq_ps (a.hi_, b.hi_))) == 0xF;
     }
 
     template <int a, int b, int c, int d>
@@ -74,23 +82,58 @@ struct V
     }
 };
 
-// Lane l of slot[l] + j for each lane: four lane loads.
+// Eight int lanes as two 4-lane registers, for the delay lines' slot numbers.
+struct I
+{
+    __m128i lo, hi;
+
+    static I load (const int* p) noexcept
+    {
+        return { _mm_load_si128 (reinterpret_cast<const __m128i*> (p)), _mm_load_si128 (reinterpret_cast<const __m128i*> (p + 4)) };
+    }
+    void store (int* p) const noexcept
+    {
+        _mm_store_si128 (reinterpret_cast<__m128i*> (p), lo);
+        _mm_store_si128 (reinterpret_cast<__m128i*> (p + 4), hi);
+    }
+    static I broadcast (int x) noexcept { return { _mm_set1_epi32 (x), _mm_set1_epi32 (x) }; }
+    static I truncate (V x) noexcept { return { _mm_cvttps_epi32 (x.lo_), _mm_cvttps_epi32 (x.hi_) }; }
+    V toFloat() const noexcept { return { _mm_cvtepi32_ps (lo), _mm_cvtepi32_ps (hi) }; }
+
+    friend I operator+ (I a, I b) noexcept { return { _mm_add_epi32 (a.lo, b.lo), _mm_add_epi32 (a.hi, b.hi) }; }
+    friend I operator- (I a, I b) noexcept { return { _mm_sub_epi32 (a.lo, b.lo), _mm_sub_epi32 (a.hi, b.hi) }; }
+    friend I operator& (I a, I b) noexcept { return { _mm_and_si128 (a.lo, b.lo), _mm_and_si128 (a.hi, b.hi) }; }
+    static I greater (I a, I b) noexcept { return { _mm_cmpgt_epi32 (a.lo, b.lo), _mm_cmpgt_epi32 (a.hi, b.hi) }; }
+    // a where mask is set, else b.
+    static I select (I mask, I a, I b) noexcept
+    {
+        return { _mm_or_si128 (_mm_and_si128 (mask.lo, a.lo), _mm_andnot_si128 (mask.lo, b.lo)),
+                 _mm_or_si128 (_mm_and_si128 (mask.hi, a.hi), _mm_andnot_si128 (mask.hi, b.hi)) };
+    }
+    static I zeroWhereEqual (I a, I b) noexcept
+    {
+        return { _mm_andnot_si128 (_mm_cmpeq_epi32 (a.lo, b.lo), a.lo), _mm_andnot_si128 (_mm_cmpeq_epi32 (a.hi, b.hi), a.hi) };
+    }
+};
+
+// Lane l of slot[l] + j for each lane: eight lane loads.
 struct TapReader
 {
-    const float* lane[4];
+    const float* lane[8];
 
-    TapReader (const float* slots, __m128i slot) noexcept
+    TapReader (const float* slots, I slot) noexcept
     {
-        alignas (16) int s[4];
-        _mm_store_si128 (reinterpret_cast<__m128i*> (s), slot);
-        for (int l = 0; l < 4; ++l)
-            lane[l] = slots + 4 * (size_t) s[l] + (size_t) l;
+        alignas (16) int s[8];
+        slot.store (s);
+        for (int l = 0; l < 8; ++l)
+            lane[l] = slots + 8 * (size_t) s[l] + (size_t) l;
     }
 
-    __m128 read (size_t j) const noexcept
+    V read (size_t j) const noexcept
     {
-        const size_t at = 4 * j;
-        return _mm_setr_ps (lane[0][at], lane[1][at], lane[2][at], lane[3][at]);
+        const size_t at = 8 * j;
+        return { _mm_setr_ps (lane[0][at], lane[1][at], lane[2][at], lane[3][at]),
+                 _mm_setr_ps (lane[4][at], lane[5][at], lane[6][at], lane[7][at]) };
     }
 };
 

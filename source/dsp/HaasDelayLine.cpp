@@ -14,26 +14,22 @@ void HaasDelayLine::clear (int reachableSlots) noexcept
 {
     const int slots = std::clamp (reachableSlots, 0, size);
     std::memset (buffer.get() + (size - slots), 0, sizeof (Slot) * (size_t) slots);
-    writeIndex = 0;
-    delay = _mm_max_ps (delay, _mm_set1_ps (1.0f));
+    state.write = 0;
+    for (auto& d : state.delay)
+        d = std::max (d, 1.0f);
     // The next sample reads both taps afresh at its delay.
-    tapsFollow = false;
+    state.follow = false;
 }
 
 HaasDelayLine::Cursor HaasDelayLine::startBlock() noexcept
 {
-    return { reinterpret_cast<float*> (buffer.get()), size, writeIndex, readPosition, previousTap, lastTap,
-             delay, fraction, oneMinusFraction, tapsFollow };
+    Cursor c = state;
+    c.slots = reinterpret_cast<float*> (buffer.get());
+    c.end = size;
+    return c;
 }
 
 void HaasDelayLine::endBlock (const Cursor& c) noexcept
 {
-    writeIndex = c.write;
-    readPosition = c.taps;
-    previousTap = c.previous;
-    lastTap = c.last;
-    delay = c.delay;
-    fraction = c.fraction;
-    oneMinusFraction = c.oneMinusFraction;
-    tapsFollow = c.follow;
+    state = c;
 }
