@@ -46,44 +46,70 @@ struct SectionRegs
 using C = BlockCrossover;
 using Lanes = float[C::kMaxBlock][8];   // one 8-lane vector per sample of a block
 
-// Tier 1, crossovers 3 and 7. Lanes per half: the 3rd crossover's [lowpass, highpass] twice,
-// giving [a, u, a, u]; then [a, a, u, u] through the 7th's [low, high, low, high] sections:
-// y4 = [allpass low half of a, allpass high half of a, lowpass of u (b), highpass of u (v)].
-void tier1Crossovers3And7 (C::Section* s, const float* left, const float* right, int n, Lanes& y4) noexcept
+// Tier 1, per channel half. The 3rd crossover splits x into a (lowpass) and u (highpass); the 7th
+// gives [allpass low half of a, allpass high half of a, lowpass of u (b), highpass of u (v)]; the
+// 11th takes the allpasses of (allpass of a) and of b, and splits v into its lowpass and
+// highpass. Out come the four groups of the channel: [g0, g1, g2, g3] per half.
+//
+// The 3rd crossover needs two lanes and the split of v two: they share one pair of sections,
+// the split of v running one sample behind, so sample i's x and sample i - 1's v go in together
+// and sample i - 1's groups come out. At the ends of the block the pair runs once with only one
+// of its halves in use; the other half's state is put back as it was.
+void tier1 (C::Section* s, const float* left, const float* right, int n, Lanes& groups) noexcept
 {
-    SectionRegs first3 (s[C::t1First3]), second3 (s[C::t1Second3]), first7 (s[C::t1First7]), second7 (s[C::t1Second7]);
-    for (int i = 0; i < n; ++i)
+    SectionRegs first (s[C::t1First3And11]), second (s[C::t1Second3And11]);
+    SectionRegs first7 (s[C::t1First7]), second7 (s[C::t1Second7]);
+    SectionRegs firstA (s[C::t1First11A]), secondA (s[C::t1Second11A]);
+    const V zero = V::broadcastHalves (0.0f, 0.0f);
+
+    // x of one sample and v of the one before (lane 3 of y4) through the pair: [a, u, low v, high v].
+    auto pair = [&] (V x, V y4) noexcept { return second.single (first.single (V::template shuffle<0, 0, 3, 3> (x, y4))); };
+    // The pair's state with lanes 0 and 1 (the 3rd crossover) from `lanes01`, 2 and 3 (the split of v) from `lanes23`.
+    auto joinStates = [] (SectionRegs& r, const SectionRegs& lanes01, const SectionRegs& lanes23) noexcept
     {
-        const V x = V::broadcastHalves (left[i], right[i]);
-        const V au = second3.single (first3.single (x));
-        second7.single (first7.single (V::template permute<0, 0, 1, 1> (au))).store (y4[i]);
+        r.w1 = V::template shuffle<0, 1, 2, 3> (lanes01.w1, lanes23.w1);
+        r.w2 = V::template shuffle<0, 1, 2, 3> (lanes01.w2, lanes23.w2);
+    };
+    // The 7th crossover and the allpasses of the 11th for one sample's [a, u, ...]: y4 and pSums.
+    V y4, pSums;
+    auto crossovers7And11 = [&] (V au) noexcept
+    {
+        y4 = second7.single (first7.single (V::template permute<0, 0, 1, 1> (au)));   // [a, a, u, u] in
+        const V sums = y4 + V::template permute<1, 0, 3, 2> (y4);                      // [ap, ap, b + v, v + b]
+        const V apb = V::template shuffle<0, 0, 2, 2> (sums, y4);                     // [ap, ap, b, b]
+        const V p = secondA.single (firstA.single (apb));                             // [low ap, high ap, low b, high b]
+        pSums = p + V::template permute<1, 0, 3, 2> (p);                              // allpass outputs
+    };
+    // Sample i - 1's groups: [g0, g1, g2, g3].
+    auto storeGroups = [&] (V au, int i) noexcept { V::template shuffle<0, 2, 2, 3> (pSums, au).store (groups[i - 1]); };
+
+    {
+        // The first sample: no v before it in this block, so the split of v's half stays as it was.
+        const SectionRegs firstBefore = first, secondBefore = second;
+        const V au = pair (V::broadcastHalves (left[0], right[0]), zero);
+        joinStates (first, first, firstBefore);
+        joinStates (second, second, secondBefore);
+        crossovers7And11 (au);
     }
-    first3.save (s[C::t1First3]);
-    second3.save (s[C::t1Second3]);
+    for (int i = 1; i < n; ++i)
+    {
+        const V au = pair (V::broadcastHalves (left[i], right[i]), y4);
+        storeGroups (au, i);
+        crossovers7And11 (au);
+    }
+    {
+        // The last sample's v: no x after it in this block, so the 3rd crossover's half stays as it was.
+        const SectionRegs firstBefore = first, secondBefore = second;
+        storeGroups (pair (zero, y4), n);
+        joinStates (first, firstBefore, first);
+        joinStates (second, secondBefore, second);
+    }
+    first.save (s[C::t1First3And11]);
+    second.save (s[C::t1Second3And11]);
     first7.save (s[C::t1First7]);
     second7.save (s[C::t1Second7]);
-}
-
-// Tier 1, crossover 11: allpasses of (allpass of a) and of b, and the split of v into its lowpass
-// and highpass. Out come the four groups of the channel: [g0, g1, g2, g3] per half.
-void tier1Crossover11 (C::Section* s, const Lanes& y4, int n, Lanes& groups) noexcept
-{
-    SectionRegs firstA (s[C::t1First11A]), firstB (s[C::t1First11B]), secondA (s[C::t1Second11A]), secondB (s[C::t1Second11B]);
-    for (int i = 0; i < n; ++i)
-    {
-        const V y = V::load (y4[i]);
-        const V sums = y + V::template permute<1, 0, 3, 2> (y);                 // [ap, ap, b + v, v + b]
-        const V apb = V::template shuffle<0, 0, 2, 2> (sums, y);               // [ap, ap, b, b]
-        const V vv = V::template permute<3, 3, 3, 3> (y);                      // [v, v, v, v]
-        const V p = secondA.single (firstA.single (apb));                      // [low ap, high ap, low b, high b]
-        const V q = secondB.single (firstB.single (vv));                       // [low v, high v, ...]
-        const V pSums = p + V::template permute<1, 0, 3, 2> (p);               // allpass outputs
-        V::template shuffle<0, 2, 0, 1> (pSums, q).store (groups[i]);
-    }
     firstA.save (s[C::t1First11A]);
-    firstB.save (s[C::t1First11B]);
     secondA.save (s[C::t1Second11A]);
-    secondB.save (s[C::t1Second11B]);
 }
 
 // Tier 2, first crossover of every group: a = its lowpass, u = its highpass.
@@ -162,9 +188,8 @@ void tier2Split3 (C::Section* s, const Lanes& v, int n, float* bands) noexcept
 void splitBlock (BlockCrossover& xo, const float* left, const float* right, int n, float* bands) noexcept
 {
     auto* s = xo.sections;
-    alignas (32) Lanes y4, groups, a, u, ap, b, v;
-    tier1Crossovers3And7 (s, left, right, n, y4);
-    tier1Crossover11 (s, y4, n, groups);
+    alignas (32) Lanes groups, a, u, ap, b, v;
+    tier1 (s, left, right, n, groups);
     tier2Crossover1 (s, groups, n, a, u);
     tier2Crossover2 (s, a, u, n, ap, b, v);
     // Band vectors 0 and 1 are the allpasses of ap and b, 2 and 3 the split of v.
