@@ -51,59 +51,66 @@ using Lanes = float[C::kMaxBlock][8];   // one 8-lane vector per sample of a blo
 // 11th takes the allpasses of (allpass of a) and of b, and splits v into its lowpass and
 // highpass. Out come the four groups of the channel: [g0, g1, g2, g3] per half.
 //
-// The 3rd crossover needs two lanes and the split of v two: they share one pair of sections,
-// the split of v running one sample behind, so sample i's x and sample i - 1's v go in together
-// and sample i - 1's groups come out. At the ends of the block the pair runs once with only one
-// of its halves in use; the other half's state is put back as it was.
+// The 3rd crossover needs two lanes and the split of v two: they share one pair of sections, the
+// split of v kSplitLag samples behind (far enough that the path from the pair through the 7th
+// crossover back into the pair does not hold up every sample), so sample i's x and sample
+// i - kSplitLag's v go in together. Near the ends of the block one half of the pair has nothing
+// to take; its state is put back after the step.
+constexpr int kSplitLag = 8;
+
 void tier1 (C::Section* s, const float* left, const float* right, int n, Lanes& groups) noexcept
 {
     SectionRegs first (s[C::t1First3And11]), second (s[C::t1Second3And11]);
     SectionRegs first7 (s[C::t1First7]), second7 (s[C::t1Second7]);
     SectionRegs firstA (s[C::t1First11A]), secondA (s[C::t1Second11A]);
+    alignas (32) Lanes y4, pSums;   // per sample: the 7th crossover's outputs, the 11th's allpasses
     const V zero = V::broadcastHalves (0.0f, 0.0f);
 
-    // x of one sample and v of the one before (lane 3 of y4) through the pair: [a, u, low v, high v].
-    auto pair = [&] (V x, V y4) noexcept { return second.single (first.single (V::template shuffle<0, 0, 3, 3> (x, y4))); };
-    // The pair's state with lanes 0 and 1 (the 3rd crossover) from `lanes01`, 2 and 3 (the split of v) from `lanes23`.
-    auto joinStates = [] (SectionRegs& r, const SectionRegs& lanes01, const SectionRegs& lanes23) noexcept
+    // Step i: x of sample i (while i < n) and v of sample i - kSplitLag (while that is a sample).
+    auto step = [&] (int i, bool takesX, bool takesV) noexcept
     {
-        r.w1 = V::template shuffle<0, 1, 2, 3> (lanes01.w1, lanes23.w1);
-        r.w2 = V::template shuffle<0, 1, 2, 3> (lanes01.w2, lanes23.w2);
+        const int j = i - kSplitLag;
+        const V x = takesX ? V::broadcastHalves (left[i], right[i]) : zero;
+        const V v = takesV ? V::load (y4[j]) : zero;   // v in lane 3
+        const SectionRegs firstBefore = first, secondBefore = second;
+        const V au = second.single (first.single (V::template shuffle<0, 0, 3, 3> (x, v)));   // [a, u, low v, high v]
+        // Lanes 0 and 1 (the 3rd crossover) of `lanes01`, 2 and 3 (the split of v) of `lanes23`.
+        auto join = [] (SectionRegs& r, const SectionRegs& lanes01, const SectionRegs& lanes23) noexcept
+        {
+            r.w1 = V::template shuffle<0, 1, 2, 3> (lanes01.w1, lanes23.w1);
+            r.w2 = V::template shuffle<0, 1, 2, 3> (lanes01.w2, lanes23.w2);
+        };
+        if (! takesV)
+        {
+            join (first, first, firstBefore);
+            join (second, second, secondBefore);
+        }
+        if (! takesX)
+        {
+            join (first, firstBefore, first);
+            join (second, secondBefore, second);
+        }
+        if (takesV)
+            V::template shuffle<0, 2, 2, 3> (V::load (pSums[j]), au).store (groups[j]);   // [g0, g1, g2, g3]
+        if (takesX)
+        {
+            const V y = second7.single (first7.single (V::template permute<0, 0, 1, 1> (au)));   // [a, a, u, u] in
+            const V sums = y + V::template permute<1, 0, 3, 2> (y);                            // [ap, ap, b + v, v + b]
+            const V apb = V::template shuffle<0, 0, 2, 2> (sums, y);                           // [ap, ap, b, b]
+            const V p = secondA.single (firstA.single (apb));                                  // [low ap, high ap, low b, high b]
+            y.store (y4[i]);
+            (p + V::template permute<1, 0, 3, 2> (p)).store (pSums[i]);                       // allpass outputs
+        }
     };
-    // The 7th crossover and the allpasses of the 11th for one sample's [a, u, ...]: y4 and pSums.
-    V y4, pSums;
-    auto crossovers7And11 = [&] (V au) noexcept
-    {
-        y4 = second7.single (first7.single (V::template permute<0, 0, 1, 1> (au)));   // [a, a, u, u] in
-        const V sums = y4 + V::template permute<1, 0, 3, 2> (y4);                      // [ap, ap, b + v, v + b]
-        const V apb = V::template shuffle<0, 0, 2, 2> (sums, y4);                     // [ap, ap, b, b]
-        const V p = secondA.single (firstA.single (apb));                             // [low ap, high ap, low b, high b]
-        pSums = p + V::template permute<1, 0, 3, 2> (p);                              // allpass outputs
-    };
-    // Sample i - 1's groups: [g0, g1, g2, g3].
-    auto storeGroups = [&] (V au, int i) noexcept { V::template shuffle<0, 2, 2, 3> (pSums, au).store (groups[i - 1]); };
 
-    {
-        // The first sample: no v before it in this block, so the split of v's half stays as it was.
-        const SectionRegs firstBefore = first, secondBefore = second;
-        const V au = pair (V::broadcastHalves (left[0], right[0]), zero);
-        joinStates (first, first, firstBefore);
-        joinStates (second, second, secondBefore);
-        crossovers7And11 (au);
-    }
-    for (int i = 1; i < n; ++i)
-    {
-        const V au = pair (V::broadcastHalves (left[i], right[i]), y4);
-        storeGroups (au, i);
-        crossovers7And11 (au);
-    }
-    {
-        // The last sample's v: no x after it in this block, so the 3rd crossover's half stays as it was.
-        const SectionRegs firstBefore = first, secondBefore = second;
-        storeGroups (pair (zero, y4), n);
-        joinStates (first, firstBefore, first);
-        joinStates (second, secondBefore, second);
-    }
+    const int headEnd = std::min (n, kSplitLag);
+    for (int i = 0; i < headEnd; ++i)
+        step (i, true, false);
+    for (int i = kSplitLag; i < n; ++i)
+        step (i, true, true);
+    for (int i = std::max (n, kSplitLag); i < n + kSplitLag; ++i)
+        step (i, false, true);
+
     first.save (s[C::t1First3And11]);
     second.save (s[C::t1Second3And11]);
     first7.save (s[C::t1First7]);
