@@ -103,12 +103,12 @@ void tier1 (C::Section* s, const float* left, const float* right, int n, Lanes& 
         }
     };
 
-    const int headEnd = std::min (n, kSplitLag);
+    const int headEnd = n < kSplitLag ? n : kSplitLag;
     for (int i = 0; i < headEnd; ++i)
         step (i, true, false);
     for (int i = kSplitLag; i < n; ++i)
         step (i, true, true);
-    for (int i = std::max (n, kSplitLag); i < n + kSplitLag; ++i)
+    for (int i = n > kSplitLag ? n : kSplitLag; i < n + kSplitLag; ++i)
         step (i, false, true);
 
     first.save (s[C::t1First3And11]);

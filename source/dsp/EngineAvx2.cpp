@@ -7,7 +7,6 @@
 #include "BlockCrossover.h"
 #include "HaasDelayLine.h"
 
-#include <algorithm>
 #include <immintrin.h>
 
 #if ! defined (__AVX2__) || defined (__FMA__)

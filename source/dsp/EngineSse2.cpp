@@ -5,7 +5,6 @@
 #include "BlockCrossover.h"
 #include "HaasDelayLine.h"
 
-#include <algorithm>
 #include <emmintrin.h>
 
 namespace

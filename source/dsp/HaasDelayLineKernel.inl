@@ -2,8 +2,8 @@
 // EngineAvx2.cpp inside an anonymous namespace, after each defines for its instruction set the
 // float and int vector types V and I and
 //     TapReader (const float* slots, I slot): reads lane l of slot[l] + j as read (j),
-// so that the two compilations never share a symbol. No inline function of a shared header is
-// compiled here with the other kernel's instruction set.
+// so that the two compilations never share a symbol. No inline function of a shared header (nor
+// of the standard library) is compiled here, lest the other kernel's instruction set end up in it.
 
 // A line's state in registers while a block runs.
 struct LineRegs
@@ -144,8 +144,17 @@ void runAtOneDelay (LineRegs& r, const float* in, size_t inStride, float* out, i
     {
         alignas (32) int p[kLanes];
         r.taps.store (p);
-        const int furthest = *std::max_element (p, p + kLanes) + 1;   // this sample's taps move on first
-        const int stretch = std::min ({ n - i, r.end - furthest, r.end - r.write });
+        int furthest = p[0];
+        bool sameSlot = true;   // every lane at the same whole delay
+        for (size_t l = 1; l < kLanes; ++l)
+        {
+            furthest = p[l] > furthest ? p[l] : furthest;
+            sameSlot = sameSlot && p[l] == p[0];
+        }
+        ++furthest;   // this sample's taps move on first
+        int stretch = n - i;
+        stretch = r.end - furthest < stretch ? r.end - furthest : stretch;
+        stretch = r.end - r.write < stretch ? r.end - r.write : stretch;
         if (stretch <= 0)
         {
             // A wrap right now: one sample the long way.
@@ -156,7 +165,7 @@ void runAtOneDelay (LineRegs& r, const float* in, size_t inStride, float* out, i
         }
         const float* const source = in + (size_t) i * inStride;
         float* const destination = out + kLanes * (size_t) i;
-        if (std::all_of (p + 1, p + kLanes, [&p] (int q) noexcept { return q == p[0]; }))
+        if (sameSlot)
             runStretch (r, WholeSlotReader { r.slots + kLanes * (size_t) (p[0] + 1) }, source, inStride, destination, stretch);
         else
             runStretch (r, TapReader (r.slots, r.taps + I::broadcast (1)), source, inStride, destination, stretch);
