@@ -56,9 +56,11 @@ public:
     void endBlock (const Cursor&) noexcept;
 
 private:
-    struct alignas (32) Slot { float lane[kLanes]; };
-
-    std::unique_ptr<Slot[]> buffer; // owned; C++17 aligned new honours alignas (32)
+    // The buffer: `size` slots of kLanes floats from `alignedSlots`, which is `storage` moved on
+    // to a 32-byte boundary for eight-lane loads and stores. Aligned by hand: allocations that
+    // ask for 32 bytes' alignment left a hundred instances over half as much memory again resident.
+    std::unique_ptr<float[]> storage;   // owned
+    float* alignedSlots = nullptr;
     int size = 0;
     Cursor state;
 };
