@@ -127,6 +127,7 @@ private:
     // right) from their band vectors: sample i's left vector k at bands + 32i + 8k, right at + 4.
     BandStage stage;
     BandStage::Function stageKernel = nullptr;
+    // Adds the finished output's products and squares to this block's output correlation sums.
     void accumulateOutputCorrelation (const float* left, const float* right, int m) noexcept;
 
     // Correlation sums: the running ones that publishMeters decays and adds each block's to.
