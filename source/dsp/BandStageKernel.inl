@@ -229,6 +229,29 @@ void sumWithBypass (BandControls& controls, const PairBlock& outLeft, const Pair
 {
     ScalarRamp bypass = controls.bypass, mono = controls.mono;
     const bool monoActive = mono.remaining > 0 || mono.target != 0.0f;
+    if (! monoActive && bypass.remaining == 0)
+    {
+        // The bypass holds its target: the crossfade eight samples at a time, the same
+        // operations per sample.
+        alignas (32) float wetLeft[kMaxChunk], wetRight[kMaxChunk];
+        for (int i = 0; i < m; ++i)
+            V::sumBands (V::load (outLeft[i][0]), V::load (outLeft[i][1]), V::load (outRight[i][0]), V::load (outRight[i][1]),
+                         wetLeft[i], wetRight[i]);
+        const float b = bypass.target, wetGain = 1.0f - b;
+        const V dryV = V::broadcast (b), wetV = V::broadcast (wetGain);
+        int i = 0;
+        for (; i + 8 <= m; i += 8)
+        {
+            (V::loadUnaligned (left + i) * dryV + V::load (wetLeft + i) * wetV).storeUnaligned (left + i);
+            (V::loadUnaligned (right + i) * dryV + V::load (wetRight + i) * wetV).storeUnaligned (right + i);
+        }
+        for (; i < m; ++i)
+        {
+            left[i] = left[i] * b + wetLeft[i] * wetGain;
+            right[i] = right[i] * b + wetRight[i] * wetGain;
+        }
+        return;
+    }
     for (int i = 0; i < m; ++i)
     {
         float wetLeft, wetRight;
