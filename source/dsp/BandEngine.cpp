@@ -7,7 +7,6 @@
 
 namespace
 {
-constexpr float kWidthFactor = 0.707f;   // deliberately 0.707, not 1/sqrt(2): unity width gives 0.999698
 
 // Keeps the smaller (isMinimum) or the larger of the shared value and value.
 void keepExtreme (std::atomic<float>& shared, float value, bool isMinimum) noexcept
@@ -61,11 +60,6 @@ float correlationOf (double product, double leftEnergy, double rightEnergy, doub
     return static_cast<float> (std::clamp (c, -1.0, 1.0));
 }
 
-// True when every lane of the ramp gives 1 from now on: the band stage may leave it out.
-bool isSteadyAtOne (const LinearRamp& r) noexcept
-{
-    return r.isSteady() && _mm_movemask_ps (_mm_cmpneq_ps (r.target.v, _mm_set1_ps (1.0f))) == 0;
-}
 } // namespace
 
 BandEngine::BandEngine()
@@ -79,13 +73,12 @@ BandEngine::BandEngine()
 void BandEngine::setSampleRate (float rate)
 {
     controls.setSampleRate (rate);
-    // The lines hold what a read can reach at this rate (about 240 KB for all eight at 48 kHz
+    // The lines hold what a read can reach at this rate (about 240 KB for all four at 48 kHz
     // rather than 2.5 MB at full capacity); a new size starts them cleared.
     const int slots = reachableDelaySlots();
-    for (auto& channel : delayLines)
-        for (auto& line : channel)
-            if (line.getSize() != slots)
-                line.setSize (slots);
+    for (auto& line : stage.delayLines)
+        if (line.getSize() != slots)
+            line.setSize (slots);
     crossover.setSampleRate (rate);
     findRestingState();
 }
@@ -127,7 +120,7 @@ bool BandEngine::canRest (const float* left, const float* right, int n) const no
         if (! r.isSteady())
             return false;
     for (int k = 0; k < 4; ++k)
-        if (! (isZero (sideMinimum[k]) && isZero (sideMaximum[k]) && isZero (peakLeft[k]) && isZero (peakRight[k])))
+        if (! (isZero (stage.sideMinimum[k]) && isZero (stage.sideMaximum[k]) && isZero (stage.peakLeft[k]) && isZero (stage.peakRight[k])))
             return false;
     return isDigitalSilence (left, n) && isDigitalSilence (right, n) && crossover.stateBelow (kRestingStateLimit);
 }
@@ -184,9 +177,8 @@ void BandEngine::clearDelayLines() noexcept
     // Clearing only what a read can reach keeps a state load cheap on the audio thread, with the
     // same output as clearing whole lines.
     const int reach = reachableDelaySlots();
-    for (auto& channel : delayLines)
-        for (auto& line : channel)
-            line.clear (reach);
+    for (auto& line : stage.delayLines)
+        line.clear (reach);
     quietSamples = 0;
 }
 
@@ -194,8 +186,8 @@ void BandEngine::clearMeterAccumulators() noexcept
 {
     for (int k = 0; k < 4; ++k)
     {
-        sideMinimum[k] = sideMaximum[k] = peakLeft[k] = peakRight[k] = Vec4();
-        blockProduct[k] = blockLeftEnergy[k] = blockRightEnergy[k] = Vec4();
+        stage.sideMinimum[k] = stage.sideMaximum[k] = stage.peakLeft[k] = stage.peakRight[k] = Vec4();
+        stage.blockProduct[k] = stage.blockLeftEnergy[k] = stage.blockRightEnergy[k] = Vec4();
         runningProduct[k] = runningLeftEnergy[k] = runningRightEnergy[k] = Vec4();
     }
     outputProduct = outputLeftEnergy = outputRightEnergy = 0.0f;
@@ -210,6 +202,7 @@ bool BandEngine::useKernel (Kernel k) noexcept
     if (k == Kernel::avx2 && ! cpuHasAvx2())
         return false;
     splitKernel = k == Kernel::avx2 ? BlockCrossover::avx2Kernel() : BlockCrossover::sse2Kernel();
+    stageKernel = k == Kernel::avx2 ? BandStage::avx2Kernel() : BandStage::sse2Kernel();
     return true;
 }
 
@@ -236,7 +229,8 @@ void BandEngine::processBlock (float* left, float* right, int n) noexcept
         const bool silent = hasRestingState && isDigitalSilence (left, m) && isDigitalSilence (right, m);
         splitKernel (crossover, left, right, m, bands);
         const bool quiet = silent && bandsAreResting (bands, m);
-        processBands (bands, left, right, m);
+        stageKernel (stage, controls, bands, left, right, m);
+        accumulateOutputCorrelation (left, right, m);
         quietSamples = quiet ? std::min (quietSamples + m, kQuietCountLimit) : 0;
         left += m;
         right += m;
@@ -244,155 +238,9 @@ void BandEngine::processBlock (float* left, float* right, int n) noexcept
     }
 }
 
-// Band vector by band vector over the chunk, so that each vector's ramps, delay lines and meters
-// stay in registers; the arithmetic per sample and lane is exactly that of the per-sample form.
-void BandEngine::processBands (const float* bands, float* left, float* right, int m) noexcept
+void BandEngine::accumulateOutputCorrelation (const float* left, const float* right, int m) noexcept
 {
-    constexpr int kMax = BlockCrossover::kMaxBlock;
-    constexpr size_t kStride = 4 * BlockCrossover::kLanes;   // floats from one sample's bands to the next
-    alignas (16) Vec4 delays[2][kMax];
-    alignas (16) Vec4 delayed[2][kMax];
-    alignas (16) Vec4 outLeft[kMax][4], outRight[kMax][4];
-
-    const Vec4 minDelay (1.0f), maxDelay (HaasDelayLine::capacityAsFloat - 1.0f), scale (controls.maxDelayScale);
-    auto delayFor = [&] (Vec4 a) noexcept { const Vec4 a2 = a * a; return min (max (scale * (a2 * a2), minDelay), maxDelay); };
-    const Vec4 w (kWidthFactor);
-
-    for (int k = 0; k < 4; ++k)
-    {
-        // Haas: one delay for the whole chunk while the ramps hold their targets.
-        LinearRamp haasLeft = controls.ramps[BandControls::haasLeftRamp][k], haasRight = controls.ramps[BandControls::haasRightRamp][k];
-        size_t delayStride = 0;
-        if (! haasLeft.isSteady() || ! haasRight.isSteady())
-        {
-            for (int i = 0; i < m; ++i)
-            {
-                delays[0][i] = delayFor (haasLeft.next());
-                delays[1][i] = delayFor (haasRight.next());
-            }
-            delayStride = 1;
-        }
-        else
-        {
-            delays[0][0] = delayFor (haasLeft.target);
-            delays[1][0] = delayFor (haasRight.target);
-            haasLeft.skip (m);
-            haasRight.skip (m);
-        }
-        controls.ramps[BandControls::haasLeftRamp][k] = haasLeft;
-        controls.ramps[BandControls::haasRightRamp][k] = haasRight;
-
-        delayLines[0][k].run (delays[0], delayStride, bands + 8 * k, kStride, delayed[0], m);
-        delayLines[1][k].run (delays[1], delayStride, bands + 8 * k + 4, kStride, delayed[1], m);
-
-        LinearRamp panLeft = controls.ramps[BandControls::panLeftRamp][k], panRight = controls.ramps[BandControls::panRightRamp][k];
-        LinearRamp width = controls.ramps[BandControls::widthRamp][k], gain = controls.ramps[BandControls::gainRamp][k];
-        Vec4 sideMax = sideMaximum[k], sideMin = sideMinimum[k], peakL = peakLeft[k], peakR = peakRight[k];
-        Vec4 product = blockProduct[k], leftEnergy = blockLeftEnergy[k], rightEnergy = blockRightEnergy[k];
-
-        // Balance, width, gain and meters; `next` gives the four ramps' values for one sample.
-        auto stage = [&] (auto next) noexcept
-        {
-            for (int i = 0; i < m; ++i)
-            {
-                Vec4 panL, panR, wid, g;
-                next (panL, panR, wid, g);
-                const Vec4 l1 = delayed[0][i] * panL;
-                const Vec4 r1 = delayed[1][i] * panR;
-
-                const Vec4 mid = (l1 + r1) * w;
-                const Vec4 side = (l1 - r1) * w;
-                const Vec4 side2 = side * wid;
-                const Vec4 l2 = (mid + side2) * w;
-                const Vec4 r2 = (mid - side2) * w;
-
-                const Vec4 l3 = l2 * g;
-                const Vec4 r3 = r2 * g;
-
-                const Vec4 difference = l3 - r3;
-                sideMax = max (sideMax, difference);
-                sideMin = min (sideMin, difference);
-                peakL = max (peakL, abs (l3));
-                peakR = max (peakR, abs (r3));
-                product += l3 * r3;
-                leftEnergy += l3 * l3;
-                rightEnergy += r3 * r3;
-
-                outLeft[i][k] = l3;
-                outRight[i][k] = r3;
-            }
-        };
-        if (panLeft.isSteady() && panRight.isSteady() && width.isSteady() && gain.isSteady())
-        {
-            // Steady ramps give their targets: no per-sample bookkeeping.
-            const Vec4 panL = panLeft.target, panR = panRight.target, wid = width.target, g = gain.target;
-            stage ([&] (Vec4& a, Vec4& b, Vec4& c, Vec4& d) noexcept { a = panL; b = panR; c = wid; d = g; });
-            for (auto* ramp : { &panLeft, &panRight, &width, &gain })
-                ramp->skip (m);
-        }
-        else
-        {
-            stage ([&] (Vec4& a, Vec4& b, Vec4& c, Vec4& d) noexcept
-                   { a = panLeft.next(); b = panRight.next(); c = width.next(); d = gain.next(); });
-        }
-        controls.ramps[BandControls::panLeftRamp][k] = panLeft;
-        controls.ramps[BandControls::panRightRamp][k] = panRight;
-        controls.ramps[BandControls::widthRamp][k] = width;
-        controls.ramps[BandControls::gainRamp][k] = gain;
-        sideMaximum[k] = sideMax;
-        sideMinimum[k] = sideMin;
-        peakLeft[k] = peakL;
-        peakRight[k] = peakR;
-        blockProduct[k] = product;
-        blockLeftEnergy[k] = leftEnergy;
-        blockRightEnergy[k] = rightEnergy;
-
-        // Solo and mute, after the meters (which go on showing every band): left out while every
-        // band of the vector is heard, so that the output is then exactly the unmonitored one.
-        LinearRamp heardRamp = controls.heard[k];
-        if (isSteadyAtOne (heardRamp))
-        {
-            heardRamp.skip (m);
-        }
-        else
-        {
-            for (int i = 0; i < m; ++i)
-            {
-                const Vec4 h = heardRamp.next();
-                outLeft[i][k] = outLeft[i][k] * h;
-                outRight[i][k] = outRight[i][k] * h;
-            }
-        }
-        controls.heard[k] = heardRamp;
-    }
-
-    // Sum of the sixteen bands in a fixed order: each vector as (lane 0 + lane 1) + (lane 2 + lane 3),
-    // then ((vector 0 + vector 1) + vector 2) + vector 3. The transpose lets one add do four vectors.
-    auto sumBands = [] (const Vec4 (&bandVectors)[4]) noexcept
-    {
-        __m128 v0 = bandVectors[0].v, v1 = bandVectors[1].v, v2 = bandVectors[2].v, v3 = bandVectors[3].v;
-        _MM_TRANSPOSE4_PS (v0, v1, v2, v3);
-        const Vec4 perVector = (Vec4 (v0) + Vec4 (v1)) + (Vec4 (v2) + Vec4 (v3));
-        alignas (16) float t[4];
-        perVector.store (t);
-        return ((t[0] + t[1]) + t[2]) + t[3];
-    };
-    ScalarRamp bypassRamp = controls.bypass, monoRamp = controls.mono;
-    const bool monoActive = monoRamp.remaining > 0 || monoRamp.target != 0.0f;
-    for (int i = 0; i < m; ++i)
-    {
-        float wetLeft = sumBands (outLeft[i]);
-        float wetRight = sumBands (outRight[i]);
-        if (monoActive)
-            mixToMono (wetLeft, wetRight, monoRamp.next());
-        const float b = bypassRamp.next();
-        left[i] = left[i] * b + wetLeft * (1.0f - b);
-        right[i] = right[i] * b + wetRight * (1.0f - b);
-    }
-    controls.bypass = bypassRamp;
-    controls.mono = monoRamp;
-
-    // The output's correlation sums, four samples at a time.
+    // Four samples at a time.
     Vec4 product, leftEnergy, rightEnergy;
     int i = 0;
     for (; i + 4 <= m; i += 4)
@@ -421,10 +269,10 @@ void BandEngine::publishMeters() noexcept
     alignas (16) float smin[4], smax[4], pl[4], pr[4];
     for (int k = 0; k < 4; ++k)
     {
-        sideMinimum[k].store (smin);
-        sideMaximum[k].store (smax);
-        peakLeft[k].store (pl);
-        peakRight[k].store (pr);
+        stage.sideMinimum[k].store (smin);
+        stage.sideMaximum[k].store (smax);
+        stage.peakLeft[k].store (pl);
+        stage.peakRight[k].store (pr);
         for (int g = 0; g < 4; ++g)
         {
             const auto e = (size_t) (k * 4 + g);
@@ -433,7 +281,7 @@ void BandEngine::publishMeters() noexcept
             keepExtreme (meters.peakLeft[e], pl[g], false);
             keepExtreme (meters.peakRight[e], pr[g], false);
         }
-        sideMinimum[k] = sideMaximum[k] = peakLeft[k] = peakRight[k] = Vec4();
+        stage.sideMinimum[k] = stage.sideMaximum[k] = stage.peakLeft[k] = stage.peakRight[k] = Vec4();
     }
 
     // The correlations: running sums that forget with the time constant, block by block.
@@ -445,10 +293,10 @@ void BandEngine::publishMeters() noexcept
     alignas (16) float xy[4], xx[4], yy[4];
     for (int k = 0; k < 4; ++k)
     {
-        runningProduct[k] = runningProduct[k] * d + blockProduct[k];
-        runningLeftEnergy[k] = runningLeftEnergy[k] * d + blockLeftEnergy[k];
-        runningRightEnergy[k] = runningRightEnergy[k] * d + blockRightEnergy[k];
-        blockProduct[k] = blockLeftEnergy[k] = blockRightEnergy[k] = Vec4();
+        runningProduct[k] = runningProduct[k] * d + stage.blockProduct[k];
+        runningLeftEnergy[k] = runningLeftEnergy[k] * d + stage.blockLeftEnergy[k];
+        runningRightEnergy[k] = runningRightEnergy[k] * d + stage.blockRightEnergy[k];
+        stage.blockProduct[k] = stage.blockLeftEnergy[k] = stage.blockRightEnergy[k] = Vec4();
         runningProduct[k].store (xy);
         runningLeftEnergy[k].store (xx);
         runningRightEnergy[k].store (yy);

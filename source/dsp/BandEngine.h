@@ -7,6 +7,7 @@
 
 #include "BandControls.h"
 #include "BandMeters.h"
+#include "BandStage.h"
 #include "BlockCrossover.h"
 #include "HaasDelayLine.h"
 #include "LinearRamp.h"
@@ -122,26 +123,14 @@ private:
     BlockCrossover crossover;   // both channels' filter banks
     BlockCrossover::SplitFunction splitKernel = nullptr;
 
-    // The per-band stage, the sum and the bypass for m sample pairs (the dry input in left and
+    // The band stage, the sum and the bypass for m sample pairs (the dry input in left and
     // right) from their band vectors: sample i's left vector k at bands + 32i + 8k, right at + 4.
-    void processBands (const float* bands, float* left, float* right, int m) noexcept;
-    // The mono check's crossfade at k (0: the stereo output as it is, 1: (L + R) / 2 on both).
-    static void mixToMono (float& left, float& right, float k) noexcept
-    {
-        if (k == 0.0f)
-            return;
-        const float sum = (left + right) * 0.5f;
-        left = left * (1.0f - k) + sum * k;
-        right = right * (1.0f - k) + sum * k;
-    }
+    BandStage stage;
+    BandStage::Function stageKernel = nullptr;
+    // Adds the finished output's products and squares to this block's output correlation sums.
+    void accumulateOutputCorrelation (const float* left, const float* right, int m) noexcept;
 
-    HaasDelayLine delayLines[2][4];   // [channel][vector]
-
-    // Audio-thread accumulators, merged into `meters` by publishMeters.
-    Vec4 sideMinimum[4], sideMaximum[4], peakLeft[4], peakRight[4];
-    // Correlation sums: this block's (products of each band's left and right outputs, and their
-    // squares), and the running ones that publishMeters decays and adds them to.
-    Vec4 blockProduct[4], blockLeftEnergy[4], blockRightEnergy[4];
+    // Correlation sums: the running ones that publishMeters decays and adds each block's to.
     Vec4 runningProduct[4], runningLeftEnergy[4], runningRightEnergy[4];
     float outputProduct = 0.0f, outputLeftEnergy = 0.0f, outputRightEnergy = 0.0f;
     double runningOutputProduct = 0.0, runningOutputLeftEnergy = 0.0, runningOutputRightEnergy = 0.0;

@@ -35,14 +35,14 @@ void BlockCrossover::setSampleRate (float rate) noexcept
     auto& s = sections;
 
     // Tier 1 cuts at crossovers 3, 7 and 11; its lanes carry paths (lowpass, highpass) of one signal.
-    const int c3[4] { 3, 3, 3, 3 }, c7[4] { 7, 7, 7, 7 }, c11[4] { 11, 11, 11, 11 };
+    const int c3And11[4] { 3, 3, 11, 11 }, c7[4] { 7, 7, 7, 7 }, c11[4] { 11, 11, 11, 11 };
     const Tap lowHigh[4] { L, H, L, H };
-    setSection (s[t1First3], c3, lowHigh, rate);
-    setSection (s[t1Second3], c3, lowHigh, rate);
+    setSection (s[t1First3And11], c3And11, lowHigh, rate);
+    setSection (s[t1Second3And11], c3And11, lowHigh, rate);
     setSection (s[t1First7], c7, lowHigh, rate);
     setSection (s[t1Second7], c7, lowHigh, rate);
-    for (int i : { t1First11A, t1First11B, t1Second11A, t1Second11B })
-        setSection (s[i], c11, lowHigh, rate);
+    setSection (s[t1First11A], c11, lowHigh, rate);
+    setSection (s[t1Second11A], c11, lowHigh, rate);
 
     // Tier 2 lane g cuts group g at crossovers 4g, 4g + 1 and 4g + 2.
     const int f1[4] { 0, 4, 8, 12 }, f2[4] { 1, 5, 9, 13 }, f3[4] { 2, 6, 10, 14 };

@@ -8,7 +8,8 @@
 // is the arrangement. Eight lanes hold the left channel's four and the right channel's four. Lowpass and
 // highpass sections at one frequency share their recursive coefficients, so a pair fed the same
 // input holds the same state: its recursion is computed once and both outputs are taken from it.
-// Tier 1 packs different paths of the tree into the lanes instead of repeating one signal.
+// Tier 1 packs different paths of the tree into the lanes instead of repeating one signal, the
+// first and the last of its three crossovers side by side, one sample apart.
 //
 // Two kernels compute the same thing: an SSE2 one for any x86-64 CPU and an AVX2 one, picked once
 // when the CPU has AVX2. Neither uses fused multiply-add.
@@ -35,8 +36,10 @@ struct BlockCrossover
 
     enum : int
     {
-        // tier 1, per channel half: lanes hold different paths of one signal
-        t1First3, t1Second3, t1First7, t1Second7, t1First11A, t1First11B, t1Second11A, t1Second11B,
+        // tier 1, per channel half: lanes hold different paths of one signal; the 3/11 pair holds
+        // the 3rd crossover's [lowpass, highpass] of this sample beside the 11th's split of v one
+        // sample behind, so that no lane repeats another
+        t1First3And11, t1Second3And11, t1First7, t1Second7, t1First11A, t1Second11A,
         // tier 2, lanes are the four groups
         t2Dual1, t2Low1, t2High1,
         t2DualA2, t2DualU2, t2LowA2, t2HighA2, t2LowU2, t2HighU2,

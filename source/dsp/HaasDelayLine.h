@@ -1,15 +1,19 @@
 #pragma once
 
-// Fractional delay line of four lanes (one band per lane) for the Haas effect.
+// Fractional delay line of eight lanes for the Haas effect: one band vector's left channel in
+// lanes 0 to 3 and its right channel in lanes 4 to 7, as the crossover hands them over.
 // The buffer is allocated by setSize (when the engine is prepared for a rate), never while audio runs.
+// Its run is a kernel, like the crossover's: SSE2 for any x86-64 CPU, AVX2 where the CPU has it
+// (its tap reads are gathers); both give the same output bit for bit. The band stage's kernel of
+// the same instruction set runs the engine's lines.
 
-#include "Vec4.h"
 #include <cstddef>
 #include <memory>
 
 class HaasDelayLine
 {
 public:
+    static constexpr int kLanes = 8;
     // The longest line: delays are held below it whatever the rate.
     static constexpr int capacity = 20000;
     static constexpr float capacityAsFloat = 20000.0f;
@@ -20,11 +24,14 @@ public:
     void setSize (int slots);
     int getSize() const noexcept { return size; }
 
-    // Runs n samples: each takes its delay from delays[i * delayStride] (stride 0: one delay for
-    // all; in samples, already limited to 1 ... capacity - 1), reads the output into out[i] (the
-    // input that many samples ago, fractions interpolated linearly between neighbouring slots),
-    // then writes the input at in + i * inStride.
-    void run (const Vec4* delays, size_t delayStride, const float* in, size_t inStride, Vec4* out, int n) noexcept;
+    // Runs n samples: each takes its eight delays from delays + 8 i delayStride (stride 0: one
+    // delay for all; in samples, already limited to 1 ... capacity - 1), reads the output into
+    // out + 8 i (the input that many samples ago, fractions interpolated linearly between
+    // neighbouring slots), then writes the eight floats at in + i * inStride.
+    using RunFunction = void (*) (HaasDelayLine&, const float* delays, size_t delayStride, const float* in,
+                                  size_t inStride, float* out, int n) noexcept;
+    static RunFunction sse2Kernel() noexcept;
+    static RunFunction avx2Kernel() noexcept;   // only where the CPU has AVX2
 
     // Restarts writing at slot 0 with silence behind it, keeping the current delay (at least 1).
     // Only the last `reachableSlots` slots can be read before they are written again (the longest
@@ -32,19 +39,28 @@ public:
     // clearing the whole buffer.
     void clear (int reachableSlots = capacity) noexcept;
 
+    // The line's read and write state, which a kernel takes for a block (startBlock) and hands
+    // back (endBlock). Plain data, so that each kernel compiles its own code for it.
+    struct Cursor
+    {
+        float* slots = nullptr;   // the buffer: lane l of slot s at slots[8 s + l]
+        int end = 0;              // the line's size in slots
+        int write = 0;            // the slot written next
+        alignas (32) int taps[kLanes] {};   // the slot each lane reads this sample
+        alignas (32) float last[kLanes] {};   // the tap read for the previous sample
+        alignas (32) float delay[kLanes] { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f };
+        alignas (32) float fraction[kLanes] {};
+        bool follow = false;      // the delay is the previous sample's: the taps just move on by one
+    };
+    Cursor startBlock() noexcept;
+    void endBlock (const Cursor&) noexcept;
+
 private:
-    struct alignas (16) Slot { float lane[4]; };
-
-    void updateTaps() noexcept;
-
-    std::unique_ptr<Slot[]> buffer; // owned; C++17 aligned new honours alignas (16)
+    // The buffer: `size` slots of kLanes floats from `alignedSlots`, which is `storage` moved on
+    // to a 32-byte boundary for eight-lane loads and stores. Aligned by hand: allocations that
+    // ask for 32 bytes' alignment left a hundred instances over half as much memory again resident.
+    std::unique_ptr<float[]> storage;   // owned
+    float* alignedSlots = nullptr;
     int size = 0;
-    int writeIndex = 0;
-    alignas (16) int readPosition[4] {};
-    Vec4 previousTap;
-    Vec4 lastTap;              // the tap read for the previous sample
-    bool tapsFollow = false;   // the delay is the previous sample's: the taps just move on by one
-    Vec4 delay { 1.0f };
-    Vec4 fraction;
-    Vec4 oneMinusFraction { 1.0f };
+    Cursor state;
 };
