@@ -80,6 +80,7 @@ void BandEngine::setSampleRate (float rate)
         if (line.getSize() != slots)
             line.setSize (slots);
     crossover.setSampleRate (rate);
+    decaySamples = -1;   // the correlations' window in samples changed
     findRestingState();
 }
 
@@ -287,22 +288,30 @@ void BandEngine::publishMeters() noexcept
     // The correlations: running sums that forget with the time constant, block by block.
     const double window = static_cast<double> (kCorrelationSeconds) * controls.workingSampleRate;
     const double silence = kSilentPower * window;
-    const auto decay = static_cast<float> (std::exp (-samplesSincePublish / window));
+    if (samplesSincePublish != decaySamples)
+    {
+        decaySamples = samplesSincePublish;
+        decayFactor = static_cast<float> (std::exp (-samplesSincePublish / window));
+    }
+    const float decay = decayFactor;
     samplesSincePublish = 0;
-    const Vec4 d (decay);
-    alignas (16) float xy[4], xx[4], yy[4];
+    const Vec4 d (decay), audibleFloor (static_cast<float> (silence)), one (1.0f), minusOne (-1.0f);
+    alignas (16) float c[4];
     for (int k = 0; k < 4; ++k)
     {
         runningProduct[k] = runningProduct[k] * d + stage.blockProduct[k];
         runningLeftEnergy[k] = runningLeftEnergy[k] * d + stage.blockLeftEnergy[k];
         runningRightEnergy[k] = runningRightEnergy[k] * d + stage.blockRightEnergy[k];
         stage.blockProduct[k] = stage.blockLeftEnergy[k] = stage.blockRightEnergy[k] = Vec4();
-        runningProduct[k].store (xy);
-        runningLeftEnergy[k].store (xx);
-        runningRightEnergy[k].store (yy);
+        // correlationOf for four bands at once, in single precision: 0 where either channel is
+        // below the silence, else sum(LR) / sqrt(sum(LL) sum(RR)) within -1..1.
+        const Vec4 xx = runningLeftEnergy[k], yy = runningRightEnergy[k];
+        const __m128 audible = _mm_and_ps (_mm_cmpgt_ps (xx.v, audibleFloor.v), _mm_cmpgt_ps (yy.v, audibleFloor.v));
+        const Vec4 ratio = runningProduct[k] / Vec4 (_mm_sqrt_ps ((xx * yy).v));
+        const Vec4 limited = min (max (ratio, minusOne), one);
+        Vec4 (_mm_and_ps (limited.v, audible)).store (c);
         for (int g = 0; g < 4; ++g)
-            meters.correlation[(size_t) (k * 4 + g)].store (correlationOf (xy[g], xx[g], yy[g], silence),
-                                                             std::memory_order_relaxed);
+            meters.correlation[(size_t) (k * 4 + g)].store (c[g], std::memory_order_relaxed);
     }
     runningOutputProduct = runningOutputProduct * decay + outputProduct;
     runningOutputLeftEnergy = runningOutputLeftEnergy * decay + outputLeftEnergy;

@@ -135,5 +135,8 @@ private:
     float outputProduct = 0.0f, outputLeftEnergy = 0.0f, outputRightEnergy = 0.0f;
     double runningOutputProduct = 0.0, runningOutputLeftEnergy = 0.0, runningOutputRightEnergy = 0.0;
     int samplesSincePublish = 0;
+    // The sums' decay over the last block length published (blocks mostly keep their length).
+    int decaySamples = -1;
+    float decayFactor = 1.0f;
     BandMeters meters;
 };
