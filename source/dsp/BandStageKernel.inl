@@ -47,12 +47,11 @@ struct PairRamp
 // Accumulators of two band vectors, held in registers over a chunk.
 struct PairMeters
 {
-    V sideMax, sideMin, peakL, peakR, product, leftEnergy, rightEnergy;
+    V sideMax, sideMin, peakL, peakR;
 
     PairMeters (const BandStage& s, int k) noexcept
         : sideMax (pairOf (s.sideMaximum, k)), sideMin (pairOf (s.sideMinimum, k)), peakL (pairOf (s.peakLeft, k)),
-          peakR (pairOf (s.peakRight, k)), product (pairOf (s.blockProduct, k)), leftEnergy (pairOf (s.blockLeftEnergy, k)),
-          rightEnergy (pairOf (s.blockRightEnergy, k)) {}
+          peakR (pairOf (s.peakRight, k)) {}
 
     static V pairOf (const Vec4 (&v)[4], int k) noexcept { return V::fromHalves (v[k].v, v[k + 1].v); }
     static void keep (V x, Vec4 (&v)[4], int k) noexcept
@@ -67,9 +66,6 @@ struct PairMeters
         keep (sideMin, s.sideMinimum, k);
         keep (peakL, s.peakLeft, k);
         keep (peakR, s.peakRight, k);
-        keep (product, s.blockProduct, k);
-        keep (leftEnergy, s.blockLeftEnergy, k);
-        keep (rightEnergy, s.blockRightEnergy, k);
     }
 };
 
@@ -152,10 +148,6 @@ void shapePair (BandStage& s, BandControls& controls, int k, const DelayedBlock&
             meters.sideMin = V::min (meters.sideMin, difference);
             meters.peakL = V::max (meters.peakL, V::abs (l3));
             meters.peakR = V::max (meters.peakR, V::abs (r3));
-            meters.product = meters.product + l3 * r3;
-            meters.leftEnergy = meters.leftEnergy + l3 * l3;
-            meters.rightEnergy = meters.rightEnergy + r3 * r3;
-
             l3.store (outLeft[i][p]);
             r3.store (outRight[i][p]);
         }
@@ -179,6 +171,26 @@ void shapePair (BandStage& s, BandControls& controls, int k, const DelayedBlock&
     width.keep (ramps[BandControls::widthRamp][k], ramps[BandControls::widthRamp][k + 1]);
     gain.keep (ramps[BandControls::gainRamp][k], ramps[BandControls::gainRamp][k + 1]);
     meters.keep (s, k);
+}
+
+// The correlation sums of vectors k and k + 1 (products and squares of each band's left and
+// right outputs), before solo and mute, as the meters: a pass of its own over the stored outputs,
+// where the three sums do not crowd the stage's registers.
+void accumulateCorrelation (BandStage& s, int k, int m, const PairBlock& outLeft, const PairBlock& outRight) noexcept
+{
+    const int p = k / 2;
+    V product = PairMeters::pairOf (s.blockProduct, k), leftEnergy = PairMeters::pairOf (s.blockLeftEnergy, k),
+      rightEnergy = PairMeters::pairOf (s.blockRightEnergy, k);
+    for (int i = 0; i < m; ++i)
+    {
+        const V l = V::load (outLeft[i][p]), r = V::load (outRight[i][p]);
+        product = product + l * r;
+        leftEnergy = leftEnergy + l * l;
+        rightEnergy = rightEnergy + r * r;
+    }
+    PairMeters::keep (product, s.blockProduct, k);
+    PairMeters::keep (leftEnergy, s.blockLeftEnergy, k);
+    PairMeters::keep (rightEnergy, s.blockRightEnergy, k);
 }
 
 // Solo and mute of vectors k and k + 1, after the meters (which go on showing every band): left
@@ -276,6 +288,7 @@ void runBandStage (BandStage& s, BandControls& controls, const float* bands, flo
     for (int k = 0; k < 4; k += 2)
     {
         shapePair (s, controls, k, delayed, m, outLeft, outRight);
+        accumulateCorrelation (s, k, m, outLeft, outRight);
         applyHeard (controls, k, m, outLeft, outRight);
     }
     sumWithBypass (controls, outLeft, outRight, left, right, m);
