@@ -225,6 +225,38 @@ TEST (CorrelationMeter, SilenceReadsZeroAndAResetForgetsThePast)
     _mm_setcsr (savedCsr);
 }
 
+// Blocks of changing length forget by their own length: in phase for 1 s, then inverted for
+// 0.4 s, played in blocks of 32, 480, 7, 512 and 100 frames in turn, reads what the weighted
+// measure gives for the output (a decay kept from the first block's length would still read the
+// in-phase past, far above it).
+TEST (CorrelationMeter, BlocksOfChangingLengthForgetByTheirOwnLength)
+{
+    const size_t inPhase = (size_t) kRate, inverted = (size_t) (0.4f * kRate);
+    const auto a = noise (inPhase + inverted, 11);
+    std::vector<float> left = a, right = a;
+    for (size_t n = inPhase; n < right.size(); ++n)
+        right[n] = -a[n];
+
+    BandEngine engine;
+    engine.setSampleRate (kRate);
+    auto params = defaults();
+    engine.updateSmoothingTargets (params.data());
+    engine.snapSmoothing();
+    const int lengths[] = { 32, 480, 7, 512, 100 };
+    size_t start = 0;
+    for (int i = 0; start < left.size(); ++i)
+    {
+        const int n = (int) std::min ((size_t) lengths[i % 5], left.size() - start);
+        engine.processBlock (left.data() + start, right.data() + start, n);
+        engine.publishMeters();
+        start += (size_t) n;
+    }
+    const double expected = weightedCorrelation (std::vector<double> (left.begin(), left.end()),
+                                                 std::vector<double> (right.begin(), right.end()));
+    ASSERT_LT (expected, -0.2);
+    EXPECT_NEAR (engine.getMeters().outputCorrelation.load(), expected, 0.01);
+}
+
 // The meter follows a change within about its time constant: from -1 to above +0.9 in 0.6 s.
 TEST (CorrelationMeter, FollowsAChangeWithinAboutItsTimeConstant)
 {
