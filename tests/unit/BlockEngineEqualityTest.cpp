@@ -131,6 +131,19 @@ Signal impulses()
 {
     return [] (int n, int channel) { return (n % 3001 == channel * 7) ? 1.0f : 0.0f; };
 }
+// `count` random band settings from seeds first, first + 1, ...; Bypass on in every `period`-th
+// one, starting at `phase`.
+std::vector<ParameterValues> settingsWithBypass (unsigned count, unsigned first, unsigned period, unsigned phase)
+{
+    std::vector<ParameterValues> settings;
+    for (unsigned i = 0; i < count; ++i)
+    {
+        auto v = randomBandSettings (first + i);
+        v[(size_t) kBypassParameterIndex] = (i % period == phase) ? 1.0f : 0.0f;
+        settings.push_back (v);
+    }
+    return settings;
+}
 } // namespace
 
 TEST (BlockEngine, MatchesThePerSampleEngineOnSignalsSettingsAndBlockSizes)
@@ -165,13 +178,7 @@ TEST (BlockEngine, MatchesThePerSampleEngineOnSignalsSettingsAndBlockSizes)
 TEST (BlockEngine, MatchesThePerSampleEngineWhileEverythingMoves)
 {
     // New settings every few blocks (ramps running, then steady but re-aimed), bypass switching now and then.
-    std::vector<ParameterValues> settings;
-    for (unsigned i = 0; i < 40; ++i)
-    {
-        auto v = randomBandSettings (100 + i);
-        v[(size_t) kBypassParameterIndex] = (i % 5 == 3) ? 1.0f : 0.0f;
-        settings.push_back (v);
-    }
+    const auto settings = settingsWithBypass (40, 100, 5, 3);
     for (const auto kernel : availableKernels())
     {
         SCOPED_TRACE (nameOf (kernel));
@@ -306,13 +313,7 @@ TEST (BlockEngine, MatchesThePerSampleEngineWhileSoloMuteAndMonoSwitch)
         { 0, 0, false }, { 1u << 3, 0, false }, { 1u << 3 | 1u << 12, 1u << 3, false }, { 0, 0xF0F0, false },
         { 0, 0xF0F0, true }, { 1u << 15, 0, true }, { 0, 0, true }, { 0, 0, false }, { 0xFFFF, 0, false },
     };
-    std::vector<ParameterValues> settings;
-    for (unsigned i = 0; i < 12; ++i)
-    {
-        auto v = randomBandSettings (300 + i);
-        v[(size_t) kBypassParameterIndex] = (i % 4 == 2) ? 1.0f : 0.0f;
-        settings.push_back (v);
-    }
+    const auto settings = settingsWithBypass (12, 300, 4, 2);
     for (const auto kernel : availableKernels())
     {
         SCOPED_TRACE (nameOf (kernel));
