@@ -4,6 +4,8 @@
 #include "MonitorSwitches.h"
 #include "rules/ParameterSpecs.h"
 
+#include <cstring>
+
 namespace
 {
 constexpr float kOneOver256 = 0.00390625f;
@@ -20,6 +22,32 @@ void BandControls::setSampleRate (float rate) noexcept
 
 void BandControls::updateSmoothingTargets (const float* p) noexcept
 {
+    if (! (aimed && std::memcmp (p, aimedValues.data(), sizeof (aimedValues)) == 0 && bandRampsHoldTargets()))
+        aimBandRamps (p);
+
+    const float t = p[kBypassParameterIndex] < 0.5f ? 0.0f : 1.0f;
+    if (t != bypass.target)
+    {
+        bypass.target = t;
+        bypass.remaining = kBandRampLength;
+        bypass.step = (t - bypass.current) * kOneOver256;
+    }
+}
+
+bool BandControls::bandRampsHoldTargets() const noexcept
+{
+    for (const auto& kind : ramps)
+        for (const auto& r : kind)
+            if (! r.holdsTarget())
+                return false;
+    return true;
+}
+
+void BandControls::aimBandRamps (const float* p) noexcept
+{
+    std::memcpy (aimedValues.data(), p, sizeof (aimedValues));
+    aimed = true;
+
     alignas (16) float target[numRampKinds][4][4];
 
     for (int b = 0; b < kNumBands; ++b)
@@ -49,14 +77,6 @@ void BandControls::updateSmoothingTargets (const float* p) noexcept
             else
                 r.aim (kBandRampLength, (r.target - r.current) * Vec4 (kOneOver256));
         }
-
-    const float t = p[kBypassParameterIndex] < 0.5f ? 0.0f : 1.0f;
-    if (t != bypass.target)
-    {
-        bypass.target = t;
-        bypass.remaining = kBandRampLength;
-        bypass.step = (t - bypass.current) * kOneOver256;
-    }
 }
 
 void BandControls::setMonitoring (std::uint32_t soloMask, std::uint32_t muteMask, bool monoOn) noexcept

@@ -9,7 +9,9 @@
 #include "LinearRamp.h"
 #include "WorkingRate.h"
 #include "rules/ParameterLaws.h"
+#include "rules/ParameterSpecs.h"
 
+#include <array>
 #include <cstdint>
 
 struct BandControls
@@ -23,10 +25,15 @@ struct BandControls
     void setSampleRate (float rate) noexcept;
 
     // Reads all kNumParameters normalised values (in parameter-table order) and re-aims every ramp.
+    // Values the same as last time leave ramps that hold their targets as they are (re-aiming
+    // them would change no value they give), which is most blocks.
     void updateSmoothingTargets (const float* parameterValues) noexcept;
 
     // Aims the monitoring fades at the switches (MonitorSwitches masks: bit b is band b).
     void setMonitoring (std::uint32_t soloMask, std::uint32_t muteMask, bool mono) noexcept;
+
+    void aimBandRamps (const float* parameterValues) noexcept;
+    bool bandRampsHoldTargets() const noexcept;
 
     void snapBandRamps() noexcept;    // every band ramp at its target
     void snapMonitoring() noexcept;   // solo, mute and mono check at their targets
@@ -42,4 +49,8 @@ struct BandControls
     LinearRamp heard[4];
     std::uint32_t heardMask = 0xffff;
     ScalarRamp mono;   // 0: stereo, 1: (L + R) / 2 on both channels
+
+    // The values the band ramps were last aimed at.
+    std::array<float, kNumParameters> aimedValues {};
+    bool aimed = false;
 };

@@ -18,20 +18,18 @@ void keepExtreme (std::atomic<float>& shared, float value, bool isMinimum) noexc
 }
 
 // +0.0 in every sample. Bits, not values: a -0.0 input takes the full path, whose output keeps
-// the sign. Stops at the first eight samples that hold anything else, so music costs next to nothing.
+// the sign. Stops at the first 32 samples that hold anything else, so music costs next to nothing.
 bool isDigitalSilence (const float* x, int n) noexcept
 {
-    std::uint32_t bits = 0;
     int i = 0;
-    for (; i + 8 <= n; i += 8)
+    const auto eight = [x] (int at) { return _mm_or_ps (_mm_loadu_ps (x + at), _mm_loadu_ps (x + at + 4)); };
+    for (; i + 32 <= n; i += 32)
     {
-        std::uint32_t eight[8];
-        std::memcpy (eight, x + i, sizeof (eight));
-        for (auto b : eight)
-            bits |= b;
-        if (bits != 0)
+        const __m128i any = _mm_castps_si128 (_mm_or_ps (_mm_or_ps (eight (i), eight (i + 8)), _mm_or_ps (eight (i + 16), eight (i + 24))));
+        if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (any, _mm_setzero_si128())) != 0xffff)
             return false;
     }
+    std::uint32_t bits = 0;
     for (; i < n; ++i)
     {
         std::uint32_t b;
@@ -97,6 +95,7 @@ void BandEngine::findRestingState() noexcept
     BlockCrossover next = restingCrossover;
     splitKernel (next, silence, silence, 1, restingBands);
     hasRestingState = next.hasStateOf (restingCrossover);
+    restingStateBelowLimit = restingCrossover.stateBelow (kRestingStateLimit);
     quietSamples = 0;
 }
 
@@ -109,7 +108,7 @@ bool BandEngine::bandsAreResting (const float* bands, int m) const noexcept
     return true;
 }
 
-bool BandEngine::canRest (const float* left, const float* right, int n) const noexcept
+bool BandEngine::canRest (bool restedBefore) const noexcept
 {
     if (quietSamples < reachableDelaySlots() || controls.bypass.remaining != 0 || controls.mono.remaining != 0)
         return false;
@@ -123,7 +122,9 @@ bool BandEngine::canRest (const float* left, const float* right, int n) const no
     for (int k = 0; k < 4; ++k)
         if (! (isZero (stage.sideMinimum[k]) && isZero (stage.sideMaximum[k]) && isZero (stage.peakLeft[k]) && isZero (stage.peakRight[k])))
             return false;
-    return isDigitalSilence (left, n) && isDigitalSilence (right, n) && crossover.stateBelow (kRestingStateLimit);
+    // After a resting block the filters hold the resting state: anything that changes them
+    // since also sets quietSamples to 0.
+    return restedBefore ? restingStateBelowLimit : crossover.stateBelow (kRestingStateLimit);
 }
 
 void BandEngine::updateSmoothingTargets (const float* p) noexcept
@@ -209,10 +210,29 @@ bool BandEngine::useKernel (Kernel k) noexcept
 
 void BandEngine::processBlock (float* left, float* right, int n) noexcept
 {
-    resting = canRest (left, right, n);
+    process (left, right, n, isDigitalSilence (left, n) && isDigitalSilence (right, n));
+}
+
+void BandEngine::processInput (float* left, float* right, int n) noexcept
+{
+    // Digital silence, the commonest block, needs no other look at its samples.
+    const bool silentInput = isDigitalSilence (left, n) && isDigitalSilence (right, n);
+    if (! silentInput)
+    {
+        keepPlausible (left, n);
+        keepPlausible (right, n);
+    }
+    process (left, right, n, silentInput);
+}
+
+void BandEngine::process (float* left, float* right, int n, bool silentInput) noexcept
+{
+    const bool restedBefore = resting;
+    resting = silentInput && canRest (restedBefore);
     if (resting)
     {
-        crossover.copyStateFrom (restingCrossover);
+        if (! restedBefore)
+            crossover.copyStateFrom (restingCrossover);
         for (auto& kind : controls.ramps)
             for (auto& r : kind)
                 r.skip (n);
@@ -237,6 +257,25 @@ void BandEngine::processBlock (float* left, float* right, int n) noexcept
         right += m;
         n -= m;
     }
+}
+
+// One look at the block first: real audio never has an absurd sample, and then nothing is written.
+void BandEngine::keepPlausible (float* x, int n) noexcept
+{
+    const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    const __m128 largest = _mm_set1_ps (BandEngine::kLargestInput);
+    __m128 beyond = _mm_setzero_ps();   // a NaN compares "not less or equal" too
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        beyond = _mm_or_ps (beyond, _mm_or_ps (_mm_cmpnle_ps (_mm_and_ps (_mm_loadu_ps (x + i), magnitude), largest),
+                                               _mm_cmpnle_ps (_mm_and_ps (_mm_loadu_ps (x + i + 4), magnitude), largest)));
+    bool any = _mm_movemask_ps (beyond) != 0;
+    for (; i < n; ++i)
+        any = any || ! (std::abs (x[i]) <= BandEngine::kLargestInput);
+    if (! any)
+        return;
+    for (i = 0; i < n; ++i)
+        x[i] = std::abs (x[i]) <= BandEngine::kLargestInput ? x[i] : 0.0f;
 }
 
 void BandEngine::accumulateOutputCorrelation (const float* left, const float* right, int m) noexcept
@@ -268,7 +307,8 @@ void BandEngine::accumulateOutputCorrelation (const float* left, const float* ri
 void BandEngine::publishMeters() noexcept
 {
     alignas (16) float smin[4], smax[4], pl[4], pr[4];
-    for (int k = 0; k < 4; ++k)
+    // A resting block leaves the band extremes at zero, which raise no meter.
+    for (int k = 0; k < 4 && ! resting; ++k)
     {
         stage.sideMinimum[k].store (smin);
         stage.sideMaximum[k].store (smax);

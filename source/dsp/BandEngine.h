@@ -74,6 +74,11 @@ public:
     // Processes n stereo sample pairs in place (any n, 1 included).
     void processBlock (float* left, float* right, int n) noexcept;
 
+    // As processBlock, taking first an absurd input sample (beyond kLargestInput, infinite or
+    // NaN) as silence: it would stay in the filters' state and silence the engine until cleared.
+    // The plug-in's path; one look at a silent block serves both.
+    void processInput (float* left, float* right, int n) noexcept;
+
     // True when the last processBlock rested: digital silence came in while the engine held
     // nothing but silence, so the block was left as it came without running the filters and bands.
     bool isResting() const noexcept { return resting; }
@@ -112,11 +117,14 @@ private:
     // by less than 1e-30, which the first sample of any input above about -240 dBFS rounds away.
     static constexpr float kRestingStateLimit = 1.0e-30f;
     void findRestingState() noexcept;
-    bool canRest (const float* left, const float* right, int n) const noexcept;
+    void process (float* left, float* right, int n, bool silentInput) noexcept;
+    static void keepPlausible (float* x, int n) noexcept;
+    bool canRest (bool restedBefore) const noexcept;   // given a block of digital silence
     bool bandsAreResting (const float* bands, int m) const noexcept;
     BlockCrossover restingCrossover;
     alignas (32) float restingBands[4 * BlockCrossover::kLanes] {};   // one sample's band values at rest
     bool hasRestingState = false;
+    bool restingStateBelowLimit = false;
     int quietSamples = 0;   // the latest slots of every delay line, written with the resting band values
     bool resting = false;
 

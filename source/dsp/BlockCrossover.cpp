@@ -1,6 +1,7 @@
 #include "BlockCrossover.h"
 
 #include "CrossoverDesign.h"
+#include "Vec4.h"
 
 #include <cmath>
 #include <cstring>
@@ -93,11 +94,15 @@ void BlockCrossover::copyStateFrom (const BlockCrossover& other) noexcept
 
 bool BlockCrossover::stateBelow (float limit) const noexcept
 {
-    bool below = true;
+    // Every lane at once: a NaN compares false, so it is never below.
+    static_assert (kLanes % 4 == 0, "whole vectors of state");
+    const Vec4 bound (limit);
+    __m128 below = _mm_castsi128_ps (_mm_set1_epi32 (-1));
     for (const auto& s : sections)
-        for (int lane = 0; lane < kLanes; ++lane)
-            below = below && std::abs (s.w1[lane]) < limit && std::abs (s.w2[lane]) < limit;
-    return below;
+        for (int lane = 0; lane < kLanes; lane += 4)
+            below = _mm_and_ps (below, _mm_and_ps (_mm_cmplt_ps (abs (Vec4 (_mm_loadu_ps (s.w1 + lane))).v, bound.v),
+                                                   _mm_cmplt_ps (abs (Vec4 (_mm_loadu_ps (s.w2 + lane))).v, bound.v)));
+    return _mm_movemask_ps (below) == 0xf;
 }
 
 bool cpuHasAvx2() noexcept

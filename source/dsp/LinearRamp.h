@@ -44,6 +44,14 @@ struct LinearRamp
         return remaining == 0 || _mm_movemask_ps (_mm_cmpneq_ps (step.v, _mm_setzero_ps())) == 0;
     }
 
+    // True when every lane is at its target with no step: aiming it again at the same target
+    // changes no value it gives.
+    bool holdsTarget() const noexcept
+    {
+        const __m128 still = _mm_and_ps (_mm_cmpeq_ps (current.v, target.v), _mm_cmpeq_ps (step.v, _mm_setzero_ps()));
+        return _mm_movemask_ps (still) == 0xf;
+    }
+
     // Takes n values of a steady ramp at once.
     void skip (int n) noexcept { remaining = remaining > n ? remaining - n : 0; }
 

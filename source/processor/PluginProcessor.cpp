@@ -2,7 +2,28 @@
 
 #include "editor/PluginEditor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+// Written so that the compiler checks four or eight samples at a time.
+bool allFinite (const float* x, int n) noexcept
+{
+    constexpr std::uint32_t kExponent = 0x7f800000u;   // all ones: an infinity or a NaN
+    std::uint32_t nonFinite = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, x + i, sizeof (bits));
+        nonFinite |= (std::uint32_t) ((bits & kExponent) == kExponent);
+    }
+    return nonFinite == 0;
+}
+} // namespace
 
 Brume2AudioProcessor::Brume2AudioProcessor (const PluginFolders::Roots& folderRoots)
     : juce::AudioProcessor (BusesProperties()
@@ -12,6 +33,7 @@ Brume2AudioProcessor::Brume2AudioProcessor (const PluginFolders::Roots& folderRo
       presetStore ("Brume 2", "Factory Presets", "User Presets", "brumepreset", folderRoots)   // the first in a process scans the folders
 {
     // engine: constructed at kMinimumWorkingRate with cleared filters, delay lines and meters.
+    snapshotPlainValues.fill (std::numeric_limits<float>::quiet_NaN());
 
     editorPage = 0;
     drawModeEnabled = false;
@@ -59,7 +81,14 @@ void Brume2AudioProcessor::setParameterWithGesture (int index, float value)
 void Brume2AudioProcessor::takeParameterSnapshot() noexcept
 {
     for (size_t i = 0; i < parameters.size(); ++i)
-        parameterSnapshot[i] = sanitisedParameterValue ((int) i, parameters[i]->getValue());
+    {
+        // getValue() is exactly this conversion of the plain value.
+        const float plain = static_cast<const juce::AudioParameterFloat*> (parameters[i])->get();
+        if (plain == snapshotPlainValues[i])
+            continue;
+        snapshotPlainValues[i] = plain;
+        parameterSnapshot[i] = sanitisedParameterValue ((int) i, parameters[i]->convertTo0to1 (plain));
+    }
     // The host's bypass (VST3 bypass switch, LV2 "enabled" port) takes the same crossfade as ours.
     if (bypassedByHost)
         parameterSnapshot[(size_t) kBypassParameterIndex] = 1.0f;
@@ -127,29 +156,17 @@ void Brume2AudioProcessor::processAudio (juce::AudioBuffer<float>& buffer) noexc
 
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getWritePointer (1);
-    const bool stereoInput = numInputs >= 2;
 
-    // A non-finite or absurd input (1e35 overflows the filters) would stay in the filters' state
-    // and silence the plug-in until the next prepareToPlay, so it is taken as silence. A mono
-    // input feeds both channels.
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float l = left[i];
-        const float r = stereoInput ? right[i] : l;
-        left[i] = std::abs (l) <= BandEngine::kLargestInput ? l : 0.0f;
-        right[i] = std::abs (r) <= BandEngine::kLargestInput ? r : 0.0f;
-    }
-
-    engine.processBlock (left, right, numSamples);
-
-    // Stays 0 while every output sample is finite (x - x is NaN for an infinity or a NaN).
-    float nonFiniteProbe = 0.0f;
-    for (int i = 0; i < numSamples; ++i)
-        nonFiniteProbe += (left[i] - left[i]) + (right[i] - right[i]);
+    // A mono input feeds both channels. A non-finite or absurd input (1e35 overflows the
+    // filters) is taken as silence.
+    if (numInputs < 2)
+        std::copy (left, left + numSamples, right);
+    engine.processInput (left, right, numSamples);
 
     // Should anything still turn the output non-finite, the host gets silence instead of NaN,
-    // and the next block starts from clean filters and delay lines.
-    if (nonFiniteProbe != 0.0f)
+    // and the next block starts from clean filters and delay lines. (A resting engine passed
+    // its silent input through.)
+    if (! engine.isResting() && ! (allFinite (left, numSamples) && allFinite (right, numSamples)))
     {
         engine.clearSignal();
         buffer.clear (0, 0, numSamples);

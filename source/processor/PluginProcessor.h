@@ -83,7 +83,8 @@ private:
     // The audio path of both processBlock and processBlockBypassed.
     void processAudio (juce::AudioBuffer<float>& buffer) noexcept;
     // Reads all 65 parameters into parameterSnapshot, a NaN taken as the parameter's default, and
-    // Bypass as on while the host bypasses.
+    // Bypass as on while the host bypasses. A parameter whose plain value is the one read last
+    // keeps its normalised value: most blocks change none, and the conversion is the costly part.
     void takeParameterSnapshot() noexcept;
     // Re-aims the engine at the parameter values and snaps it there. Only by the engine's owner:
     // the audio thread while prepared, else the constructor and prepareToPlay.
@@ -97,8 +98,10 @@ private:
 
     std::atomic<double> tailSeconds { BandEngine::kTailSeconds };   // set by prepareToPlay, read by any thread
 
-    std::array<juce::RangedAudioParameter*, kNumParameters> parameters {};   // owned by the AudioProcessor base
-    std::array<float, kNumParameters> parameterSnapshot {};                 // the engine owner's scratch
+    std::array<juce::RangedAudioParameter*, kNumParameters> parameters {};   // owned by the AudioProcessor base; all AudioParameterFloat
+    // The engine owner's: the snapshot, and the plain values it was converted from (NaN: none yet).
+    std::array<float, kNumParameters> parameterSnapshot {};
+    std::array<float, kNumParameters> snapshotPlainValues {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Brume2AudioProcessor)
 };

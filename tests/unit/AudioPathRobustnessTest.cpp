@@ -102,6 +102,52 @@ TEST (AudioPath, AbsurdInputCountsAsSilence)
     }
 }
 
+// One absurd sample among real ones counts as silence wherever it falls: at the block's start,
+// inside, or among the last samples of a block that is not a whole number of vectors. The other
+// instance gets a zero in its place.
+TEST (AudioPath, OneAbsurdSampleAnywhereInABlockCountsAsSilence)
+{
+    constexpr int kBlock = 203;
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case { int channel, position; float value; };
+    const Case cases[] = {
+        { 0, 0, nan }, { 1, 0, -inf }, { 0, 7, 2.0e10f }, { 1, 96, -1.0e35f }, { 0, 199, nan },
+        { 1, 200, inf }, { 0, 202, -2.0e10f }, { 1, 202, nan },
+    };
+    const auto settings = randomBandSettings (5);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.channel) + " " + juce::String (c.position) + " " + juce::String (c.value));
+        ProcessorRig hit, clean;
+        for (auto* rig : { &hit, &clean })
+        {
+            rig->set (settings);
+            rig->processor.prepareToPlay (kRate, kBlock);
+        }
+        juce::AudioBuffer<float> a (2, kBlock), b (2, kBlock);
+        for (int block = 0; block < 2; ++block)
+        {
+            hit.processNoiseBlock (a, block);
+            clean.processNoiseBlock (b, block);
+        }
+        fillNoiseBlock (a, 2);
+        fillNoiseBlock (b, 2);
+        a.setSample (c.channel, c.position, c.value);
+        b.setSample (c.channel, c.position, 0.0f);
+        hit.process (a);
+        clean.process (b);
+        ASSERT_TRUE (allFinite (a));
+        ASSERT_EQ (firstDifference (a, b), -1);
+        for (int block = 3; block < 6; ++block)
+        {
+            hit.processNoiseBlock (a, block);
+            clean.processNoiseBlock (b, block);
+            ASSERT_EQ (firstDifference (a, b), -1) << "block " << block;
+        }
+    }
+}
+
 // A real signal far above full scale is still processed: only absurd values count as silence.
 TEST (AudioPath, LoudButRealInputIsProcessed)
 {
