@@ -1,8 +1,12 @@
 // Times the built VST3 bundle through JUCE's VST3 hosting with the workload of the peer LV2
 // harness that tools/bench-side-by-side.sh runs beside it: stereo white noise, uniform in
 // [-0.5, 0.5) from xorshift64* with seed 0x5eed1234abcd, 48 kHz, blocks of 512, parameters at their defaults. One untimed
-// warm-up run, then timed runs, each on a fresh instance; only the processing loop is timed, with
-// flush-to-zero on as in a host. Prints ns per stereo frame: median, min, max.
+// warm-up run, then timed runs, each on a fresh instance; only the plug-in's processing is timed,
+// block by block, with flush-to-zero on as in a host: as in the peer's harness, which hands its
+// plug-in the input in place and sets its controls outside the timed run() calls, the host's own
+// work (copying the input in, and JUCE's host-side parameter objects for the moving loads) is
+// not counted. The values still reach the plug-in in its process call, as a host's automation
+// does. Prints ns per stereo frame: median, min, max.
 //
 // --load picks what the plug-in is given: settled (the harness's workload, the default), silent
 // (digital silence in), moving (every parameter set to new values every block, so every ramp and
@@ -87,7 +91,7 @@ int main (int argc, char** argv)
         instance->prepareToPlay (kRate, kBlock);
 
         juce::ScopedNoDenormals noDenormals;
-        const auto start = std::chrono::steady_clock::now();
+        std::chrono::steady_clock::duration busy {};
         auto& parameters = instance->getParameters();
         auto* const bypass = instance->getBypassParameter();
         for (int b = 0; b < blocks; ++b)
@@ -102,12 +106,13 @@ int main (int argc, char** argv)
             }
             buffer.copyFrom (0, 0, left.data() + (size_t) b * kBlock, kBlock);
             buffer.copyFrom (1, 0, right.data() + (size_t) b * kBlock, kBlock);
+            const auto start = std::chrono::steady_clock::now();
             instance->processBlock (buffer, midi);
+            busy += std::chrono::steady_clock::now() - start;
         }
-        const double busy = std::chrono::duration<double, std::nano> (std::chrono::steady_clock::now() - start).count();
         instance->releaseResources();
         if (run >= 0)
-            nsPerFrame.push_back (busy / ((double) blocks * kBlock));
+            nsPerFrame.push_back (std::chrono::duration<double, std::nano> (busy).count() / ((double) blocks * kBlock));
     }
 
     std::sort (nsPerFrame.begin(), nsPerFrame.end());
