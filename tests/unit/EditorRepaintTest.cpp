@@ -310,13 +310,16 @@ TEST_F (EditorRepaintFixture, RepaintingTheAskedAreasGivesTheWholePicture)
             // JUCE rounds the corner of a fill cut by a clip rectangle's edge one step differently;
             // anything left behind differs by the meters' shading at least (alpha 26: 20 steps),
             // and a picture copied a pixel off by the grid's and the artwork's edges.
+            const juce::Image::BitmapData shownPixels (shown, juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData wholePixels (whole, juce::Image::BitmapData::readOnly);
             int differing = 0;
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x)
                 {
-                    const auto a = shown.getPixelAt (x, y), b = whole.getPixelAt (x, y);
-                    const int step = std::max ({ std::abs ((int) a.getRed() - (int) b.getRed()), std::abs ((int) a.getGreen() - (int) b.getGreen()),
-                                                 std::abs ((int) a.getBlue() - (int) b.getBlue()) });
+                    const auto* a = reinterpret_cast<const juce::PixelARGB*> (shownPixels.getPixelPointer (x, y));
+                    const auto* b = reinterpret_cast<const juce::PixelARGB*> (wholePixels.getPixelPointer (x, y));
+                    const int step = std::max ({ std::abs ((int) a->getRed() - (int) b->getRed()), std::abs ((int) a->getGreen() - (int) b->getGreen()),
+                                                 std::abs ((int) a->getBlue() - (int) b->getBlue()) });
                     differing += step > 2 ? 1 : 0;
                 }
             ASSERT_EQ (differing, 0) << name << ", tick " << i;
