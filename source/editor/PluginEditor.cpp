@@ -368,12 +368,40 @@ void Brume2AudioProcessorEditor::paint (juce::Graphics& g)
         meters.paintGrid (picture);
         composedBackgroundKey = key;
     }
-    // As an image fill of the window's rectangle rather than drawImage: JUCE then clips the copy
-    // to the repainted rectangles directly, where drawImage builds an edge table of the whole
-    // picture and cuts every rectangle out of it (most of the cost of a repaint of a few strips).
-    g.setFillType (juce::FillType (composedBackground, juce::AffineTransform::scale ((float) getWidth() / (float) composedBackground.getWidth(),
-                                                                                     (float) getHeight() / (float) composedBackground.getHeight())));
-    g.fillRect (getLocalBounds());
+    // The picture is copied without scaling (it is at the screen's pixel scale). JUCE draws an
+    // image by cutting the clip's gaps out of an edge table of the image's area; an image fill
+    // is clipped to the repainted rectangles directly but read as a tiled pattern, with a
+    // division per pixel. So the areas the meters asked to repaint (most of a repaint while they
+    // move) are copied one by one as the part of the picture each covers, which leaves no gap
+    // to cut, and whatever else the clip holds as an image fill. Both copy the same pixels.
+    const float toWindowX = (float) getWidth() / (float) composedBackground.getWidth();
+    const float toWindowY = (float) getHeight() / (float) composedBackground.getHeight();
+    g.setOpacity (1.0f);
+    auto asked = meters.takeAskedAreas();
+    asked.offsetAll (getLocalPoint (&meters, juce::Point<int>()));
+    for (const auto& area : asked)
+    {
+        if (! g.clipRegionIntersects (area))
+            continue;
+        const auto part = juce::Rectangle<float> ((float) area.getX() / toWindowX, (float) area.getY() / toWindowY,
+                                                  (float) area.getWidth() / toWindowX, (float) area.getHeight() / toWindowY)
+                              .getSmallestIntegerContainer()
+                              .getIntersection (composedBackground.getBounds());
+        if (part.isEmpty())
+            continue;
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (area);
+        g.drawImageTransformed (composedBackground.getClippedImage (part),
+                                juce::AffineTransform::translation ((float) part.getX(), (float) part.getY()).scaled (toWindowX, toWindowY));
+    }
+    const juce::Graphics::ScopedSaveState state (g);
+    for (const auto& area : asked)
+        g.excludeClipRegion (area);
+    if (! g.isClipEmpty())
+    {
+        g.setFillType (juce::FillType (composedBackground, juce::AffineTransform::scale (toWindowX, toWindowY)));
+        g.fillRect (getLocalBounds());
+    }
 }
 
 void Brume2AudioProcessorEditor::paintBackground (juce::Graphics& g) const

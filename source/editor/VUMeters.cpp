@@ -74,9 +74,9 @@ void VUMeters::update (BandEngine& engine)
         if (std::abs (next.top[b] - drawn.top[b]) >= kVisible)
         {
             const float x = ((float) b + 0.5f) * (float) getWidth() * kBandColumnFraction;
-            repaint (juce::Rectangle<float>::leftTopRightBottom (std::floor (x - 1.0f) - 1.0f, std::min (next.top[b], drawn.top[b]) - kMargin,
-                                                                 std::floor (x) + 2.0f, std::max (next.top[b], drawn.top[b]) + kMargin)
-                         .getSmallestIntegerContainer());
+            repaintArea (juce::Rectangle<float>::leftTopRightBottom (std::floor (x - 1.0f) - 1.0f, std::min (next.top[b], drawn.top[b]) - kMargin,
+                                                                     std::floor (x) + 2.0f, std::max (next.top[b], drawn.top[b]) + kMargin)
+                             .getSmallestIntegerContainer());
             drawn.top[b] = next.top[b];
         }
     }
@@ -97,7 +97,7 @@ void VUMeters::update (BandEngine& engine)
             if (! moved[a] && ! moved[b])
             {
                 if (! run.isEmpty())
-                    repaint (run);
+                    repaintArea (run);
                 run = {};
                 continue;
             }
@@ -115,13 +115,30 @@ void VUMeters::update (BandEngine& engine)
                 continue;
             }
             if (! run.isEmpty())
-                repaint (run);
+                repaintArea (run);
             run = segment;
             runSegments = area (segment);
         }
         if (! run.isEmpty())
-            repaint (run);
+            repaintArea (run);
     }
+}
+
+void VUMeters::repaintArea (juce::Rectangle<int> area)
+{
+    repaint (area);
+    // While the window is not painted (hidden, minimised) the list would only grow: beyond a few
+    // dozen rectangles the window paints them with the rest of its clip.
+    constexpr int kMostAsked = 64;
+    if (askedAreas.getNumRectangles() < kMostAsked)
+        askedAreas.add (area.getIntersection (getLocalBounds()));
+}
+
+juce::RectangleList<int> VUMeters::takeAskedAreas()
+{
+    auto areas = askedAreas;
+    askedAreas.clear();
+    return areas;
 }
 
 VUMeters::Geometry VUMeters::geometryOfShownValues() const
@@ -150,15 +167,21 @@ void VUMeters::resized()
     drawn = geometryOfShownValues();
 }
 
-float VUMeters::contourReach (const std::array<float, kNumBands>& reach, float x) const
+int VUMeters::segmentAt (float x, int from) const
 {
-    // The contour's edge between the two vertices around x, a straight line.
-    int j = 0;
+    int j = from;
     while (j + 2 < kNumBands && contourX (j + 1) <= x)
         ++j;
-    const float x0 = contourX (j), x1 = contourX (j + 1);
+    return j;
+}
+
+float VUMeters::contourReach (const std::array<float, kNumBands>& reach, int segment, float x) const
+{
+    // The contour's edge between the segment's two vertices, a straight line.
+    const auto j = (size_t) segment;
+    const float x0 = contourX (segment), x1 = contourX (segment + 1);
     const float t = juce::jlimit (0.0f, 1.0f, (x - x0) / (x1 - x0));
-    return reach[(size_t) j] + (reach[(size_t) j + 1] - reach[(size_t) j]) * t;
+    return reach[j] + (reach[j + 1] - reach[j]) * t;
 }
 
 void VUMeters::paintGrid (juce::Graphics& g) const
@@ -200,26 +223,60 @@ void VUMeters::paint (juce::Graphics& g)
     // The contour, one screen pixel column at a time from the edge above the centre line to the
     // edge below it, only where the window is repainted: rectangle fills, which JUCE clips to the
     // repainted rectangles directly (a path would first be cut out of the whole repainted area).
+    // Each fill visits every repainted rectangle, so the clip is narrowed to the segment's box
+    // while its columns are filled (the fills lie inside it: the same pixels), and a segment
+    // outside the repainted area is skipped.
     g.setColour (Palette::meterContour);
     const float scale = juce::jmax (0.25f, g.getInternalContext().getPhysicalPixelScaleFactor());
     const float step = 1.0f / scale;
-    for (float x = std::floor (juce::jmax (0.0f, clip.getX()) * scale) * step; x < juce::jmin (w, clip.getRight()); x += step)
+    const float end = juce::jmin (w, clip.getRight());
+    // x is summed from the left edge, step by step, as a picture of the whole window sums it:
+    // a column's edges do not depend on where a repaint starts.
+    const int firstColumn = (int) std::floor (juce::jmax (0.0f, clip.getX()) * scale);
+    float x = 0.0f;
+    for (int column = 0; column < firstColumn; ++column)
+        x += step;
+    int segment = -1;
+    bool segmentShown = false;
+    for (; x < end; x += step)
     {
         const float centre = x + 0.5f * step;
-        const float top = middle - contourReach (drawn.up, centre), bottom = middle + contourReach (drawn.down, centre);
+        const int j = segmentAt (centre, juce::jmax (0, segment));
+        if (j != segment)
+        {
+            if (segmentShown)
+                g.restoreState();
+            segment = j;
+            const auto u = (size_t) j;
+            const auto box = juce::Rectangle<float>::leftTopRightBottom (x, middle - std::max (drawn.up[u], drawn.up[u + 1]),
+                                                                         contourX (j + 1) + step, middle + std::max (drawn.down[u], drawn.down[u + 1]))
+                                 .getSmallestIntegerContainer()
+                                 .expanded (1);
+            segmentShown = g.clipRegionIntersects (box);
+            if (segmentShown)
+            {
+                g.saveState();
+                g.reduceClipRegion (box);
+            }
+        }
+        if (! segmentShown)
+            continue;
+        const float top = middle - contourReach (drawn.up, j, centre), bottom = middle + contourReach (drawn.down, j, centre);
         if (bottom > top && bottom > clip.getY() && top < clip.getBottom())
             g.fillRect (juce::Rectangle<float>::leftTopRightBottom (x, top, juce::jmin (w, x + step), bottom));
     }
+    if (segmentShown)
+        g.restoreState();
 
     g.setColour (Palette::meterPeak);
     for (int i = 0; i < kNumBands; ++i)
     {
         const float top = drawn.top[(size_t) i];
-        const float x = (float) i * columnWidth + halfColumn;
+        const float centre = (float) i * columnWidth + halfColumn;
         if (top < h)
         {
-            g.fillRect ((float) (int) (x - 1.0f), top, 1.0f, h - top);
-            g.fillRect ((float) (int) x, top, 1.0f, h - top);
+            g.fillRect ((float) (int) (centre - 1.0f), top, 1.0f, h - top);
+            g.fillRect ((float) (int) centre, top, 1.0f, h - top);
         }
     }
 }

@@ -37,6 +37,10 @@ public:
     // which blends the same whichever comes first), so the editor composes it into its background
     // picture; paint draws only the contour and the peak bars.
     void paintGrid (juce::Graphics&) const;
+    // The areas the meters asked to repaint since the last call, in their own coordinates: the
+    // window copies its still picture into each on its own (a copy clipped to one rectangle is a
+    // row copy). Kept to a few dozen rectangles; the window paints whatever its clip holds besides.
+    juce::RectangleList<int> takeAskedAreas();
     void paint (juce::Graphics&) override;
     void resized() override;
 
@@ -46,10 +50,16 @@ private:
     struct Geometry { std::array<float, kNumBands> up {}, down {}, top {}; };
     Geometry geometryOfShownValues() const;
     float contourX (int vertex) const;
-    // The contour's reach from the centre line at x, between the vertices' reaches.
-    float contourReach (const std::array<float, kNumBands>& reach, float x) const;
+    // The contour's segment under x (from vertex j to j + 1); x at or right of `from`'s start
+    // finds it from there.
+    int segmentAt (float x, int from = 0) const;
+    // The contour's reach from the centre line at x in that segment, between its vertices' reaches.
+    float contourReach (const std::array<float, kNumBands>& reach, int segment, float x) const;
+
+    void repaintArea (juce::Rectangle<int> area);   // repaints and remembers the area
 
     std::array<float, kNumBands> shownUpper {}, shownLower {}, shownPeak {};
+    juce::RectangleList<int> askedAreas;
     Geometry drawn;
     int ticksSinceFrame = kTicksPerFrame - 1;   // the first update draws
 

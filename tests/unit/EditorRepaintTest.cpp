@@ -227,51 +227,138 @@ TEST_F (EditorRepaintFixture, AllBandsMovingRepaintAlongTheContour)
 }
 
 // What the window shows after painting only what was asked to be repainted is what a whole new
-// picture shows: nothing that moved is left behind.
+// picture shows: nothing that moved is left behind, and the still picture is
+// copied to the same place however the repainted area is cut up. At the window's zoom levels
+// (the context scaled as the window's peer scales it), on every page, with every tick painted,
+// with each tick's areas painted in two halves (areas the clip cuts through), and with five ticks
+// of requests gathered before a paint (more rectangles than the meters keep).
 TEST_F (EditorRepaintFixture, RepaintingTheAskedAreasGivesTheWholePicture)
 {
-    const auto paint = [this] (juce::Image& image, const juce::RectangleList<int>& regions)
+    enum class Rhythm { everyTick, inHalves, everyFifthTick };
+    struct Case
     {
-        editor->setCachedComponentImage (nullptr);   // paint the editor itself, not the recorder
-        {
-            juce::Graphics g (image);
-            g.reduceClipRegion (regions);
-            editor->paintEntireComponent (g, true);
-        }
-        recorder = new RepaintRecorder();
-        editor->setCachedComponentImage (recorder);
-        recorder->reset();
+        float zoom;
+        int page;
+        Rhythm rhythm;
     };
-    juce::Image shown (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
-    paint (shown, juce::RectangleList<int> (editor->getLocalBounds()));
-    juce::Random random (3);
-    for (int i = 0; i < 40; ++i)
+    const Case cases[] = {
+        { 1.0f, 0, Rhythm::everyTick }, { 1.0f, 1, Rhythm::everyTick }, { 1.0f, 2, Rhythm::everyTick },
+        { 1.0f, 3, Rhythm::everyTick }, { 2.0f, 0, Rhythm::everyTick }, { 2.0f, 3, Rhythm::everyTick },
+        { 1.5f, 1, Rhythm::everyTick }, { 0.75f, 2, Rhythm::everyTick }, { 1.0f, 0, Rhythm::inHalves },
+        { 2.0f, 2, Rhythm::inHalves }, { 1.0f, 1, Rhythm::everyFifthTick }, { 1.25f, 0, Rhythm::everyFifthTick },
+    };
+    for (const auto& c : cases)
     {
-        // Noise-like readings: every band's peak, lean and correlation change on every tick.
-        tick ([&] (int) { return Reading { random.nextFloat(), 0.3f * random.nextFloat(), 2.0f * random.nextFloat() - 1.0f }; },
-              2.0f * random.nextFloat() - 1.0f);
-        juce::RectangleList<int> asked;
-        for (const auto& area : recorder->areas)
-            asked.add (area);
-        if (recorder->wholeWindow > 0)
-            asked.add (editor->getLocalBounds());
-        paint (shown, asked);
-
-        juce::Image whole (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
-        paint (whole, juce::RectangleList<int> (editor->getLocalBounds()));
-        // JUCE rounds the corner of a fill cut by a clip rectangle's edge one step differently;
-        // anything left behind differs by the meters' shading at least (alpha 26: 20 steps).
-        int differing = 0;
-        for (int y = 0; y < whole.getHeight(); ++y)
-            for (int x = 0; x < whole.getWidth(); ++x)
+        const auto name = "zoom " + juce::String (c.zoom) + ", page " + juce::String (c.page) + ", rhythm " + juce::String ((int) c.rhythm);
+        editor->getTabSelector().setSelectedTab (c.page);
+        editor->tabChanged (&editor->getTabSelector(), c.page);
+        const int width = juce::roundToInt ((float) editor->getWidth() * c.zoom);
+        const int height = juce::roundToInt ((float) editor->getHeight() * c.zoom);
+        // As the window's peer paints: the regions (in screen pixels) cleared, then everything
+        // drawn once with them as the clip and the zoom as the context's scale.
+        const auto paint = [this, &c] (juce::Image& image, const juce::RectangleList<int>& regions)
+        {
+            editor->setCachedComponentImage (nullptr);   // paint the editor itself, not the recorder
+            juce::RectangleList<int> pixels;
+            for (const auto& r : regions)
+                pixels.add ((r.toFloat() * c.zoom).getSmallestIntegerContainer());
+            for (const auto& r : pixels)
+                image.clear (r);
             {
-                const auto a = shown.getPixelAt (x, y), b = whole.getPixelAt (x, y);
-                const int step = std::max ({ std::abs ((int) a.getRed() - (int) b.getRed()), std::abs ((int) a.getGreen() - (int) b.getGreen()),
-                                             std::abs ((int) a.getBlue() - (int) b.getBlue()) });
-                differing += step > 2 ? 1 : 0;
+                juce::LowLevelGraphicsSoftwareRenderer context (image, {}, pixels);
+                context.addTransform (juce::AffineTransform::scale (c.zoom));
+                juce::Graphics g (context);
+                editor->paintEntireComponent (g, true);
             }
-        ASSERT_EQ (differing, 0) << "tick " << i;
+            recorder = new RepaintRecorder();
+            editor->setCachedComponentImage (recorder);
+            recorder->reset();
+        };
+        juce::Image shown (juce::Image::ARGB, width, height, true);
+        paint (shown, juce::RectangleList<int> (editor->getLocalBounds()));
+        juce::Random random (3);
+        juce::RectangleList<int> asked;
+        for (int i = 0; i < 40; ++i)
+        {
+            // Noise-like readings: every band's peak, lean and correlation change on every tick.
+            tick ([&] (int) { return Reading { random.nextFloat(), 0.3f * random.nextFloat(), 2.0f * random.nextFloat() - 1.0f }; },
+                  2.0f * random.nextFloat() - 1.0f);
+            for (const auto& area : recorder->areas)
+                asked.add (area);
+            if (recorder->wholeWindow > 0)
+                asked.add (editor->getLocalBounds());
+            recorder->reset();
+            if (c.rhythm == Rhythm::everyFifthTick && i % 5 != 4)
+                continue;
+            if (c.rhythm == Rhythm::inHalves)
+            {
+                const auto left = editor->getLocalBounds().withWidth (editor->getWidth() / 2 + 7);
+                auto first = asked, second = asked;
+                first.clipTo (left);
+                second.subtract (left);
+                paint (shown, first);
+                paint (shown, second);
+            }
+            else
+            {
+                paint (shown, asked);
+            }
+            asked.clear();
+
+            juce::Image whole (juce::Image::ARGB, width, height, true);
+            paint (whole, juce::RectangleList<int> (editor->getLocalBounds()));
+            // JUCE rounds the corner of a fill cut by a clip rectangle's edge one step differently;
+            // anything left behind differs by the meters' shading at least (alpha 26: 20 steps),
+            // and a picture copied a pixel off by the grid's and the artwork's edges.
+            const juce::Image::BitmapData shownPixels (shown, juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData wholePixels (whole, juce::Image::BitmapData::readOnly);
+            int differing = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                {
+                    const auto* a = reinterpret_cast<const juce::PixelARGB*> (shownPixels.getPixelPointer (x, y));
+                    const auto* b = reinterpret_cast<const juce::PixelARGB*> (wholePixels.getPixelPointer (x, y));
+                    const int step = std::max ({ std::abs ((int) a->getRed() - (int) b->getRed()), std::abs ((int) a->getGreen() - (int) b->getGreen()),
+                                                 std::abs ((int) a->getBlue() - (int) b->getBlue()) });
+                    differing += step > 2 ? 1 : 0;
+                }
+            ASSERT_EQ (differing, 0) << name << ", tick " << i;
+        }
     }
+}
+
+// The contour is filled column by column of screen pixels: with every band leaning, each column
+// of the meters is shaded on the centre line, at every zoom (a column lost between two of the
+// contour's segments would show the picture beneath unshaded).
+TEST_F (EditorRepaintFixture, TheContourShadesEveryColumnOnTheCentreLine)
+{
+    settle ([] (int band) { return Reading { 0.5f, 0.05f + 0.01f * (float) band, 0.6f }; }, 0.8f);
+    auto& meters = editor->getMeters();
+    const auto area = editor->getLocalArea (&meters, meters.getLocalBounds());
+    for (const float zoom : { 1.0f, 2.0f, 1.5f, 0.75f })
+    {
+        const auto picture = [&] (bool withMeters)
+        {
+            meters.setVisible (withMeters);
+            juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) editor->getWidth() * zoom),
+                               juce::roundToInt ((float) editor->getHeight() * zoom), true);
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (zoom));
+            editor->setCachedComponentImage (nullptr);
+            editor->paintEntireComponent (g, true);
+            recorder = new RepaintRecorder();
+            editor->setCachedComponentImage (recorder);
+            return image;
+        };
+        const auto shaded = picture (true), beneath = picture (false);
+        const int y = juce::roundToInt (((float) area.getY() + (float) area.getHeight() * 0.5f) * zoom);
+        const auto brightness = [] (juce::Colour c) { return (int) c.getRed() + (int) c.getGreen() + (int) c.getBlue(); };
+        int unshaded = 0;
+        for (int x = (int) std::ceil ((float) area.getX() * zoom); x < (int) std::floor ((float) area.getRight() * zoom); ++x)
+            unshaded += brightness (shaded.getPixelAt (x, y)) < brightness (beneath.getPixelAt (x, y)) ? 0 : 1;
+        EXPECT_EQ (unshaded, 0) << "zoom " << zoom;
+    }
+    meters.setVisible (true);
 }
 
 TEST_F (EditorRepaintFixture, TheOutputCorrelationRepaintsOnlyWhenItsFigureChanges)

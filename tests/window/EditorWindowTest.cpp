@@ -27,27 +27,40 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace
 {
-// Plays a test programme into the plug-in at roughly real time.
+// Plays a test programme into the plug-in at roughly real time: a 90 Hz tone with noise on the
+// left, 1500 Hz with noise on the right. Both tones repeat exactly in one second, so that second is
+// worked out once and played in a loop (the noise repeating with it): the thread's CPU time is then
+// the plug-in's, not the test programme's.
 class AudioThread : public juce::Thread
 {
 public:
-    AudioThread (juce::AudioPluginInstance& p, int size) : juce::Thread ("audio"), plugin (p), blockSize (size) {}
+    AudioThread (juce::AudioPluginInstance& p, int size) : juce::Thread ("audio"), plugin (p), blockSize (size)
+    {
+        juce::Random random (7);
+        for (int i = 0; i < kLoopLength; ++i)
+        {
+            const double t = (double) i / 48000.0;
+            const float low = (float) std::sin (2.0 * juce::MathConstants<double>::pi * 90.0 * t);
+            const float mid = (float) std::sin (2.0 * juce::MathConstants<double>::pi * 1500.0 * t);
+            programme.setSample (0, i, 0.4f * low + 0.1f * (random.nextFloat() - 0.5f));
+            programme.setSample (1, i, 0.3f * mid + 0.1f * (random.nextFloat() - 0.5f));
+        }
+    }
 
     void run() override
     {
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
-        juce::Random random (7);
-        juce::int64 position = 0;
+        int position = 0;
         while (! threadShouldExit())
         {
-            for (int i = 0; i < blockSize; ++i, ++position)
+            for (int done = 0; done < blockSize;)
             {
-                const double t = (double) position / 48000.0;
-                const float low = (float) std::sin (2.0 * juce::MathConstants<double>::pi * 90.0 * t);
-                const float mid = (float) std::sin (2.0 * juce::MathConstants<double>::pi * 1500.0 * t);
-                buffer.setSample (0, i, 0.4f * low + 0.1f * (random.nextFloat() - 0.5f));
-                buffer.setSample (1, i, 0.3f * mid + 0.1f * (random.nextFloat() - 0.5f));
+                const int n = juce::jmin (blockSize - done, kLoopLength - position);
+                for (int channel = 0; channel < 2; ++channel)
+                    buffer.copyFrom (channel, done, programme, channel, position, n);
+                done += n;
+                position = (position + n) % kLoopLength;
             }
             plugin.processBlock (buffer, midi);
             ++blocks;
@@ -58,8 +71,10 @@ public:
     std::atomic<int> blocks { 0 };
 
 private:
+    static constexpr int kLoopLength = 48000;   // one second: 90 and 1500 whole cycles
     juce::AudioPluginInstance& plugin;
     const int blockSize;
+    juce::AudioBuffer<float> programme { 2, kLoopLength };
 };
 
 class HostWindow : public juce::DocumentWindow
