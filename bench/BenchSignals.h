@@ -29,13 +29,7 @@ inline std::vector<float> noise (size_t numSamples, unsigned seed)
 
 // The table defaults, and a set where every band value differs from them (bypass stays below
 // 0.5 so the bands are what is heard).
-inline std::array<float, kParameters> defaultValues()
-{
-    std::array<float, kParameters> v {};
-    for (int i = 0; i < kParameters; ++i)
-        v[(size_t) i] = kParameterSpecs[(size_t) i].normalisedDefault();
-    return v;
-}
+inline std::array<float, kParameters> defaultValues() { return normalisedDefaults(); }
 
 inline std::array<float, kParameters> movedValues()
 {

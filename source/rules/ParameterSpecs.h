@@ -44,6 +44,15 @@ constexpr float kBandColumnFraction = 1.0f / (float) kNumBands;
 
 extern const std::array<ParameterSpec, kNumParameters> kParameterSpecs;
 
+// Every parameter at its default, normalised, in table order.
+inline std::array<float, kNumParameters> normalisedDefaults() noexcept
+{
+    std::array<float, kNumParameters> values {};
+    for (const auto& spec : kParameterSpecs)
+        values[(size_t) spec.index] = spec.normalisedDefault();
+    return values;
+}
+
 // What the engine and a stored state may take from a value: within 0 ... 1, and the parameter's
 // default for a NaN, which a host's text field ("nan") or a foreign state block can hand over and
 // which the parameters' own range limit lets through.

@@ -8,16 +8,6 @@
 
 namespace
 {
-using Values = std::array<float, kNumParameters>;
-
-Values defaults()
-{
-    Values p {};
-    for (const auto& spec : kParameterSpecs)
-        p[(size_t) spec.index] = spec.normalisedDefault();
-    return p;
-}
-
 void advance (BandControls& c, int samples)
 {
     for (int n = 0; n < samples; ++n)
@@ -55,7 +45,7 @@ TEST (BandControls, UnchangedValuesGiveWhatAimingAgainGives)
         SCOPED_TRACE (c.what);
         BandControls start;
         start.setSampleRate (48000.0f);
-        auto values = defaults();
+        auto values = normalisedDefaults();
         start.updateSmoothingTargets (values.data());
         start.snapBandRamps();
         if (c.parameter >= 0)

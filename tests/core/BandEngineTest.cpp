@@ -12,13 +12,7 @@
 
 namespace
 {
-std::array<float, kNumParameters> defaults()
-{
-    std::array<float, kNumParameters> p {};
-    for (const auto& spec : kParameterSpecs)
-        p[(size_t) spec.index] = spec.normalisedDefault();
-    return p;
-}
+std::array<float, kNumParameters> defaults() { return normalisedDefaults(); }
 
 // An engine settled on `params` (as after a state load), run over `input`.
 Stereo render (const std::array<float, kNumParameters>& params, const Stereo& input, float rate = 44100.0f)

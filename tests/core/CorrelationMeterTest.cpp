@@ -22,13 +22,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 using Params = std::array<float, kNumParameters>;
 
-Params defaults()
-{
-    Params p {};
-    for (const auto& spec : kParameterSpecs)
-        p[(size_t) spec.index] = spec.normalisedDefault();
-    return p;
-}
+Params defaults() { return normalisedDefaults(); }
 
 // The Haas value that delays the left channel by `samples` (the right keeps the shortest delay).
 float haasDelayingLeft (double samples)

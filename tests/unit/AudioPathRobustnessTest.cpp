@@ -61,6 +61,45 @@ TEST (AudioPath, NaNParameterValueSoundsAsTheDefaultAndLeavesNoTrace)
     }
 }
 
+// Two instances with the same band settings, prepared, that have played the same noise blocks:
+// `hit` is then given an absurd input, `clean` silence in its place.
+struct AbsurdInputPair
+{
+    ProcessorRig hit, clean;
+    juce::AudioBuffer<float> a, b;   // hit's block, clean's block
+
+    AbsurdInputPair (unsigned seed, int blockSize, int blocksPlayed) : a (2, blockSize), b (2, blockSize)
+    {
+        const auto settings = randomBandSettings (seed);
+        for (auto* rig : { &hit, &clean })
+        {
+            rig->set (settings);
+            rig->processor.prepareToPlay (kRate, blockSize);
+        }
+        for (int block = 0; block < blocksPlayed; ++block)
+        {
+            hit.processNoiseBlock (a, block);
+            clean.processNoiseBlock (b, block);
+        }
+    }
+
+    // Processes a and b as they are: the output must be the same and finite, and so must that of
+    // the noise blocks that follow.
+    void expectTheSameFromNowOn (int nextBlock)
+    {
+        hit.process (a);
+        clean.process (b);
+        ASSERT_TRUE (allFinite (a));
+        ASSERT_EQ (firstDifference (a, b), -1);
+        for (int block = nextBlock; block < nextBlock + 8; ++block)
+        {
+            hit.processNoiseBlock (a, block);
+            clean.processNoiseBlock (b, block);
+            ASSERT_EQ (firstDifference (a, b), -1) << "block " << block;
+        }
+    }
+};
+
 // Absurd input (finite, but enough to overflow the filters for good) counts as silence, like a
 // non-finite one: the output is what silence in its place gives, then and afterwards.
 TEST (AudioPath, AbsurdInputCountsAsSilence)
@@ -70,35 +109,12 @@ TEST (AudioPath, AbsurdInputCountsAsSilence)
     for (const float absurd : { 1.0e35f, -3.0e38f, std::numeric_limits<float>::max(), 2.0e10f, inf })
     {
         SCOPED_TRACE (absurd);
-        ProcessorRig hit, quiet;
-        const auto settings = randomBandSettings (3);
-        for (auto* rig : { &hit, &quiet })
-        {
-            rig->set (settings);
-            rig->processor.prepareToPlay (kRate, kBlock);
-        }
-        juce::AudioBuffer<float> a (2, kBlock), b (2, kBlock);
-        for (int block = 0; block < 3; ++block)
-        {
-            hit.processNoiseBlock (a, block);
-            quiet.processNoiseBlock (b, block);
-        }
-
+        AbsurdInputPair pair (3, kBlock, 3);
         for (int ch = 0; ch < 2; ++ch)
             for (int n = 0; n < kBlock; ++n)
-                a.setSample (ch, n, (n % 2 == 0) ? absurd : -absurd);
-        b.clear();
-        hit.process (a);
-        quiet.process (b);
-        ASSERT_TRUE (allFinite (a));
-        ASSERT_EQ (firstDifference (a, b), -1);
-
-        for (int block = 4; block < 12; ++block)
-        {
-            hit.processNoiseBlock (a, block);
-            quiet.processNoiseBlock (b, block);
-            ASSERT_EQ (firstDifference (a, b), -1) << "block " << block;
-        }
+                pair.a.setSample (ch, n, (n % 2 == 0) ? absurd : -absurd);
+        pair.b.clear();
+        pair.expectTheSameFromNowOn (4);
     }
 }
 
@@ -115,36 +131,15 @@ TEST (AudioPath, OneAbsurdSampleAnywhereInABlockCountsAsSilence)
         { 0, 0, nan }, { 1, 0, -inf }, { 0, 7, 2.0e10f }, { 1, 96, -1.0e35f }, { 0, 199, nan },
         { 1, 200, inf }, { 0, 202, -2.0e10f }, { 1, 202, nan },
     };
-    const auto settings = randomBandSettings (5);
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.channel) + " " + juce::String (c.position) + " " + juce::String (c.value));
-        ProcessorRig hit, clean;
-        for (auto* rig : { &hit, &clean })
-        {
-            rig->set (settings);
-            rig->processor.prepareToPlay (kRate, kBlock);
-        }
-        juce::AudioBuffer<float> a (2, kBlock), b (2, kBlock);
-        for (int block = 0; block < 2; ++block)
-        {
-            hit.processNoiseBlock (a, block);
-            clean.processNoiseBlock (b, block);
-        }
-        fillNoiseBlock (a, 2);
-        fillNoiseBlock (b, 2);
-        a.setSample (c.channel, c.position, c.value);
-        b.setSample (c.channel, c.position, 0.0f);
-        hit.process (a);
-        clean.process (b);
-        ASSERT_TRUE (allFinite (a));
-        ASSERT_EQ (firstDifference (a, b), -1);
-        for (int block = 3; block < 6; ++block)
-        {
-            hit.processNoiseBlock (a, block);
-            clean.processNoiseBlock (b, block);
-            ASSERT_EQ (firstDifference (a, b), -1) << "block " << block;
-        }
+        AbsurdInputPair pair (5, kBlock, 2);
+        fillNoiseBlock (pair.a, 2);
+        fillNoiseBlock (pair.b, 2);
+        pair.a.setSample (c.channel, c.position, c.value);
+        pair.b.setSample (c.channel, c.position, 0.0f);
+        pair.expectTheSameFromNowOn (3);
     }
 }
 

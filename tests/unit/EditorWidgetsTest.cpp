@@ -208,9 +208,7 @@ struct MeteredEngine
 
     MeteredEngine()
     {
-        std::array<float, kNumParameters> defaults {};
-        for (const auto& spec : kParameterSpecs)
-            defaults[(size_t) spec.index] = spec.normalisedDefault();
+        const auto defaults = normalisedDefaults();
         engine.setSampleRate (kRate);
         engine.updateSmoothingTargets (defaults.data());
         engine.snapSmoothing();

@@ -13,13 +13,7 @@
 using ParameterValues = std::array<float, kNumParameters>;
 
 // Every parameter at its default.
-inline ParameterValues defaultParameterValues()
-{
-    ParameterValues values {};
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = kParameterSpecs[i].normalisedDefault();
-    return values;
-}
+inline ParameterValues defaultParameterValues() { return normalisedDefaults(); }
 
 // Random band settings (bypass off) from a seed.
 inline ParameterValues randomBandSettings (unsigned seed)
