@@ -24,6 +24,14 @@ using Params = std::array<float, kNumParameters>;
 
 Params defaults() { return normalisedDefaults(); }
 
+// The engine at the test rate, settled on these values.
+void settle (BandEngine& engine, const Params& params = defaults())
+{
+    engine.setSampleRate (kRate);
+    engine.updateSmoothingTargets (params.data());
+    engine.snapSmoothing();
+}
+
 // The Haas value that delays the left channel by `samples` (the right keeps the shortest delay).
 float haasDelayingLeft (double samples)
 {
@@ -56,9 +64,7 @@ struct Run
 Run render (const Params& params, const std::vector<float>& inLeft, const std::vector<float>& inRight, int block = 32)
 {
     BandEngine engine;
-    engine.setSampleRate (kRate);
-    engine.updateSmoothingTargets (params.data());
-    engine.snapSmoothing();
+    settle (engine, params);
 
     Run run;
     std::vector<float> l = inLeft, r = inRight;
@@ -190,10 +196,7 @@ TEST (CorrelationMeter, SilenceReadsZeroAndAResetForgetsThePast)
     _mm_setcsr (savedCsr | 0x8040);
 
     BandEngine engine;
-    engine.setSampleRate (kRate);
-    auto params = defaults();
-    engine.updateSmoothingTargets (params.data());
-    engine.snapSmoothing();
+    settle (engine);
     auto play = [&] (std::vector<float> l, std::vector<float> r) {
         for (size_t start = 0; start < l.size(); start += 512)
         {
@@ -232,10 +235,7 @@ TEST (CorrelationMeter, BlocksOfChangingLengthForgetByTheirOwnLength)
         right[n] = -a[n];
 
     BandEngine engine;
-    engine.setSampleRate (kRate);
-    auto params = defaults();
-    engine.updateSmoothingTargets (params.data());
-    engine.snapSmoothing();
+    settle (engine);
     const int lengths[] = { 32, 480, 7, 512, 100 };
     size_t start = 0;
     for (int i = 0; start < left.size(); ++i)
@@ -260,10 +260,7 @@ TEST (CorrelationMeter, FollowsAChangeWithinAboutItsTimeConstant)
         inverted[n] = -a[n];
 
     BandEngine engine;
-    engine.setSampleRate (kRate);
-    auto params = defaults();
-    engine.updateSmoothingTargets (params.data());
-    engine.snapSmoothing();
+    settle (engine);
     std::vector<float> l = a, r = inverted;
     for (size_t start = 0; start < l.size(); start += 480)
     {
