@@ -32,6 +32,8 @@ struct BandControls
     // Aims the monitoring fades at the switches (MonitorSwitches masks: bit b is band b).
     void setMonitoring (std::uint32_t soloMask, std::uint32_t muteMask, bool mono) noexcept;
 
+    // Aims every band ramp at the values, as every block once did (updateSmoothingTargets' work
+    // when a value changed or a ramp is under way).
     void aimBandRamps (const float* parameterValues) noexcept;
     bool bandRampsHoldTargets() const noexcept;
 

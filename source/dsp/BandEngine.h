@@ -79,7 +79,7 @@ public:
     // The plug-in's path; one look at a silent block serves both.
     void processInput (float* left, float* right, int n) noexcept;
 
-    // True when the last processBlock rested: digital silence came in while the engine held
+    // True when the last block (processBlock or processInput) rested: digital silence came in while the engine held
     // nothing but silence, so the block was left as it came without running the filters and bands.
     bool isResting() const noexcept { return resting; }
 

@@ -89,9 +89,13 @@ void Brume2AudioProcessor::takeParameterSnapshot() noexcept
         snapshotPlainValues[i] = plain;
         parameterSnapshot[i] = sanitisedParameterValue ((int) i, parameters[i]->convertTo0to1 (plain));
     }
-    // The host's bypass (VST3 bypass switch, LV2 "enabled" port) takes the same crossfade as ours.
+    // The host's bypass (VST3 bypass switch, LV2 "enabled" port) takes the same crossfade as ours;
+    // once the host resumes, the slot is read from the parameter again.
     if (bypassedByHost)
+    {
         parameterSnapshot[(size_t) kBypassParameterIndex] = 1.0f;
+        snapshotPlainValues[(size_t) kBypassParameterIndex] = std::numeric_limits<float>::quiet_NaN();
+    }
 }
 
 void Brume2AudioProcessor::resetEngineToParameters() noexcept

@@ -262,3 +262,37 @@ TEST (AudioPath, PreparedWhileBypassedStartsBypassed)
     EXPECT_NEAR (buffer.getSample (0, 0), dry, 0.02f * std::abs (dry) + 0.01f);
     EXPECT_NE (firstDifference (buffer, input), -1);
 }
+
+// The host's own bypass (VST3 bypass switch, LV2 "enabled" port) fades to the dry signal and,
+// once the host resumes, back: from then on the output is an instance's that was never bypassed.
+TEST (AudioPath, HostBypassEndsWhenTheHostResumes)
+{
+    constexpr int kBlock = 256;   // the crossfade's length: one block each way
+    const auto settings = randomBandSettings (9);
+    ProcessorRig resumed, never;
+    for (auto* rig : { &resumed, &never })
+    {
+        rig->set (settings);
+        rig->processor.prepareToPlay (kRate, kBlock);
+    }
+    juce::AudioBuffer<float> a (2, kBlock), b (2, kBlock);
+    for (int block = 0; block < 4; ++block)
+    {
+        fillNoiseBlock (a, block);
+        const juce::AudioBuffer<float> input (a);
+        resumed.processor.processBlockBypassed (a, resumed.midi);
+        never.processNoiseBlock (b, block);
+        if (block > 0)
+            ASSERT_EQ (firstDifference (a, input), -1) << "block " << block << " is not the dry input";
+    }
+    for (int block = 4; block < 10; ++block)
+    {
+        resumed.processNoiseBlock (a, block);
+        never.processNoiseBlock (b, block);
+        if (block == 4)
+            continue;   // the fade back
+        for (int ch = 0; ch < 2; ++ch)
+            for (int n = 0; n < kBlock; ++n)
+                ASSERT_NEAR (a.getSample (ch, n), b.getSample (ch, n), 1.0e-6f) << "block " << block << ", channel " << ch << ", sample " << n;
+    }
+}
