@@ -283,7 +283,9 @@ TEST (AudioPath, HostBypassEndsWhenTheHostResumes)
         resumed.processor.processBlockBypassed (a, resumed.midi);
         never.processNoiseBlock (b, block);
         if (block > 0)
+        {
             ASSERT_EQ (firstDifference (a, input), -1) << "block " << block << " is not the dry input";
+        }
     }
     for (int block = 4; block < 10; ++block)
     {
