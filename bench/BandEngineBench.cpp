@@ -23,7 +23,7 @@ void engineBlock (benchmark::State& state, BandEngine::Kernel kernel, Load load)
         return;
     }
     engine.setSampleRate ((float) bench::kRate);
-    const auto settled = bench::defaultValues();
+    const auto settled = normalisedDefaults();
     const auto moved = bench::movedValues();
     engine.updateSmoothingTargets (settled.data());
     engine.snapSmoothing();

@@ -27,10 +27,8 @@ inline std::vector<float> noise (size_t numSamples, unsigned seed)
     return samples;
 }
 
-// The table defaults, and a set where every band value differs from them (bypass stays below
-// 0.5 so the bands are what is heard).
-inline std::array<float, kParameters> defaultValues() { return normalisedDefaults(); }
-
+// A set where every band value differs from the table defaults (bypass stays below 0.5 so the
+// bands are what is heard).
 inline std::array<float, kParameters> movedValues()
 {
     std::array<float, kParameters> v {};

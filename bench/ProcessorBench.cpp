@@ -33,7 +33,7 @@ void processBlock (benchmark::State& state, BandEngine::Kernel kernel, Load load
     }
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
-    const auto settled = bench::defaultValues();
+    const auto settled = normalisedDefaults();
     const auto moved = bench::movedValues();
     bool flip = false;
 

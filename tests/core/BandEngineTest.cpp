@@ -12,7 +12,6 @@
 
 namespace
 {
-std::array<float, kNumParameters> defaults() { return normalisedDefaults(); }
 
 // An engine settled on `params` (as after a state load), run over `input`.
 Stereo render (const std::array<float, kNumParameters>& params, const Stereo& input, float rate = 44100.0f)
@@ -71,7 +70,7 @@ constexpr int kHaasBand = 6;
 TEST (BandEngine, DefaultsDelayEveryBandOneSampleAtUnityWidthLevel)
 {
     const auto input = noise (4096);
-    const auto out = render (defaults(), input);
+    const auto out = render (normalisedDefaults(), input);
 
     std::array<double, kNumBands> delay;
     delay.fill (1.0);
@@ -87,7 +86,7 @@ TEST (BandEngine, HaasExtremesDelayOneChannelByFortyMilliseconds)
     struct Case { float haas; float rate; int delayedChannel; };
     for (const auto c : { Case { 1.0f, 44100.0f, 0 }, Case { 0.0f, 44100.0f, 1 }, Case { 1.0f, 48000.0f, 0 } })
     {
-        auto params = defaults();
+        auto params = normalisedDefaults();
         params[kHaasBand] = c.haas;
         const auto input = noise (45000, 7);   // longer than the delay buffer: the taps wrap around
         const auto out = render (params, input, c.rate);
@@ -136,7 +135,7 @@ TEST (BandEngine, BalanceWidthAndGainMappings)
 
     for (const auto& c : cases)
     {
-        auto params = defaults();
+        auto params = normalisedDefaults();
         for (int b = 0; b < kNumBands; ++b)
             params[48 + (size_t) b] = 0.0f;
         params[16 + band] = c.pan;
@@ -163,7 +162,7 @@ TEST (BandEngine, BypassReachesDryAfterExactly256SamplesAndDoesNotRestart)
     // A second engine that is never bypassed hears the same input, so its output is the processed
     // sound the crossfade starts from and returns to.
     BandEngine engine, plain;
-    auto params = defaults();
+    auto params = normalisedDefaults();
     for (auto* e : { &engine, &plain })
     {
         e->updateSmoothingTargets (params.data());
@@ -242,7 +241,7 @@ TEST (BandEngine, GlidesEndAfterTheirLengthAtTheWorkingRate)
             const int glide = c.samples > 0 ? c.samples : (int) (c.seconds * rate);
             const auto input = noise ((size_t) glide + 4000, 3);
 
-            auto before = defaults(), after = defaults();
+            auto before = normalisedDefaults(), after = normalisedDefaults();
             after[(size_t) c.index] = c.value;
             const auto settled = render (after, input, rate);
             const auto unchanged = render (before, input, rate);
@@ -275,7 +274,7 @@ TEST (BandEngine, SnapSmoothingUsesTargetsAtOnce)
 {
     // Snapped, an engine sounds from its first sample as one that glided to the same values long
     // ago (through silence, so its filters and delay lines are as quiet as the snapped one's).
-    auto params = defaults();
+    auto params = normalisedDefaults();
     params[kHaasFirstIndex + 6] = 0.8f;    // Haas band 7
     params[kPanFirstIndex + 9] = 0.2f;     // pan band 10
     params[kWidthFirstIndex + 3] = 0.25f;  // width band 4
@@ -303,7 +302,7 @@ TEST (BandEngine, SnapSmoothingUsesTargetsAtOnce)
     }
 
     BandEngine untouched;   // the defaults: the values above must be heard
-    untouched.updateSmoothingTargets (defaults().data());
+    untouched.updateSmoothingTargets (normalisedDefaults().data());
     untouched.snapSmoothing();
 
     const auto a = run (snapped), b = run (glided), c = run (untouched);
@@ -315,7 +314,7 @@ TEST (BandEngine, SnapSmoothingUsesTargetsAtOnce)
 
 TEST (BandEngine, MetersSeeOneSidedBandsAndClearOnSnap)
 {
-    auto params = defaults();
+    auto params = normalisedDefaults();
     BandEngine engine;
     engine.updateSmoothingTargets (params.data());
     engine.snapSmoothing();
@@ -348,7 +347,7 @@ TEST (BandEngine, SideMetersLeanTowardsTheLouderChannel)
     for (const auto c : { Case { 0.5f, 0.0f }, Case { 0.0f, 0.5f } })
     {
         SCOPED_TRACE (c.left > 0.0f ? "left step" : "right step");
-        auto params = defaults();
+        auto params = normalisedDefaults();
         BandEngine engine;
         engine.updateSmoothingTargets (params.data());
         engine.snapSmoothing();
@@ -371,7 +370,7 @@ TEST (BandEngine, SideMetersLeanTowardsTheLouderChannel)
 // are those of an engine that never saw it (same settings, clean filters and delay lines).
 TEST (BandEngine, ClearSignalLeavesNothingOfANonFiniteValue)
 {
-    auto params = defaults();
+    auto params = normalisedDefaults();
     for (int b = 0; b < 16; ++b)
         params[(size_t) b] = (b % 2 == 0) ? 0.9f : 0.2f;   // delays on both channels
 

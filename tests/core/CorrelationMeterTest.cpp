@@ -22,10 +22,9 @@ constexpr double kPi = 3.14159265358979323846;
 
 using Params = std::array<float, kNumParameters>;
 
-Params defaults() { return normalisedDefaults(); }
 
 // The engine at the test rate, settled on these values.
-void settle (BandEngine& engine, const Params& params = defaults())
+void settle (BandEngine& engine, const Params& params = normalisedDefaults())
 {
     engine.setSampleRate (kRate);
     engine.updateSmoothingTargets (params.data());
@@ -134,7 +133,7 @@ TEST (CorrelationMeter, TestSignalsOverallAndPerBand)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const auto run = render (defaults(), c.left, c.right);
+        const auto run = render (normalisedDefaults(), c.left, c.right);
         EXPECT_NEAR (run.overall, c.expected, c.tolerance);
         EXPECT_NEAR (run.overall, weightedCorrelation (run.left, run.right), 0.01);
 
@@ -162,7 +161,7 @@ TEST (CorrelationMeter, HaasDelayedToneFollowsTheDelaysPhase)
     for (const double delay : { 0.0, 6.0, 8.0, 12.0, 16.0, 24.0 })
     {
         SCOPED_TRACE (delay);
-        auto params = defaults();
+        auto params = normalisedDefaults();
         for (int b = 0; b < kNumBands; ++b)
             params[(size_t) (kHaasFirstIndex + b)] = haasDelayingLeft (1.0 + delay);
         const auto run = render (params, tone, tone, 64);

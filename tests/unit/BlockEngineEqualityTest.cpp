@@ -148,7 +148,7 @@ std::vector<ParameterValues> settingsWithBypass (unsigned count, unsigned first,
 
 TEST (BlockEngine, MatchesThePerSampleEngineOnSignalsSettingsAndBlockSizes)
 {
-    const auto defaults = defaultParameterValues();
+    const auto defaults = normalisedDefaults();
     const auto wide = randomBandSettings (21);
     // Every band's Haas delay at its longest, to one side or the other: the oldest slots a read reaches.
     auto longest = randomBandSettings (22);
@@ -185,7 +185,7 @@ TEST (BlockEngine, MatchesThePerSampleEngineWhileEverythingMoves)
         for (const int blockSize : { 1, 17, 64, 256, 1000 })
         {
             SCOPED_TRACE (blockSize);
-            EngineRun run { 48000.0f, blockSize, 60000, noise (9), defaultParameterValues(),
+            EngineRun run { 48000.0f, blockSize, 60000, noise (9), normalisedDefaults(),
                       [&settings, blockSize] (int block) -> const ParameterValues* {
                           // Re-aimed every block, as the processor does; the values change every ~700 samples.
                           const int every = std::max (1, 700 / blockSize);

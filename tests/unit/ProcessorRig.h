@@ -12,9 +12,6 @@
 
 using ParameterValues = std::array<float, kNumParameters>;
 
-// Every parameter at its default.
-inline ParameterValues defaultParameterValues() { return normalisedDefaults(); }
-
 // Random band settings (bypass off) from a seed.
 inline ParameterValues randomBandSettings (unsigned seed)
 {
