@@ -792,8 +792,9 @@ bool Brume2AudioProcessorEditor::handleFocusKey (const juce::KeyPress& key)
 
 void Brume2AudioProcessorEditor::paintOverChildren (juce::Graphics& g)
 {
+    // A pixel outside the control, but inside the window: the tabs and the pencil touch its top.
     if (auto* control = getKeyboardControl(); control != nullptr && control->isVisible())
-        ZTLookAndFeel::drawFocusRing (g, getLocalArea (control, control->getLocalBounds()).toFloat().expanded (1.0f));
+        ZTLookAndFeel::drawFocusRing (g, getLocalArea (control, control->getLocalBounds()).toFloat().expanded (1.0f).getIntersection (getLocalBounds().toFloat()));
 }
 
 bool Brume2AudioProcessorEditor::keyPressed (const juce::KeyPress& key)

@@ -19,19 +19,28 @@ using namespace editortest;
 
 namespace
 {
-// How many pixels of the window's top edge of this rectangle are white, as the focus ring is.
-int whitePixelsOnTopEdge (juce::Component& editor, juce::Rectangle<int> area)
+juce::Image pictureOf (juce::Component& editor)
 {
     juce::Image shot (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
-    {
-        juce::Graphics g (shot);
-        editor.paintEntireComponent (g, false);
-    }
+    juce::Graphics g (shot);
+    editor.paintEntireComponent (g, false);
+    return shot;
+}
+
+// How many pixels along a line of the picture are white, as the focus ring is.
+int whitePixelsAlong (const juce::Image& shot, juce::Point<int> start, juce::Point<int> step, int count)
+{
     int white = 0;
-    for (int x = area.getX(); x < area.getRight(); ++x)
-        if (shot.getPixelAt (x, area.getY()).getBrightness() > 0.95f)
+    for (int i = 0; i < count; ++i, start += step)
+        if (shot.getPixelAt (start.x, start.y).getBrightness() > 0.95f)
             ++white;
     return white;
+}
+
+// How many pixels of the window's top edge of this rectangle are white.
+int whitePixelsOnTopEdge (juce::Component& editor, juce::Rectangle<int> area)
+{
+    return whitePixelsAlong (pictureOf (editor), area.getPosition(), { 1, 0 }, area.getWidth());
 }
 
 struct EditorFixture : ::testing::Test
@@ -251,6 +260,30 @@ TEST_F (EditorFixture, TabMovesThroughTheControlsAndReturnPressesThem)
     // The ring is drawn over the control: white pixels on its outline.
     const auto ring = editor->getBypassSwitch().getBounds().expanded (1);
     EXPECT_GT (whitePixelsOnTopEdge (*editor, ring), ring.getWidth() / 2);
+}
+
+// The ring lies a pixel outside its control, but never outside the window: the zoom button and the
+// tabs touch the window's top edge, the zoom its left edge too, where a ring outside would be lost.
+TEST_F (EditorFixture, TheFocusRingShowsWholeEvenOnControlsAtTheWindowsEdge)
+{
+    auto editor = openEditor();
+    std::vector<juce::Component*> visited;
+    for (int k = 0; k < 16; ++k)
+    {
+        ASSERT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::tabKey)));
+        auto* control = editor->getKeyboardControl();
+        ASSERT_NE (control, nullptr);
+        if (std::find (visited.begin(), visited.end(), control) != visited.end())
+            break;
+        visited.push_back (control);
+        const auto ring = editor->getLocalArea (control, control->getLocalBounds()).expanded (1).getIntersection (editor->getLocalBounds());
+        const auto shot = pictureOf (*editor);
+        EXPECT_GT (whitePixelsAlong (shot, ring.getPosition(), { 1, 0 }, ring.getWidth()), ring.getWidth() / 2) << control->getTitle() << ", top";
+        EXPECT_GT (whitePixelsAlong (shot, ring.getPosition(), { 0, 1 }, ring.getHeight()), ring.getHeight() / 2) << control->getTitle() << ", left";
+    }
+    EXPECT_GE (visited.size(), 2u);
+    EXPECT_NE (std::find (visited.begin(), visited.end(), &editor->getWindowZoom().zoomButton), visited.end());
+    EXPECT_NE (std::find (visited.begin(), visited.end(), &editor->getTabSelector().getTabButton (1)), visited.end());
 }
 
 TEST_F (EditorFixture, AMouseClickHidesTheFocusRingUntilTheNextTab)
