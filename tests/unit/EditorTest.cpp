@@ -669,7 +669,7 @@ TEST_F (EditorFixture, ZoomMenuClosesOnAPressOutsideTheWindow)
     EXPECT_FALSE (zoom.isMenuOpen());
 }
 
-TEST_F (EditorFixture, ReadoutStaysInsideTheWindowAndOffTheVersionLabel)
+TEST_F (EditorFixture, ReadoutAndTypedValueStayInsideTheWindowAndOffTheVersionLabel)
 {
     auto editor = openEditor();
     const auto window = editor->getLocalBounds();
@@ -685,6 +685,20 @@ TEST_F (EditorFixture, ReadoutStaysInsideTheWindowAndOffTheVersionLabel)
             EXPECT_FALSE (box.intersects (label)) << "index " << index;
             EXPECT_LE (font.getStringWidthFloat (text), (float) box.getWidth() - 4.0f) << text;
         }
+
+    // The box a value is typed into: wider than the readout, the same rules, and still over its
+    // own band's column (the band area is 643 px wide from x 41).
+    for (int index = 0; index < 64; ++index)
+    {
+        editor->showValueEntry (index);
+        ASSERT_TRUE (editor->isValueEntryOpen());
+        const auto box = editor->getValueEntry().getBounds();
+        const int band = index % 16;
+        const auto column = juce::Range<float> (41.0f + (float) band * 643.0f / 16.0f, 41.0f + (float) (band + 1) * 643.0f / 16.0f);
+        EXPECT_TRUE (window.contains (box)) << "index " << index;
+        EXPECT_FALSE (box.intersects (label)) << "index " << index;
+        EXPECT_TRUE (column.intersects ({ (float) box.getX(), (float) box.getRight() })) << "index " << index;
+    }
 }
 
 TEST_F (EditorFixture, DoublePicturesWheneverZoomTimesDisplayScaleExceedsOne)
