@@ -18,24 +18,21 @@ struct LineRegs
     bool follow;  // the delay is the previous sample's: the taps just move on by one
 };
 
-LineRegs startRun (HaasDelayLine& line) noexcept
+LineRegs startRun (const HaasDelayLine::Cursor& c) noexcept
 {
-    const HaasDelayLine::Cursor c = line.startBlock();
     const V fraction = V::load (c.fraction), last = V::load (c.last);
     return { c.slots, c.end, c.write, I::load (c.taps), last, last, V::load (c.delay), fraction,
              V::broadcast (1.0f) - fraction, c.follow };
 }
 
-void endRun (HaasDelayLine& line, const LineRegs& r) noexcept
+void endRun (HaasDelayLine::Cursor& c, const LineRegs& r) noexcept
 {
-    HaasDelayLine::Cursor c = line.startBlock();   // a copy, not a construction of our own
     c.write = r.write;
     r.taps.store (c.taps);
     r.last.store (c.last);
     r.delay.store (c.delay);
     r.fraction.store (c.fraction);
     c.follow = r.follow;
-    line.endBlock (c);
 }
 
 // The slots a delay reads in a line of `size` slots written next at `write`: the tap at
@@ -210,7 +207,8 @@ void runGlide (LineRegs& r, const float* delays, size_t delayStride, const float
 
 void runLine (HaasDelayLine& line, const float* delays, size_t delayStride, const float* in, size_t inStride, float* out, int n) noexcept
 {
-    LineRegs r = startRun (line);
+    HaasDelayLine::Cursor& c = line.cursor();
+    LineRegs r = startRun (c);
     if (delayStride != 0)
     {
         runGlide (r, delays, delayStride, in, inStride, out, n);
@@ -221,5 +219,5 @@ void runLine (HaasDelayLine& line, const float* delays, size_t delayStride, cons
         runFirstSample (r, V::loadUnaligned (delays), in, out);
         runAtOneDelay (r, in, inStride, out, 1, n);
     }
-    endRun (line, r);
+    endRun (c, r);
 }
