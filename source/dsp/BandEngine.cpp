@@ -304,6 +304,16 @@ void BandEngine::accumulateOutputCorrelation (const float* left, const float* ri
     outputRightEnergy += rr;
 }
 
+bool BandEngine::outputSumsAreFinite() const noexcept
+{
+    // Bits, not std::isfinite: the answer must not depend on how the compiler treats infinities.
+    constexpr std::uint32_t kExponent = 0x7f800000u;   // all ones: an infinity or a NaN
+    std::uint32_t l, r;
+    std::memcpy (&l, &outputLeftEnergy, sizeof (l));
+    std::memcpy (&r, &outputRightEnergy, sizeof (r));
+    return (l & kExponent) != kExponent && (r & kExponent) != kExponent;
+}
+
 void BandEngine::publishMeters() noexcept
 {
     alignas (16) float smin[4], smax[4], pl[4], pr[4];

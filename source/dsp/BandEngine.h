@@ -92,6 +92,13 @@ public:
     // updates the correlations. The processor calls it once at the end of every block.
     void publishMeters() noexcept;
 
+    // True when the output correlation sums show every output sample since the last
+    // publishMeters (or clear) to be finite: a non-finite sample makes its channel's sum of
+    // squares infinite or NaN, and squares have no sign to cancel it. False does not mean that a
+    // sample is non-finite (the sums also overflow for outputs above about 1e19); the caller
+    // then looks at the samples. Saves the processor a pass over every block's output.
+    bool outputSumsAreFinite() const noexcept;
+
     // The correlation meters' time constant: long enough to read, short enough to follow a mix.
     static constexpr float kCorrelationSeconds = 0.3f;
 
