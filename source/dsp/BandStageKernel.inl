@@ -5,7 +5,8 @@
 //
 // V provides, beyond the crossover's and the delay line's: fromHalves (lo, hi) and lo () / hi ()
 // (the two vectors), lowHalves / highHalves (a, b) ([a lo | b lo], [a hi | b hi]), min, max, abs,
-// isZero, equalsOne, and sumBands (the fixed-order sum of sixteen bands).
+// isZero, equalsOne, and sumBands and sumBandsOfEight (the fixed-order sum of sixteen bands, for
+// one sample or for eight).
 
 constexpr float kWidthFactor = 0.707f;   // deliberately 0.707, not 1/sqrt(2): unity width gives 0.999698
 constexpr int kMaxChunk = BlockCrossover::kMaxBlock;
@@ -243,24 +244,25 @@ void sumWithBypass (BandControls& controls, const PairBlock& outLeft, const Pair
     const bool monoActive = mono.remaining > 0 || mono.target != 0.0f;
     if (! monoActive && bypass.remaining == 0)
     {
-        // The bypass holds its target: the crossfade eight samples at a time, the same
-        // operations per sample.
-        alignas (32) float wetLeft[kMaxChunk], wetRight[kMaxChunk];
-        for (int i = 0; i < m; ++i)
-            V::sumBands (V::load (outLeft[i][0]), V::load (outLeft[i][1]), V::load (outRight[i][0]), V::load (outRight[i][1]),
-                         wetLeft[i], wetRight[i]);
+        // The bypass holds its target: the sums and the crossfade eight samples at a time, the
+        // same operations per sample.
         const float b = bypass.target, wetGain = 1.0f - b;
         const V dryV = V::broadcast (b), wetV = V::broadcast (wetGain);
         int i = 0;
         for (; i + 8 <= m; i += 8)
         {
-            (V::loadUnaligned (left + i) * dryV + V::load (wetLeft + i) * wetV).storeUnaligned (left + i);
-            (V::loadUnaligned (right + i) * dryV + V::load (wetRight + i) * wetV).storeUnaligned (right + i);
+            V wetLeft, wetRight;
+            V::sumBandsOfEight (outLeft[i][0], outRight[i][0], wetLeft, wetRight);
+            (V::loadUnaligned (left + i) * dryV + wetLeft * wetV).storeUnaligned (left + i);
+            (V::loadUnaligned (right + i) * dryV + wetRight * wetV).storeUnaligned (right + i);
         }
         for (; i < m; ++i)
         {
-            left[i] = left[i] * b + wetLeft[i] * wetGain;
-            right[i] = right[i] * b + wetRight[i] * wetGain;
+            float wetLeft, wetRight;
+            V::sumBands (V::load (outLeft[i][0]), V::load (outLeft[i][1]), V::load (outRight[i][0]), V::load (outRight[i][1]),
+                         wetLeft, wetRight);
+            left[i] = left[i] * b + wetLeft * wetGain;
+            right[i] = right[i] * b + wetRight * wetGain;
         }
         return;
     }

@@ -79,6 +79,21 @@ struct V
         left = _mm_cvtss_f32 (sum);
         right = _mm_cvtss_f32 (_mm_movehl_ps (sum, sum));
     }
+
+    // sumBands for eight samples, sample j's sums in lane j: each channel's samples from `left`
+    // and `right`, sample j's [vector 0 | vector 1] at + 16 j and [vector 2 | vector 3] at + 16 j + 8.
+    static void sumBandsOfEight (const float* left, const float* right, V& leftSums, V& rightSums) noexcept
+    {
+        alignas (16) float l[8], r[8];
+        for (int j = 0; j < 8; ++j)
+        {
+            const float* a = left + 16 * j;
+            const float* b = right + 16 * j;
+            sumBands (load (a), load (a + 8), load (b), load (b + 8), l[j], r[j]);
+        }
+        leftSums = load (l);
+        rightSums = load (r);
+    }
 };
 
 // Eight int lanes as two 4-lane registers, for the delay lines' slot numbers.
