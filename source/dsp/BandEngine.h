@@ -142,12 +142,9 @@ private:
     // right) from their band vectors: sample i's left vector k at bands + 32i + 8k, right at + 4.
     BandStage stage;
     BandStage::Function stageKernel = nullptr;
-    // Adds the finished output's products and squares to this block's output correlation sums.
-    void accumulateOutputCorrelation (const float* left, const float* right, int m) noexcept;
 
     // Correlation sums: the running ones that publishMeters decays and adds each block's to.
     Vec4 runningProduct[4], runningLeftEnergy[4], runningRightEnergy[4];
-    float outputProduct = 0.0f, outputLeftEnergy = 0.0f, outputRightEnergy = 0.0f;
     double runningOutputProduct = 0.0, runningOutputLeftEnergy = 0.0, runningOutputRightEnergy = 0.0;
     int samplesSincePublish = 0;
     // The sums' decay over the last block length published (blocks mostly keep their length).

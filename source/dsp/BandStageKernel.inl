@@ -281,6 +281,40 @@ void sumWithBypass (BandControls& controls, const PairBlock& outLeft, const Pair
     controls.mono = mono;
 }
 
+// The output sums of the finished output, eight samples at a time; the last few padded with
+// zeros, which add nothing.
+void accumulateOutputSums (BandStage& s, const float* left, const float* right, int m) noexcept
+{
+    V product = V::fromHalves (s.outputProduct[0].v, s.outputProduct[1].v);
+    V leftEnergy = V::fromHalves (s.outputLeftEnergy[0].v, s.outputLeftEnergy[1].v);
+    V rightEnergy = V::fromHalves (s.outputRightEnergy[0].v, s.outputRightEnergy[1].v);
+    auto add = [&] (V l, V r) noexcept
+    {
+        product = product + l * r;
+        leftEnergy = leftEnergy + l * l;
+        rightEnergy = rightEnergy + r * r;
+    };
+    int i = 0;
+    for (; i + 8 <= m; i += 8)
+        add (V::loadUnaligned (left + i), V::loadUnaligned (right + i));
+    if (i < m)
+    {
+        alignas (32) float l[8] {}, r[8] {};
+        for (int j = 0; i + j < m; ++j)
+        {
+            l[j] = left[i + j];
+            r[j] = right[i + j];
+        }
+        add (V::load (l), V::load (r));
+    }
+    s.outputProduct[0].v = product.lo();
+    s.outputProduct[1].v = product.hi();
+    s.outputLeftEnergy[0].v = leftEnergy.lo();
+    s.outputLeftEnergy[1].v = leftEnergy.hi();
+    s.outputRightEnergy[0].v = rightEnergy.lo();
+    s.outputRightEnergy[1].v = rightEnergy.hi();
+}
+
 void runBandStage (BandStage& s, BandControls& controls, const float* bands, float* left, float* right, int m) noexcept
 {
     alignas (32) DelayedBlock delayed;
@@ -294,4 +328,5 @@ void runBandStage (BandStage& s, BandControls& controls, const float* bands, flo
         applyHeard (controls, k, m, outLeft, outRight);
     }
     sumWithBypass (controls, outLeft, outRight, left, right, m);
+    accumulateOutputSums (s, left, right, m);
 }
