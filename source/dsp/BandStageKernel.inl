@@ -111,7 +111,9 @@ void delayVector (BandStage& s, BandControls& controls, int k, const float* band
     runLine (s.delayLines[k], delays[0], delayStride, bands + 8 * k, kStride, delayed[k][0], m);
 }
 
-// Balance, width, gain and the meters of vectors k and k + 1: out[i][k / 2].
+// Balance, width, gain, the meters and the correlation sums (products and squares of each band's
+// left and right outputs, before solo and mute, as the meters) of vectors k and k + 1: out[i][k / 2].
+// The sums ride in the stage's loop: on AVX2 its registers hold them without spilling.
 void shapePair (BandStage& s, BandControls& controls, int k, const DelayedBlock& delayed, int m,
                 PairBlock& outLeft, PairBlock& outRight) noexcept
 {
@@ -121,6 +123,8 @@ void shapePair (BandStage& s, BandControls& controls, int k, const DelayedBlock&
     PairRamp width (ramps[BandControls::widthRamp][k], ramps[BandControls::widthRamp][k + 1]);
     PairRamp gain (ramps[BandControls::gainRamp][k], ramps[BandControls::gainRamp][k + 1]);
     PairMeters meters (s, k);
+    V product = PairMeters::pairOf (s.blockProduct, k), leftEnergy = PairMeters::pairOf (s.blockLeftEnergy, k),
+      rightEnergy = PairMeters::pairOf (s.blockRightEnergy, k);
     const V w = V::broadcast (kWidthFactor);
     const int p = k / 2;
 
@@ -149,6 +153,9 @@ void shapePair (BandStage& s, BandControls& controls, int k, const DelayedBlock&
             meters.sideMin = V::min (meters.sideMin, difference);
             meters.peakL = V::max (meters.peakL, V::abs (l3));
             meters.peakR = V::max (meters.peakR, V::abs (r3));
+            product = product + l3 * r3;
+            leftEnergy = leftEnergy + l3 * l3;
+            rightEnergy = rightEnergy + r3 * r3;
             l3.store (outLeft[i][p]);
             r3.store (outRight[i][p]);
         }
@@ -172,23 +179,6 @@ void shapePair (BandStage& s, BandControls& controls, int k, const DelayedBlock&
     width.keep (ramps[BandControls::widthRamp][k], ramps[BandControls::widthRamp][k + 1]);
     gain.keep (ramps[BandControls::gainRamp][k], ramps[BandControls::gainRamp][k + 1]);
     meters.keep (s, k);
-}
-
-// The correlation sums of vectors k and k + 1 (products and squares of each band's left and
-// right outputs), before solo and mute, as the meters: a pass of its own over the stored outputs,
-// where the three sums do not crowd the stage's registers.
-void accumulateCorrelation (BandStage& s, int k, int m, const PairBlock& outLeft, const PairBlock& outRight) noexcept
-{
-    const int p = k / 2;
-    V product = PairMeters::pairOf (s.blockProduct, k), leftEnergy = PairMeters::pairOf (s.blockLeftEnergy, k),
-      rightEnergy = PairMeters::pairOf (s.blockRightEnergy, k);
-    for (int i = 0; i < m; ++i)
-    {
-        const V l = V::load (outLeft[i][p]), r = V::load (outRight[i][p]);
-        product = product + l * r;
-        leftEnergy = leftEnergy + l * l;
-        rightEnergy = rightEnergy + r * r;
-    }
     PairMeters::keep (product, s.blockProduct, k);
     PairMeters::keep (leftEnergy, s.blockLeftEnergy, k);
     PairMeters::keep (rightEnergy, s.blockRightEnergy, k);
@@ -324,7 +314,6 @@ void runBandStage (BandStage& s, BandControls& controls, const float* bands, flo
     for (int k = 0; k < 4; k += 2)
     {
         shapePair (s, controls, k, delayed, m, outLeft, outRight);
-        accumulateCorrelation (s, k, m, outLeft, outRight);
         applyHeard (controls, k, m, outLeft, outRight);
     }
     sumWithBypass (controls, outLeft, outRight, left, right, m);
