@@ -108,6 +108,18 @@ struct I
     // a where mask is set, else b.
     static I select (I mask, I a, I b) noexcept { return { _mm256_or_si256 (_mm256_and_si256 (mask.v, a.v), _mm256_andnot_si256 (mask.v, b.v)) }; }
     static I zeroWhereEqual (I a, I b) noexcept { return { _mm256_andnot_si256 (_mm256_cmpeq_epi32 (a.v, b.v), a.v) }; }
+    bool lanesEqual() const noexcept
+    {
+        const __m256i first = _mm256_permutevar8x32_epi32 (v, _mm256_setzero_si256());
+        return _mm256_movemask_epi8 (_mm256_cmpeq_epi32 (v, first)) == -1;
+    }
+    int largestLane() const noexcept
+    {
+        __m256i m = _mm256_max_epi32 (v, _mm256_permute2x128_si256 (v, v, 1));
+        m = _mm256_max_epi32 (m, _mm256_shuffle_epi32 (m, _MM_SHUFFLE (1, 0, 3, 2)));
+        m = _mm256_max_epi32 (m, _mm256_shuffle_epi32 (m, _MM_SHUFFLE (2, 3, 0, 1)));
+        return _mm256_cvtsi256_si32 (m);
+    }
 };
 
 // Lane l of slot[l] + j for each lane: one gather.

@@ -128,6 +128,24 @@ struct I
     {
         return { _mm_andnot_si128 (_mm_cmpeq_epi32 (a.lo, b.lo), a.lo), _mm_andnot_si128 (_mm_cmpeq_epi32 (a.hi, b.hi), a.hi) };
     }
+    bool lanesEqual() const noexcept
+    {
+        const __m128i first = _mm_shuffle_epi32 (lo, 0);
+        return _mm_movemask_epi8 (_mm_and_si128 (_mm_cmpeq_epi32 (lo, first), _mm_cmpeq_epi32 (hi, first))) == 0xffff;
+    }
+    int largestLane() const noexcept
+    {
+        // SSE2 has no 32-bit integer max: a comparison and a select per step.
+        auto larger = [] (__m128i a, __m128i b) noexcept
+        {
+            const __m128i aIsLarger = _mm_cmpgt_epi32 (a, b);
+            return _mm_or_si128 (_mm_and_si128 (aIsLarger, a), _mm_andnot_si128 (aIsLarger, b));
+        };
+        __m128i m = larger (lo, hi);
+        m = larger (m, _mm_shuffle_epi32 (m, _MM_SHUFFLE (1, 0, 3, 2)));
+        m = larger (m, _mm_shuffle_epi32 (m, _MM_SHUFFLE (2, 3, 0, 1)));
+        return _mm_cvtsi128_si32 (m);
+    }
 };
 
 // Lane l of slot[l] + j for each lane: eight lane loads.
