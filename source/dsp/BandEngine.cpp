@@ -46,6 +46,13 @@ bool isZero (Vec4 v) noexcept
 
 constexpr int kQuietCountLimit = 1 << 30;
 
+// The eight lanes of the band stage's output sums added up.
+float sumOfLanes (const Vec4 (&halves)[2]) noexcept
+{
+    const Vec4 v = halves[0] + halves[1];
+    return (v.lane (0) + v.lane (1)) + (v.lane (2) + v.lane (3));
+}
+
 // Below this mean power (-100 dBFS) a channel counts as silent and its correlation as 0.
 constexpr double kSilentPower = 1.0e-10;
 
@@ -192,7 +199,8 @@ void BandEngine::clearMeterAccumulators() noexcept
         stage.blockProduct[k] = stage.blockLeftEnergy[k] = stage.blockRightEnergy[k] = Vec4();
         runningProduct[k] = runningLeftEnergy[k] = runningRightEnergy[k] = Vec4();
     }
-    outputProduct = outputLeftEnergy = outputRightEnergy = 0.0f;
+    for (int h = 0; h < 2; ++h)
+        stage.outputProduct[h] = stage.outputLeftEnergy[h] = stage.outputRightEnergy[h] = Vec4();
     runningOutputProduct = runningOutputLeftEnergy = runningOutputRightEnergy = 0.0;
     samplesSincePublish = 0;
     meters.clear();
@@ -251,7 +259,6 @@ void BandEngine::process (float* left, float* right, int n, bool silentInput) no
         splitKernel (crossover, left, right, m, bands);
         const bool quiet = silent && bandsAreResting (bands, m);
         stageKernel (stage, controls, bands, left, right, m);
-        accumulateOutputCorrelation (left, right, m);
         quietSamples = quiet ? std::min (quietSamples + m, kQuietCountLimit) : 0;
         left += m;
         right += m;
@@ -278,30 +285,18 @@ void BandEngine::keepPlausible (float* x, int n) noexcept
         x[i] = std::abs (x[i]) <= BandEngine::kLargestInput ? x[i] : 0.0f;
 }
 
-void BandEngine::accumulateOutputCorrelation (const float* left, const float* right, int m) noexcept
+bool BandEngine::outputSumsAreFinite() const noexcept
 {
-    // Four samples at a time.
-    Vec4 product, leftEnergy, rightEnergy;
-    int i = 0;
-    for (; i + 4 <= m; i += 4)
-    {
-        const Vec4 l (_mm_loadu_ps (left + i)), r (_mm_loadu_ps (right + i));
-        product += l * r;
-        leftEnergy += l * l;
-        rightEnergy += r * r;
-    }
-    float p = product.lane (0) + product.lane (1) + product.lane (2) + product.lane (3);
-    float ll = leftEnergy.lane (0) + leftEnergy.lane (1) + leftEnergy.lane (2) + leftEnergy.lane (3);
-    float rr = rightEnergy.lane (0) + rightEnergy.lane (1) + rightEnergy.lane (2) + rightEnergy.lane (3);
-    for (; i < m; ++i)
-    {
-        p += left[i] * right[i];
-        ll += left[i] * left[i];
-        rr += right[i] * right[i];
-    }
-    outputProduct += p;
-    outputLeftEnergy += ll;
-    outputRightEnergy += rr;
+    // Bits, not float comparisons: an exponent of all ones is an infinity or a NaN.
+    const __m128i exponent = _mm_set1_epi32 (0x7f800000);
+    __m128i nonFinite = _mm_setzero_si128();
+    for (const Vec4* sums : { stage.outputLeftEnergy, stage.outputRightEnergy })
+        for (int h = 0; h < 2; ++h)
+        {
+            const __m128i e = _mm_and_si128 (_mm_castps_si128 (sums[h].v), exponent);
+            nonFinite = _mm_or_si128 (nonFinite, _mm_cmpeq_epi32 (e, exponent));
+        }
+    return _mm_movemask_epi8 (nonFinite) == 0;
 }
 
 void BandEngine::publishMeters() noexcept
@@ -353,10 +348,11 @@ void BandEngine::publishMeters() noexcept
         for (int g = 0; g < 4; ++g)
             meters.correlation[(size_t) (k * 4 + g)].store (c[g], std::memory_order_relaxed);
     }
-    runningOutputProduct = runningOutputProduct * decay + outputProduct;
-    runningOutputLeftEnergy = runningOutputLeftEnergy * decay + outputLeftEnergy;
-    runningOutputRightEnergy = runningOutputRightEnergy * decay + outputRightEnergy;
-    outputProduct = outputLeftEnergy = outputRightEnergy = 0.0f;
+    runningOutputProduct = runningOutputProduct * decay + sumOfLanes (stage.outputProduct);
+    runningOutputLeftEnergy = runningOutputLeftEnergy * decay + sumOfLanes (stage.outputLeftEnergy);
+    runningOutputRightEnergy = runningOutputRightEnergy * decay + sumOfLanes (stage.outputRightEnergy);
+    for (int h = 0; h < 2; ++h)
+        stage.outputProduct[h] = stage.outputLeftEnergy[h] = stage.outputRightEnergy[h] = Vec4();
     meters.outputCorrelation.store (correlationOf (runningOutputProduct, runningOutputLeftEnergy,
                                                    runningOutputRightEnergy, silence),
                                     std::memory_order_relaxed);

@@ -92,6 +92,13 @@ public:
     // updates the correlations. The processor calls it once at the end of every block.
     void publishMeters() noexcept;
 
+    // True when the output correlation sums show every output sample since the last
+    // publishMeters (or clear) to be finite: a non-finite sample makes its channel's sum of
+    // squares infinite or NaN, and squares have no sign to cancel it. False does not mean that a
+    // sample is non-finite (the sums also overflow for outputs above about 1e19); the caller
+    // then looks at the samples. Saves the processor a pass over every block's output.
+    bool outputSumsAreFinite() const noexcept;
+
     // The correlation meters' time constant: long enough to read, short enough to follow a mix.
     static constexpr float kCorrelationSeconds = 0.3f;
 
@@ -135,12 +142,9 @@ private:
     // right) from their band vectors: sample i's left vector k at bands + 32i + 8k, right at + 4.
     BandStage stage;
     BandStage::Function stageKernel = nullptr;
-    // Adds the finished output's products and squares to this block's output correlation sums.
-    void accumulateOutputCorrelation (const float* left, const float* right, int m) noexcept;
 
     // Correlation sums: the running ones that publishMeters decays and adds each block's to.
     Vec4 runningProduct[4], runningLeftEnergy[4], runningRightEnergy[4];
-    float outputProduct = 0.0f, outputLeftEnergy = 0.0f, outputRightEnergy = 0.0f;
     double runningOutputProduct = 0.0, runningOutputLeftEnergy = 0.0, runningOutputRightEnergy = 0.0;
     int samplesSincePublish = 0;
     // The sums' decay over the last block length published (blocks mostly keep their length).

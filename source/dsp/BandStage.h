@@ -23,10 +23,14 @@ struct BandStage
     // This block's correlation sums per band: products of each band's left and right outputs,
     // and their squares.
     Vec4 blockProduct[4], blockLeftEnergy[4], blockRightEnergy[4];
+    // This block's sums of the finished output (products of its left and right samples, and
+    // their squares), eight lanes each, lanes 0 to 3 in [0] and 4 to 7 in [1]: sample i of a
+    // chunk adds to lane i % 8. The engine adds the lanes up.
+    Vec4 outputProduct[2], outputLeftEnergy[2], outputRightEnergy[2];
 
     // Runs m (1 ... BlockCrossover::kMaxBlock) sample pairs: the bands from the crossover (sample
     // i's left vector k at bands + 32i + 8k, right at + 4) in, the dry input in left and right,
-    // the output written over it. Advances every ramp of `controls` by m.
+    // the output written over it and added to the output sums. Advances every ramp of `controls` by m.
     using Function = void (*) (BandStage&, BandControls& controls, const float* bands, float* left, float* right, int m) noexcept;
     static Function sse2Kernel() noexcept;
     static Function avx2Kernel() noexcept;   // only where the CPU has AVX2

@@ -5,7 +5,8 @@
 //
 // V provides, beyond the crossover's and the delay line's: fromHalves (lo, hi) and lo () / hi ()
 // (the two vectors), lowHalves / highHalves (a, b) ([a lo | b lo], [a hi | b hi]), min, max, abs,
-// isZero, equalsOne, and sumBands (the fixed-order sum of sixteen bands).
+// isZero, equalsOne, and sumBands and sumBandsOfEight (the fixed-order sum of sixteen bands, for
+// one sample or for eight).
 
 constexpr float kWidthFactor = 0.707f;   // deliberately 0.707, not 1/sqrt(2): unity width gives 0.999698
 constexpr int kMaxChunk = BlockCrossover::kMaxBlock;
@@ -110,7 +111,9 @@ void delayVector (BandStage& s, BandControls& controls, int k, const float* band
     runLine (s.delayLines[k], delays[0], delayStride, bands + 8 * k, kStride, delayed[k][0], m);
 }
 
-// Balance, width, gain and the meters of vectors k and k + 1: out[i][k / 2].
+// Balance, width, gain, the meters and the correlation sums (products and squares of each band's
+// left and right outputs, before solo and mute, as the meters) of vectors k and k + 1: out[i][k / 2].
+// The sums ride in the stage's loop: on AVX2 its registers hold them without spilling.
 void shapePair (BandStage& s, BandControls& controls, int k, const DelayedBlock& delayed, int m,
                 PairBlock& outLeft, PairBlock& outRight) noexcept
 {
@@ -120,6 +123,8 @@ void shapePair (BandStage& s, BandControls& controls, int k, const DelayedBlock&
     PairRamp width (ramps[BandControls::widthRamp][k], ramps[BandControls::widthRamp][k + 1]);
     PairRamp gain (ramps[BandControls::gainRamp][k], ramps[BandControls::gainRamp][k + 1]);
     PairMeters meters (s, k);
+    V product = PairMeters::pairOf (s.blockProduct, k), leftEnergy = PairMeters::pairOf (s.blockLeftEnergy, k),
+      rightEnergy = PairMeters::pairOf (s.blockRightEnergy, k);
     const V w = V::broadcast (kWidthFactor);
     const int p = k / 2;
 
@@ -148,6 +153,9 @@ void shapePair (BandStage& s, BandControls& controls, int k, const DelayedBlock&
             meters.sideMin = V::min (meters.sideMin, difference);
             meters.peakL = V::max (meters.peakL, V::abs (l3));
             meters.peakR = V::max (meters.peakR, V::abs (r3));
+            product = product + l3 * r3;
+            leftEnergy = leftEnergy + l3 * l3;
+            rightEnergy = rightEnergy + r3 * r3;
             l3.store (outLeft[i][p]);
             r3.store (outRight[i][p]);
         }
@@ -171,23 +179,6 @@ void shapePair (BandStage& s, BandControls& controls, int k, const DelayedBlock&
     width.keep (ramps[BandControls::widthRamp][k], ramps[BandControls::widthRamp][k + 1]);
     gain.keep (ramps[BandControls::gainRamp][k], ramps[BandControls::gainRamp][k + 1]);
     meters.keep (s, k);
-}
-
-// The correlation sums of vectors k and k + 1 (products and squares of each band's left and
-// right outputs), before solo and mute, as the meters: a pass of its own over the stored outputs,
-// where the three sums do not crowd the stage's registers.
-void accumulateCorrelation (BandStage& s, int k, int m, const PairBlock& outLeft, const PairBlock& outRight) noexcept
-{
-    const int p = k / 2;
-    V product = PairMeters::pairOf (s.blockProduct, k), leftEnergy = PairMeters::pairOf (s.blockLeftEnergy, k),
-      rightEnergy = PairMeters::pairOf (s.blockRightEnergy, k);
-    for (int i = 0; i < m; ++i)
-    {
-        const V l = V::load (outLeft[i][p]), r = V::load (outRight[i][p]);
-        product = product + l * r;
-        leftEnergy = leftEnergy + l * l;
-        rightEnergy = rightEnergy + r * r;
-    }
     PairMeters::keep (product, s.blockProduct, k);
     PairMeters::keep (leftEnergy, s.blockLeftEnergy, k);
     PairMeters::keep (rightEnergy, s.blockRightEnergy, k);
@@ -243,24 +234,25 @@ void sumWithBypass (BandControls& controls, const PairBlock& outLeft, const Pair
     const bool monoActive = mono.remaining > 0 || mono.target != 0.0f;
     if (! monoActive && bypass.remaining == 0)
     {
-        // The bypass holds its target: the crossfade eight samples at a time, the same
-        // operations per sample.
-        alignas (32) float wetLeft[kMaxChunk], wetRight[kMaxChunk];
-        for (int i = 0; i < m; ++i)
-            V::sumBands (V::load (outLeft[i][0]), V::load (outLeft[i][1]), V::load (outRight[i][0]), V::load (outRight[i][1]),
-                         wetLeft[i], wetRight[i]);
+        // The bypass holds its target: the sums and the crossfade eight samples at a time, the
+        // same operations per sample.
         const float b = bypass.target, wetGain = 1.0f - b;
         const V dryV = V::broadcast (b), wetV = V::broadcast (wetGain);
         int i = 0;
         for (; i + 8 <= m; i += 8)
         {
-            (V::loadUnaligned (left + i) * dryV + V::load (wetLeft + i) * wetV).storeUnaligned (left + i);
-            (V::loadUnaligned (right + i) * dryV + V::load (wetRight + i) * wetV).storeUnaligned (right + i);
+            V wetLeft, wetRight;
+            V::sumBandsOfEight (outLeft[i][0], outRight[i][0], wetLeft, wetRight);
+            (V::loadUnaligned (left + i) * dryV + wetLeft * wetV).storeUnaligned (left + i);
+            (V::loadUnaligned (right + i) * dryV + wetRight * wetV).storeUnaligned (right + i);
         }
         for (; i < m; ++i)
         {
-            left[i] = left[i] * b + wetLeft[i] * wetGain;
-            right[i] = right[i] * b + wetRight[i] * wetGain;
+            float wetLeft, wetRight;
+            V::sumBands (V::load (outLeft[i][0]), V::load (outLeft[i][1]), V::load (outRight[i][0]), V::load (outRight[i][1]),
+                         wetLeft, wetRight);
+            left[i] = left[i] * b + wetLeft * wetGain;
+            right[i] = right[i] * b + wetRight * wetGain;
         }
         return;
     }
@@ -279,6 +271,40 @@ void sumWithBypass (BandControls& controls, const PairBlock& outLeft, const Pair
     controls.mono = mono;
 }
 
+// The output sums of the finished output, eight samples at a time; the last few padded with
+// zeros, which add nothing.
+void accumulateOutputSums (BandStage& s, const float* left, const float* right, int m) noexcept
+{
+    V product = V::fromHalves (s.outputProduct[0].v, s.outputProduct[1].v);
+    V leftEnergy = V::fromHalves (s.outputLeftEnergy[0].v, s.outputLeftEnergy[1].v);
+    V rightEnergy = V::fromHalves (s.outputRightEnergy[0].v, s.outputRightEnergy[1].v);
+    auto add = [&] (V l, V r) noexcept
+    {
+        product = product + l * r;
+        leftEnergy = leftEnergy + l * l;
+        rightEnergy = rightEnergy + r * r;
+    };
+    int i = 0;
+    for (; i + 8 <= m; i += 8)
+        add (V::loadUnaligned (left + i), V::loadUnaligned (right + i));
+    if (i < m)
+    {
+        alignas (32) float l[8] {}, r[8] {};
+        for (int j = 0; i + j < m; ++j)
+        {
+            l[j] = left[i + j];
+            r[j] = right[i + j];
+        }
+        add (V::load (l), V::load (r));
+    }
+    s.outputProduct[0].v = product.lo();
+    s.outputProduct[1].v = product.hi();
+    s.outputLeftEnergy[0].v = leftEnergy.lo();
+    s.outputLeftEnergy[1].v = leftEnergy.hi();
+    s.outputRightEnergy[0].v = rightEnergy.lo();
+    s.outputRightEnergy[1].v = rightEnergy.hi();
+}
+
 void runBandStage (BandStage& s, BandControls& controls, const float* bands, float* left, float* right, int m) noexcept
 {
     alignas (32) DelayedBlock delayed;
@@ -288,8 +314,8 @@ void runBandStage (BandStage& s, BandControls& controls, const float* bands, flo
     for (int k = 0; k < 4; k += 2)
     {
         shapePair (s, controls, k, delayed, m, outLeft, outRight);
-        accumulateCorrelation (s, k, m, outLeft, outRight);
         applyHeard (controls, k, m, outLeft, outRight);
     }
     sumWithBypass (controls, outLeft, outRight, left, right, m);
+    accumulateOutputSums (s, left, right, m);
 }

@@ -58,6 +58,36 @@ struct V
         left = _mm_cvtss_f32 (sum);
         right = _mm_cvtss_f32 (_mm_movehl_ps (sum, sum));
     }
+
+    // sumBands for eight samples, sample j's sums in lane j: each channel's samples from `left`
+    // and `right`, sample j's [vector 0 | vector 1] at + 16 j and [vector 2 | vector 3] at + 16 j + 8.
+    // The same additions in the same order as sumBands; two samples share each step.
+    static void sumBandsOfEight (const float* left, const float* right, V& leftSums, V& rightSums) noexcept
+    {
+        auto channel = [] (const float* x) noexcept
+        {
+            // Samples 2p and 2p + 1: [S0, S2 of 2p, S0, S2 of 2p + 1 | S1, S3 of 2p, S1, S3 of 2p + 1],
+            // S k being vector k's lanes summed in pairs and then the pairs.
+            __m256 q[4];
+            for (int p = 0; p < 4; ++p)
+            {
+                const float* a = x + 32 * p;
+                q[p] = _mm256_hadd_ps (_mm256_hadd_ps (_mm256_load_ps (a), _mm256_load_ps (a + 8)),
+                                       _mm256_hadd_ps (_mm256_load_ps (a + 16), _mm256_load_ps (a + 24)));
+            }
+            // ((S0 + S1) + S2) + S3 of samples 4h ... 4h + 3 in lanes 0, 2, 4, 6.
+            auto four = [] (__m256 first, __m256 second) noexcept
+            {
+                const __m256 even = _mm256_permute2f128_ps (first, second, 0x20), odd = _mm256_permute2f128_ps (first, second, 0x31);
+                return _mm256_add_ps (_mm256_add_ps (_mm256_add_ps (even, odd), _mm256_movehdup_ps (even)), _mm256_movehdup_ps (odd));
+            };
+            // [0, 1, 4, 5 | 2, 3, 6, 7], then in order.
+            const __m256 mixed = _mm256_shuffle_ps (four (q[0], q[1]), four (q[2], q[3]), _MM_SHUFFLE (2, 0, 2, 0));
+            return _mm256_castpd_ps (_mm256_permute4x64_pd (_mm256_castps_pd (mixed), _MM_SHUFFLE (3, 1, 2, 0)));
+        };
+        leftSums.v = channel (left);
+        rightSums.v = channel (right);
+    }
 };
 
 // Eight int lanes, for the delay lines' slot numbers.
@@ -78,6 +108,18 @@ struct I
     // a where mask is set, else b.
     static I select (I mask, I a, I b) noexcept { return { _mm256_or_si256 (_mm256_and_si256 (mask.v, a.v), _mm256_andnot_si256 (mask.v, b.v)) }; }
     static I zeroWhereEqual (I a, I b) noexcept { return { _mm256_andnot_si256 (_mm256_cmpeq_epi32 (a.v, b.v), a.v) }; }
+    bool lanesEqual() const noexcept
+    {
+        const __m256i first = _mm256_permutevar8x32_epi32 (v, _mm256_setzero_si256());
+        return _mm256_movemask_epi8 (_mm256_cmpeq_epi32 (v, first)) == -1;
+    }
+    int largestLane() const noexcept
+    {
+        __m256i m = _mm256_max_epi32 (v, _mm256_permute2x128_si256 (v, v, 1));
+        m = _mm256_max_epi32 (m, _mm256_shuffle_epi32 (m, _MM_SHUFFLE (1, 0, 3, 2)));
+        m = _mm256_max_epi32 (m, _mm256_shuffle_epi32 (m, _MM_SHUFFLE (2, 3, 0, 1)));
+        return _mm256_cvtsi256_si32 (m);
+    }
 };
 
 // Lane l of slot[l] + j for each lane: one gather.

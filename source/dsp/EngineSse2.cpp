@@ -79,6 +79,21 @@ struct V
         left = _mm_cvtss_f32 (sum);
         right = _mm_cvtss_f32 (_mm_movehl_ps (sum, sum));
     }
+
+    // sumBands for eight samples, sample j's sums in lane j: each channel's samples from `left`
+    // and `right`, sample j's [vector 0 | vector 1] at + 16 j and [vector 2 | vector 3] at + 16 j + 8.
+    static void sumBandsOfEight (const float* left, const float* right, V& leftSums, V& rightSums) noexcept
+    {
+        alignas (16) float l[8], r[8];
+        for (int j = 0; j < 8; ++j)
+        {
+            const float* a = left + 16 * j;
+            const float* b = right + 16 * j;
+            sumBands (load (a), load (a + 8), load (b), load (b + 8), l[j], r[j]);
+        }
+        leftSums = load (l);
+        rightSums = load (r);
+    }
 };
 
 // Eight int lanes as two 4-lane registers, for the delay lines' slot numbers.
@@ -112,6 +127,24 @@ struct I
     static I zeroWhereEqual (I a, I b) noexcept
     {
         return { _mm_andnot_si128 (_mm_cmpeq_epi32 (a.lo, b.lo), a.lo), _mm_andnot_si128 (_mm_cmpeq_epi32 (a.hi, b.hi), a.hi) };
+    }
+    bool lanesEqual() const noexcept
+    {
+        const __m128i first = _mm_shuffle_epi32 (lo, 0);
+        return _mm_movemask_epi8 (_mm_and_si128 (_mm_cmpeq_epi32 (lo, first), _mm_cmpeq_epi32 (hi, first))) == 0xffff;
+    }
+    int largestLane() const noexcept
+    {
+        // SSE2 has no 32-bit integer max: a comparison and a select per step.
+        auto larger = [] (__m128i a, __m128i b) noexcept
+        {
+            const __m128i aIsLarger = _mm_cmpgt_epi32 (a, b);
+            return _mm_or_si128 (_mm_and_si128 (aIsLarger, a), _mm_andnot_si128 (aIsLarger, b));
+        };
+        __m128i m = larger (lo, hi);
+        m = larger (m, _mm_shuffle_epi32 (m, _MM_SHUFFLE (1, 0, 3, 2)));
+        m = larger (m, _mm_shuffle_epi32 (m, _MM_SHUFFLE (2, 3, 0, 1)));
+        return _mm_cvtsi128_si32 (m);
     }
 };
 

@@ -22,7 +22,7 @@ public:
     // current delay. Reads at delays below `slots` give what a line of full capacity gives.
     // Not for the audio thread. A line must be given a size before it processes.
     void setSize (int slots);
-    int getSize() const noexcept { return size; }
+    int getSize() const noexcept { return state.end; }
 
     // Runs n samples: each takes its eight delays from delays + 8 i delayStride (stride 0: one
     // delay for all; in samples, already limited to 1 ... capacity - 1), reads the output into
@@ -39,8 +39,9 @@ public:
     // clearing the whole buffer.
     void clear (int reachableSlots = capacity) noexcept;
 
-    // The line's read and write state, which a kernel takes for a block (startBlock) and hands
-    // back (endBlock). Plain data, so that each kernel compiles its own code for it.
+    // The line's read and write state, which a kernel reads at the start of a block and writes
+    // back at its end, in place (no copy of it per block). Plain data, so that each kernel
+    // compiles its own code for it.
     struct Cursor
     {
         float* slots = nullptr;   // the buffer: lane l of slot s at slots[8 s + l]
@@ -52,15 +53,12 @@ public:
         alignas (32) float fraction[kLanes] {};
         bool follow = false;      // the delay is the previous sample's: the taps just move on by one
     };
-    Cursor startBlock() noexcept;
-    void endBlock (const Cursor&) noexcept;
+    Cursor& cursor() noexcept;
 
 private:
-    // The buffer: `size` slots of kLanes floats from `alignedSlots`, which is `storage` moved on
+    // The buffer: state.end slots of kLanes floats from state.slots, which is `storage` moved on
     // to a 32-byte boundary for eight-lane loads and stores. Aligned by hand: allocations that
     // ask for 32 bytes' alignment left a hundred instances over half as much memory again resident.
     std::unique_ptr<float[]> storage;   // owned
-    float* alignedSlots = nullptr;
-    int size = 0;
     Cursor state;
 };

@@ -1,6 +1,6 @@
 // The delay line's run, written once over eight lanes. Included by EngineSse2.cpp and
 // EngineAvx2.cpp inside an anonymous namespace, after each defines for its instruction set the
-// float and int vector types V and I and
+// float and int vector types V and I (I with lanesEqual () and largestLane ()) and
 //     TapReader (const float* slots, I slot): reads lane l of slot[l] + j as read (j),
 // so that the two compilations never share a symbol. No inline function of a shared header (nor
 // of the standard library) is compiled here, lest the other kernel's instruction set end up in it.
@@ -18,24 +18,21 @@ struct LineRegs
     bool follow;  // the delay is the previous sample's: the taps just move on by one
 };
 
-LineRegs startRun (HaasDelayLine& line) noexcept
+LineRegs startRun (const HaasDelayLine::Cursor& c) noexcept
 {
-    const HaasDelayLine::Cursor c = line.startBlock();
     const V fraction = V::load (c.fraction), last = V::load (c.last);
     return { c.slots, c.end, c.write, I::load (c.taps), last, last, V::load (c.delay), fraction,
              V::broadcast (1.0f) - fraction, c.follow };
 }
 
-void endRun (HaasDelayLine& line, const LineRegs& r) noexcept
+void endRun (HaasDelayLine::Cursor& c, const LineRegs& r) noexcept
 {
-    HaasDelayLine::Cursor c = line.startBlock();   // a copy, not a construction of our own
     c.write = r.write;
     r.taps.store (c.taps);
     r.last.store (c.last);
     r.delay.store (c.delay);
     r.fraction.store (c.fraction);
     c.follow = r.follow;
-    line.endBlock (c);
 }
 
 // The slots a delay reads in a line of `size` slots written next at `write`: the tap at
@@ -94,17 +91,6 @@ void readThenWrite (LineRegs& r, const float* input, float* out) noexcept
     r.write = wrapUp (r, r.write + 1);
 }
 
-// The first sample at a delay held for the block: where it is the last sample's delay the taps
-// move on, else they are read afresh.
-void runFirstSample (LineRegs& r, V d, const float* in, float* out) noexcept
-{
-    if (r.follow && V::allEqual (d, r.delay))
-        moveTapsOn (r);
-    else
-        aimTaps (r, d);
-    readThenWrite (r, in, out);
-}
-
 // Every lane at the same whole delay (at rest every band is one sample late): the taps are whole slots.
 struct WholeSlotReader
 {
@@ -134,24 +120,16 @@ void runStretch (LineRegs& r, const Reader taps, const float* in, size_t inStrid
     r.write = wrapUp (r, r.write + stretch);
 }
 
-// The samples from i on, at one delay: the taps move on by one slot a sample and the older tap is
-// the last tap, so in a stretch where neither the taps nor the write position wrap, slots are
+// The samples from i on, at one delay: the taps move on by one slot a sample (the first's too) and
+// the older tap is the last tap, so in a stretch where neither the taps nor the write position wrap, slots are
 // read and written in plain sequence.
 void runAtOneDelay (LineRegs& r, const float* in, size_t inStride, float* out, int i, int n) noexcept
 {
     constexpr size_t kLanes = HaasDelayLine::kLanes;
     while (i < n)
     {
-        alignas (32) int p[kLanes];
-        r.taps.store (p);
-        int furthest = p[0];
-        bool sameSlot = true;   // every lane at the same whole delay
-        for (size_t l = 1; l < kLanes; ++l)
-        {
-            furthest = p[l] > furthest ? p[l] : furthest;
-            sameSlot = sameSlot && p[l] == p[0];
-        }
-        ++furthest;   // this sample's taps move on first
+        const bool sameSlot = r.taps.lanesEqual();   // every lane at the same whole delay
+        const int furthest = r.taps.largestLane() + 1;   // this sample's taps move on first
         int stretch = n - i;
         stretch = r.end - furthest < stretch ? r.end - furthest : stretch;
         stretch = r.end - r.write < stretch ? r.end - r.write : stretch;
@@ -166,7 +144,7 @@ void runAtOneDelay (LineRegs& r, const float* in, size_t inStride, float* out, i
         const float* const source = in + (size_t) i * inStride;
         float* const destination = out + kLanes * (size_t) i;
         if (sameSlot)
-            runStretch (r, WholeSlotReader { r.slots + kLanes * (size_t) (p[0] + 1) }, source, inStride, destination, stretch);
+            runStretch (r, WholeSlotReader { r.slots + kLanes * (size_t) furthest }, source, inStride, destination, stretch);
         else
             runStretch (r, TapReader (r.slots, r.taps + I::broadcast (1)), source, inStride, destination, stretch);
         i += stretch;
@@ -210,16 +188,25 @@ void runGlide (LineRegs& r, const float* delays, size_t delayStride, const float
 
 void runLine (HaasDelayLine& line, const float* delays, size_t delayStride, const float* in, size_t inStride, float* out, int n) noexcept
 {
-    LineRegs r = startRun (line);
+    HaasDelayLine::Cursor& c = line.cursor();
+    LineRegs r = startRun (c);
     if (delayStride != 0)
     {
         runGlide (r, delays, delayStride, in, inStride, out, n);
     }
     else if (n > 0)
     {
-        // One delay for all: every sample after the first only moves the taps on.
-        runFirstSample (r, V::loadUnaligned (delays), in, out);
-        runAtOneDelay (r, in, inStride, out, 1, n);
+        // One delay for all. Where it is the last sample's, every sample only moves the taps on;
+        // else the first reads them afresh.
+        const V d = V::loadUnaligned (delays);
+        int i = 0;
+        if (! (r.follow && V::allEqual (d, r.delay)))
+        {
+            aimTaps (r, d);
+            readThenWrite (r, in, out);
+            i = 1;
+        }
+        runAtOneDelay (r, in, inStride, out, i, n);
     }
-    endRun (line, r);
+    endRun (c, r);
 }

@@ -169,8 +169,9 @@ void Brume2AudioProcessor::processAudio (juce::AudioBuffer<float>& buffer) noexc
 
     // Should anything still turn the output non-finite, the host gets silence instead of NaN,
     // and the next block starts from clean filters and delay lines. (A resting engine passed
-    // its silent input through.)
-    if (! engine.isResting() && ! (allFinite (left, numSamples) && allFinite (right, numSamples)))
+    // its silent input through; finite correlation sums vouch for every sample.)
+    if (! engine.isResting() && ! engine.outputSumsAreFinite()
+        && ! (allFinite (left, numSamples) && allFinite (right, numSamples)))
     {
         engine.clearSignal();
         buffer.clear (0, 0, numSamples);

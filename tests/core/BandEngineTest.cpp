@@ -401,3 +401,50 @@ TEST (BandEngine, ClearSignalLeavesNothingOfANonFiniteValue)
         ASSERT_EQ (pr, fr) << n;
     }
 }
+
+// The processor looks at the output's samples only when the correlation sums are not finite, so
+// a non-finite output sample anywhere in a block (in the engine's four-at-a-time part or in the
+// rest of an odd-length block, through the bands or through the dry path) must show in them, and
+// ordinary audio must not.
+TEST (BandEngine, OutputSumsAreFiniteOnlyWhileTheOutputIs)
+{
+    struct Case { const char* name; bool bypassed; int blockLength, at; bool inLeft; float value; };
+    const Case cases[] {
+        { "NaN in the left channel, through the bands", false, 512, 100, true, std::numeric_limits<float>::quiet_NaN() },
+        { "+inf in the right channel, through the bands", false, 509, 3, false, std::numeric_limits<float>::infinity() },
+        { "-inf dry, the last sample of an odd block", true, 509, 508, true, -std::numeric_limits<float>::infinity() },
+        { "NaN dry, the first sample", true, 64, 0, false, std::numeric_limits<float>::quiet_NaN() },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto params = normalisedDefaults();
+        params[(size_t) kBypassParameterIndex] = c.bypassed ? 1.0f : 0.0f;
+        BandEngine engine;
+        engine.setSampleRate (48000.0f);
+        engine.updateSmoothingTargets (params.data());
+        engine.snapSmoothing();
+        engine.snapBypass();
+
+        auto music = noise ((size_t) c.blockLength, 3);
+        engine.processBlock (music.left.data(), music.right.data(), c.blockLength);
+        EXPECT_TRUE (engine.outputSumsAreFinite()) << "ordinary audio";
+        engine.publishMeters();
+
+        auto poisoned = noise ((size_t) c.blockLength, 4);
+        (c.inLeft ? poisoned.left : poisoned.right)[(size_t) c.at] = c.value;
+        engine.processBlock (poisoned.left.data(), poisoned.right.data(), c.blockLength);
+        bool anyNonFinite = false;
+        for (int n = 0; n < c.blockLength; ++n)
+            anyNonFinite = anyNonFinite || ! std::isfinite (poisoned.left[(size_t) n]) || ! std::isfinite (poisoned.right[(size_t) n]);
+        ASSERT_TRUE (anyNonFinite) << "the case must reach the output";
+        EXPECT_FALSE (engine.outputSumsAreFinite());
+
+        // Cleared and published, the next ordinary block is vouched for again.
+        engine.clearSignal();
+        engine.publishMeters();
+        auto after = noise ((size_t) c.blockLength, 5);
+        engine.processBlock (after.left.data(), after.right.data(), c.blockLength);
+        EXPECT_TRUE (engine.outputSumsAreFinite()) << "after clearing";
+    }
+}
