@@ -54,8 +54,10 @@ struct PairMeters
         : sideMax (pairOf (s.sideMaximum, k)), sideMin (pairOf (s.sideMinimum, k)), peakL (pairOf (s.peakLeft, k)),
           peakR (pairOf (s.peakRight, k)) {}
 
-    static V pairOf (const Vec4 (&v)[4], int k) noexcept { return V::fromHalves (v[k].v, v[k + 1].v); }
-    static void keep (V x, Vec4 (&v)[4], int k) noexcept
+    template <size_t n>
+    static V pairOf (const Vec4 (&v)[n], int k) noexcept { return V::fromHalves (v[k].v, v[k + 1].v); }
+    template <size_t n>
+    static void keep (V x, Vec4 (&v)[n], int k) noexcept
     {
         v[k].v = x.lo();
         v[k + 1].v = x.hi();
@@ -275,9 +277,8 @@ void sumWithBypass (BandControls& controls, const PairBlock& outLeft, const Pair
 // zeros, which add nothing.
 void accumulateOutputSums (BandStage& s, const float* left, const float* right, int m) noexcept
 {
-    V product = V::fromHalves (s.outputProduct[0].v, s.outputProduct[1].v);
-    V leftEnergy = V::fromHalves (s.outputLeftEnergy[0].v, s.outputLeftEnergy[1].v);
-    V rightEnergy = V::fromHalves (s.outputRightEnergy[0].v, s.outputRightEnergy[1].v);
+    V product = PairMeters::pairOf (s.outputProduct, 0), leftEnergy = PairMeters::pairOf (s.outputLeftEnergy, 0),
+      rightEnergy = PairMeters::pairOf (s.outputRightEnergy, 0);
     auto add = [&] (V l, V r) noexcept
     {
         product = product + l * r;
@@ -297,12 +298,9 @@ void accumulateOutputSums (BandStage& s, const float* left, const float* right, 
         }
         add (V::load (l), V::load (r));
     }
-    s.outputProduct[0].v = product.lo();
-    s.outputProduct[1].v = product.hi();
-    s.outputLeftEnergy[0].v = leftEnergy.lo();
-    s.outputLeftEnergy[1].v = leftEnergy.hi();
-    s.outputRightEnergy[0].v = rightEnergy.lo();
-    s.outputRightEnergy[1].v = rightEnergy.hi();
+    PairMeters::keep (product, s.outputProduct, 0);
+    PairMeters::keep (leftEnergy, s.outputLeftEnergy, 0);
+    PairMeters::keep (rightEnergy, s.outputRightEnergy, 0);
 }
 
 void runBandStage (BandStage& s, BandControls& controls, const float* bands, float* left, float* right, int m) noexcept
