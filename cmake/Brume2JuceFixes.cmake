@@ -118,3 +118,48 @@ function(brume2_mend_juce_lv2_wrapper lv2_target)
     target_sources(${lv2_target} PRIVATE "${folder}/juce_audio_plugin_client_LV2.cpp")
     message(STATUS "JUCE LV2 wrapper: values reported to the host, class, version, e-mail and presets mended (${folder})")
 endfunction()
+
+# JUCE 7.0.5's Linux windows (native/juce_linux_Windowing.cpp in juce_gui_basics) run a frame timer
+# at the display's refresh rate (100 Hz where the display gives none, as under Xvfb) from the
+# window's creation to its destruction, whether or not anything is waiting to be painted: every
+# window, idle or not, wakes JUCE's timer thread and the message thread a hundred times a second
+# (JUCE's issue 526 reports the same). Mended: a window whose repaints are all done, whose shared
+# memory copies the X server has finished and whose paint buffer JUCE has let go (3 s after its last
+# paint, as before) stops its frame timer, and its next repaint starts it again. A window that
+# keeps repainting keeps the timer as shipped. Components that follow the frame timer without
+# repainting (ComponentPeer::VBlankListener, VBlankAttachment) keep it running while they listen.
+# The module is copied into the build tree with that file mended, and the module's target compiles
+# the copy. -DBRUME2_MEND_JUCE_FRAME_TIMER=OFF builds JUCE's windows as shipped.
+option(BRUME2_MEND_JUCE_FRAME_TIMER "Stop an idle JUCE window's frame timer" ON)
+
+function(brume2_mend_juce_frame_timer)
+    if(NOT BRUME2_MEND_JUCE_FRAME_TIMER)
+        message(STATUS "JUCE windows: frame timer as shipped")
+        return()
+    endif()
+    set(module "${JUCE_MODULES_DIR}/juce_gui_basics")
+    set(original "${module}/native/juce_linux_Windowing.cpp")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}")
+    file(READ "${original}" text)
+
+    brume2_mend_text(text
+        "            repainter->repaint (area.getIntersection (bounds.withZeroOrigin()));\n    }\n"
+        "            repainter->repaint (area.getIntersection (bounds.withZeroOrigin()));\n\n        if (! vBlankManager.isTimerRunning())\n            updateVBlankTimer();\n    }\n")
+    brume2_mend_text(text
+        "            else if (Time::getApproximateMillisecondCounter() > lastTimeImageUsed + 3000)\n                image = Image();\n        }\n"
+        "            else if (Time::getApproximateMillisecondCounter() > lastTimeImageUsed + 3000)\n                image = Image();\n        }\n\n        bool isIdle() const\n        {\n            return regionsNeedingRepaint.isEmpty() && image.isNull()\n                && XWindowSystem::getInstance()->getNumPaintsPendingForWindow (peer.windowH) == 0;\n        }\n")
+    brume2_mend_text(text
+        "        if (repainter != nullptr)\n            repainter->dispatchDeferredRepaints();\n    }\n"
+        "        if (repainter != nullptr)\n            repainter->dispatchDeferredRepaints();\n\n        if (repainter != nullptr && repainter->isIdle() && vBlankListeners.isEmpty())\n            vBlankManager.stopTimer();\n    }\n")
+
+    set(folder "${CMAKE_BINARY_DIR}/juce-mended/modules")
+    # file(COPY) keeps the files' times, so an unchanged module is not compiled again.
+    file(COPY "${module}" DESTINATION "${folder}" PATTERN "juce_linux_Windowing.cpp" EXCLUDE)
+    file(WRITE "${folder}/juce_linux_Windowing.cpp.new" "${text}")
+    configure_file("${folder}/juce_linux_Windowing.cpp.new"
+                   "${folder}/juce_gui_basics/native/juce_linux_Windowing.cpp" COPYONLY)
+    get_target_property(sources juce_gui_basics INTERFACE_SOURCES)
+    string(REPLACE "${module}/" "${folder}/juce_gui_basics/" sources "${sources}")
+    set_property(TARGET juce_gui_basics PROPERTY INTERFACE_SOURCES "${sources}")
+    message(STATUS "JUCE windows: an idle window's frame timer stops (${folder})")
+endfunction()

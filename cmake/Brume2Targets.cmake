@@ -63,6 +63,7 @@ juce_add_plugin(Brume2
 include(cmake/Brume2JuceFixes.cmake)
 brume2_mend_juce_vst3_wrapper(Brume2_VST3)
 brume2_mend_juce_lv2_wrapper(Brume2_LV2)
+brume2_mend_juce_frame_timer()
 
 # The JUCE-facing folders; source/dsp and source/rules come from their own libraries.
 set(BRUME2_SOURCES)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The editor in a real window: the built VST3 bundle hosted under Xvfb with audio running,
+# First a plain JUCE window left idle: its frame timer stops and a later repaint still reaches it.
+# Then the editor in a real window: the built VST3 bundle hosted under Xvfb with audio running,
 # a screenshot saved to build-release/artefacts/editor-window.png, then worked with xdotool (a
 # band dragged, ">" clicked, Ctrl+Z pressed: the edit comes back; Tab, a click and Shift+Tab: the
 # focus ring shows, hides and shows again), the plug-in unloaded cleanly.

@@ -245,7 +245,84 @@ int focusRingCheck (juce::AudioProcessorEditor& editor, const juce::File& scratc
     return 0;
 }
 
-int runTest (const juce::File& bundle, const juce::File& screenshot, double seconds, bool checkUndo)
+// How often JUCE's timer thread has gone to sleep and been woken (one JUCE, no plug-in loaded).
+long timerThreadWakeUps()
+{
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+        if (task.getChildFile ("comm").loadFileAsString().trim() == "JUCE Timer")
+            for (const auto& line : juce::StringArray::fromLines (task.getChildFile ("status").loadFileAsString()))
+                if (line.startsWith ("voluntary_ctxt_switches:"))
+                    return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+    return -1;
+}
+
+// A window with nothing to paint stops its frame timer (JUCE as shipped runs it at the display's
+// rate for as long as the window exists), and a repaint asked for after that still reaches it.
+int idleWindowCheck()
+{
+    struct Canvas : juce::Component
+    {
+        void paint (juce::Graphics& g) override
+        {
+            ++paints;
+            g.fillAll (colour);
+        }
+        int paints = 0;
+        juce::Colour colour { juce::Colours::black };
+    } canvas;
+    canvas.setSize (200, 100);
+    HostWindow window;
+    window.setContentNonOwned (&canvas, true);
+    window.setVisible (true);
+
+    // Painted, then idle for longer than the 3 s after which a window lets its paint buffer go.
+    runFor (4000);
+    const int paintsBefore = canvas.paints;
+    const long wakeUpsBefore = timerThreadWakeUps();
+    runFor (1000);
+    const long idleWakeUps = timerThreadWakeUps() - wakeUpsBefore;
+
+    canvas.colour = juce::Colours::white;
+    canvas.repaint();
+    runFor (500);
+    std::cout << "idle window: " << paintsBefore << " paints, then " << idleWakeUps
+              << " wake-ups of the timer thread in 1 s idle, " << canvas.paints - paintsBefore
+              << " paints after a repaint request\n";
+    if (paintsBefore == 0 || wakeUpsBefore < 0)
+        return fail ("the idle window check's window never painted");
+    // The message loop's own 100 ms tick wakes the thread some 10-30 times a second; a frame
+    // timer still running would add at least two wake-ups per frame, 100 frames a second here.
+    if (idleWakeUps > 150)
+        return fail ("an idle window's frame timer still runs");
+    if (canvas.paints == paintsBefore)
+        return fail ("a repaint asked of an idle window never came");
+    std::cout << "idle window check: the frame timer stops, a repaint starts it again\n";
+    return 0;
+}
+
+// The host's own share of a run: its window holds an empty frame of the editor's size instead of
+// the editor, while the same audio plays through the plug-in.
+int runWithoutEditor (juce::AudioPluginInstance& plugin, double seconds)
+{
+    juce::Component frame;
+    frame.setSize (700, 280);
+    frame.setOpaque (true);
+    HostWindow window;
+    window.setContentNonOwned (&frame, true);
+    window.setTopLeftPosition (40, 40);
+    window.setVisible (true);
+
+    AudioThread audio (plugin, 512);
+    audio.startThread();
+    runFor ((int) (seconds * 1000.0));
+    std::cout << "no editor, " << audio.blocks.load() << " blocks processed\n";
+    audio.stopThread (2000);
+    window.clearContentComponent();
+    runFor (200);
+    return audio.blocks.load() > 0 ? 0 : fail ("no audio was processed");
+}
+
+int runTest (const juce::File& bundle, const juce::File& screenshot, double seconds, bool checkUndo, bool withEditor)
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
@@ -262,6 +339,11 @@ int runTest (const juce::File& bundle, const juce::File& screenshot, double seco
     plugin->prepareToPlay (48000.0, 512);
 
     int status = 0;
+    if (! withEditor)
+    {
+        status = runWithoutEditor (*plugin, seconds);
+    }
+    else
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
         if (editor == nullptr)
@@ -324,16 +406,21 @@ int main (int argc, char** argv)
 {
     if (argc < 3)
     {
-        std::cerr << "usage: brume2-window-test BUNDLE SCREENSHOT.png [SECONDS] [--undo-check]\n";
+        std::cerr << "usage: brume2-window-test BUNDLE SCREENSHOT.png [SECONDS] [--undo-check | --without-editor]\n"
+                     "  --undo-check: also the idle window, undo and focus ring checks\n";
         return 2;
     }
     int status = 0;
     {
         juce::ScopedJuceInitialiser_GUI juceInitialiser;
         const auto cwd = juce::File::getCurrentWorkingDirectory();
-        const bool checkUndo = argc > 4 && juce::String (argv[4]) == "--undo-check";
-        status = runTest (cwd.getChildFile (argv[1]), cwd.getChildFile (argv[2]),
-                          argc > 3 ? juce::String (argv[3]).getDoubleValue() : 1.0, checkUndo);
+        const juce::String option (argc > 4 ? argv[4] : "");
+        if (option == "--undo-check")
+            status = idleWindowCheck();
+        if (status == 0)
+            status = runTest (cwd.getChildFile (argv[1]), cwd.getChildFile (argv[2]),
+                          argc > 3 ? juce::String (argv[3]).getDoubleValue() : 1.0, option == "--undo-check",
+                          option != "--without-editor");
     }
     if (status == 0)
         std::cout << "brume2-window-test: passed\n";
