@@ -142,7 +142,7 @@ Brume2AudioProcessorEditor::Brume2AudioProcessorEditor (Brume2AudioProcessor& p)
 
     // One tick now so nothing shows stale values before the first timer period.
     timerCallback();
-    startTimer (16);
+    startTimer (kTickMs);
 }
 
 void Brume2AudioProcessorEditor::setUpPages()
@@ -873,6 +873,7 @@ void Brume2AudioProcessorEditor::timerCallback()
     meters.update (processorRef.engine);
     bandMonitor.update (processorRef.monitoring, processorRef.engine.getMeters());
     monitorPanel.update (processorRef.engine.getMeters().outputCorrelation.load (std::memory_order_relaxed));
+    presetController.timePassed (kTickMs);
 
     if (valueEntryFocusTicks > 0 && --valueEntryFocusTicks == 0 && valueEntry.isShowing())
     {

@@ -40,6 +40,7 @@ class Brume2AudioProcessorEditor : public ZTUICallback,
 public:
     static constexpr int kWidth = 700;
     static constexpr int kHeight = 280;
+    static constexpr int kTickMs = 16;   // the window's timer: meters, band values, readout
 
     explicit Brume2AudioProcessorEditor (Brume2AudioProcessor&);
     ~Brume2AudioProcessorEditor() override;

@@ -34,18 +34,21 @@ PresetManagerController::PresetManagerController (PresetDataProvider& dataProvid
       view (presetStore, dataProvider.getHostComponent(), this, style),
       fileChooser (chooser != nullptr ? std::move (chooser) : std::make_unique<NativePresetFileChooser>())
 {
+}
+
+PresetManagerController::~PresetManagerController() = default;
+
+void PresetManagerController::timerCallback() {}
+
+void PresetManagerController::timePassed (int milliseconds)
+{
     // Edits arrive as parameter changes from the window or the host; a few checks a second show
-    // the mark promptly without reading the preset file more than once per change.
-    startTimer (kModifiedCheckIntervalMs);
-}
-
-PresetManagerController::~PresetManagerController()
-{
-    stopTimer();
-}
-
-void PresetManagerController::timerCallback()
-{
+    // the mark promptly without reading the preset file more than once per change. Paced by the
+    // window's own tick: a timer of its own would wake the message thread ten more times a second.
+    sinceModifiedCheckMs += milliseconds;
+    if (sinceModifiedCheckMs < kModifiedCheckIntervalMs)
+        return;
+    sinceModifiedCheckMs = 0;
     updateModifiedMark();
 }
 

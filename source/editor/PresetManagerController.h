@@ -67,8 +67,11 @@ public:
     juce::File exportTarget (const juce::File& file) const;
 
     // Compares the plug-in's values with the current preset's file and marks the preset bar
-    // when they differ (runs on a timer while the window is open).
+    // when they differ.
     void updateModifiedMark();
+
+    // The window's tick: runs updateModifiedMark a few times a second while the window is open.
+    void timePassed (int milliseconds);
 
     PresetDataProvider* provider = nullptr;   // not owned
     PresetStore* store = nullptr;             // not owned
@@ -82,6 +85,7 @@ private:
     // folder), and for an export at a file named after the current preset.
     void pointChooser (bool forExport);
     juce::File lastFolder;
+    int sinceModifiedCheckMs = 0;
 
     // The body of the current preset's file as last read, to compare the plug-in's values with;
     // read again when the current preset or its file changes.

@@ -277,6 +277,26 @@ TEST_F (UndoRedo, ChangesFromTheHostAreNotSteps)
     EXPECT_EQ (value (9), 0.15f);
 }
 
+// The preset bar's mark follows the values on the window's own tick, within a tenth of a second
+// (seven ticks of 16 ms), whoever changed them; it is not read on every tick.
+TEST_F (UndoRedo, TheWindowsTickMarksTheEditedPresetWithinATenthOfASecond)
+{
+    const auto ticks = [this] (int n)
+    {
+        for (int i = 0; i < n; ++i)
+            editor->timerCallback();
+        return view().presetBar.modified;
+    };
+    ASSERT_FALSE (ticks (7));
+
+    processor->getParameterByIndex (3).setValueNotifyingHost (0.9f);
+    EXPECT_FALSE (ticks (1));
+    EXPECT_TRUE (ticks (6));
+
+    processor->getParameterByIndex (3).setValueNotifyingHost (0.4f);
+    EXPECT_FALSE (ticks (7));
+}
+
 TEST_F (UndoRedo, TheHistoryOutlivesTheWindow)
 {
     drag (page (0), 2, 100, 40);
