@@ -163,3 +163,66 @@ function(brume2_mend_juce_frame_timer)
     set_property(TARGET juce_gui_basics PROPERTY INTERFACE_SOURCES "${sources}")
     message(STATUS "JUCE windows: an idle window's frame timer stops (${folder})")
 endfunction()
+
+# JUCE 7.0.5's VST3 and LV2 clients, until an editor is attached to the host's run loop, serve the
+# plug-in's messages on a thread of their own (utility/juce_LinuxMessageThread.h) that looks for
+# work and then sleeps for one millisecond: about a thousand wake-ups a second for as long as the
+# plug-in is loaded with its window closed, once per process. Mended: when there is nothing to
+# do, the thread sleeps in poll() on the event loop's own descriptors (JUCE's message queue, the X
+# connection), so that a posted message, a timer or an X event wakes it at once, and looks again
+# after 50 ms at most (a descriptor registered meanwhile); stopping it posts an empty message to
+# wake it. The header is written into the build tree where both clients find it first; the VST3
+# wrapper, which includes it by a relative path, is compiled from a copy that includes it by its
+# module path. -DBRUME2_MEND_JUCE_MESSAGE_THREAD=OFF builds both clients as shipped.
+option(BRUME2_MEND_JUCE_MESSAGE_THREAD "Let JUCE's plug-in message thread sleep until there is work" ON)
+
+function(brume2_mend_juce_message_thread vst3_target lv2_target)
+    if(NOT BRUME2_MEND_JUCE_MESSAGE_THREAD)
+        message(STATUS "JUCE plug-in message thread: as shipped (polls every millisecond)")
+        return()
+    endif()
+    set(client "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
+    set(header "${client}/utility/juce_LinuxMessageThread.h")
+    set(wrapper "${client}/VST3/juce_VST3_Wrapper.cpp")
+    set(unit "${client}/juce_audio_plugin_client_VST3.cpp")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${header}" "${wrapper}" "${unit}")
+
+    file(READ "${header}" text)
+    brume2_mend_text(text
+        "namespace juce\n{\n\n// Implemented in juce_linux_Messaging.cpp"
+        "#include <juce_events/native/juce_linux_EventLoopInternal.h>\n#include <poll.h>\n\nnamespace juce\n{\n\n// Implemented in juce_linux_Messaging.cpp")
+    brume2_mend_text(text
+        "        signalThreadShouldExit();\n        stopThread (-1);"
+        "        signalThreadShouldExit();\n        MessageManager::callAsync ([] {});\n        stopThread (-1);")
+    brume2_mend_text(text
+        "            if (! dispatchNextMessageOnSystemQueue (true))\n                Thread::sleep (1);"
+        "            if (! dispatchNextMessageOnSystemQueue (true))\n                waitForEvents();")
+    brume2_mend_text(text
+        "private:\n    WaitableEvent threadInitialised;"
+        "private:\n    static void waitForEvents()\n    {\n        std::vector<pollfd> fds;\n        for (auto fd : LinuxEventLoopInternal::getRegisteredFds())\n            fds.push_back ({ fd, POLLIN, 0 });\n        poll (fds.data(), (nfds_t) fds.size(), 50);\n    }\n\n    WaitableEvent threadInitialised;")
+
+    file(READ "${wrapper}" wrapper_text)
+    foreach(name juce_CheckSettingMacros juce_IncludeSystemHeaders juce_IncludeModuleHeaders juce_WindowsHooks juce_LinuxMessageThread)
+        brume2_mend_text(wrapper_text "#include \"../utility/${name}.h\""
+                         "#include <juce_audio_plugin_client/utility/${name}.h>")
+    endforeach()
+    # Now included by the mended header, which comes first (the file has no include guard).
+    brume2_mend_text(wrapper_text " #include \"juce_events/native/juce_linux_EventLoopInternal.h\"\n" "")
+
+    set(folder "${CMAKE_BINARY_DIR}/juce-mended")
+    file(WRITE "${folder}/juce_LinuxMessageThread.h.new" "${text}")
+    configure_file("${folder}/juce_LinuxMessageThread.h.new"
+                   "${folder}/juce_audio_plugin_client/utility/juce_LinuxMessageThread.h" COPYONLY)
+    file(WRITE "${folder}/juce_VST3_Wrapper.cpp.new" "${wrapper_text}")
+    configure_file("${folder}/juce_VST3_Wrapper.cpp.new" "${folder}/vst3/VST3/juce_VST3_Wrapper.cpp" COPYONLY)
+    file(READ "${unit}" unit_text)
+    file(WRITE "${folder}/juce_audio_plugin_client_VST3.cpp.new" "${unit_text}")
+    configure_file("${folder}/juce_audio_plugin_client_VST3.cpp.new" "${folder}/vst3/juce_audio_plugin_client_VST3.cpp" COPYONLY)
+
+    get_target_property(sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
+    string(REPLACE "${unit}" "${folder}/vst3/juce_audio_plugin_client_VST3.cpp" sources "${sources}")
+    set_property(TARGET juce_audio_plugin_client_VST3 PROPERTY INTERFACE_SOURCES "${sources}")
+    target_include_directories(${vst3_target} BEFORE PRIVATE "${folder}")
+    target_include_directories(${lv2_target} BEFORE PRIVATE "${folder}")
+    message(STATUS "JUCE plug-in message thread: sleeps until there is work (${folder})")
+endfunction()

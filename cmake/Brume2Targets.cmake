@@ -64,6 +64,7 @@ include(cmake/Brume2JuceFixes.cmake)
 brume2_mend_juce_vst3_wrapper(Brume2_VST3)
 brume2_mend_juce_lv2_wrapper(Brume2_LV2)
 brume2_mend_juce_frame_timer()
+brume2_mend_juce_message_thread(Brume2_VST3 Brume2_LV2)
 
 # The JUCE-facing folders; source/dsp and source/rules come from their own libraries.
 set(BRUME2_SOURCES)
