@@ -1,6 +1,31 @@
 # Mends for the JUCE we build against (Debian's juce-modules-source 7.0.5), applied in our build:
 # nothing under /usr is changed and no copy of the framework is kept in this repository.
-#
+
+# Ends the calling mend when its option is off, saying what is built instead.
+macro(brume2_skip_mend_unless option what)
+    if(NOT ${option})
+        message(STATUS "${what}")
+        return()
+    endif()
+endmacro()
+
+# Reads one of JUCE's files to mend; CMake configures again when it changes.
+function(brume2_read_juce variable path)
+    if(NOT EXISTS "${path}")
+        message(FATAL_ERROR "JUCE's ${path} not found")
+    endif()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${path}")
+    file(READ "${path}" text)
+    set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+
+# Writes a mended file into the build tree, through configure_file so that an unchanged file is not
+# touched (no rebuild).
+function(brume2_write_mended path text)
+    file(WRITE "${path}.new" "${text}")
+    configure_file("${path}.new" "${path}" COPYONLY)
+endfunction()
+
 # JUCE 7.0.5's VST3 wrapper copies each bus's channel mapping (a std::vector) on every processed
 # block, in ClientBufferMapperData::setUpInputChannels in juce_VST3Common.h:
 #     const auto mapping = map[busIndex];
@@ -13,18 +38,9 @@
 option(BRUME2_MEND_JUCE_VST3_COPY "Build the VST3 wrapper without its per-block allocation" ON)
 
 function(brume2_mend_juce_vst3_wrapper vst3_target)
-    if(NOT BRUME2_MEND_JUCE_VST3_COPY)
-        message(STATUS "JUCE VST3 wrapper: built as shipped (allocates in every block)")
-        return()
-    endif()
+    brume2_skip_mend_unless(BRUME2_MEND_JUCE_VST3_COPY "JUCE VST3 wrapper: built as shipped (allocates in every block)")
 
-    set(original "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h")
-    if(NOT EXISTS "${original}")
-        message(FATAL_ERROR "JUCE's juce_VST3Common.h not found at ${original}")
-    endif()
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}")
-
-    file(READ "${original}" text)
+    brume2_read_juce(text "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h")
     set(faulty "const auto mapping = map[busIndex];")
     string(FIND "${text}" "${faulty}" at)
     if(at EQUAL -1)
@@ -35,10 +51,7 @@ function(brume2_mend_juce_vst3_wrapper vst3_target)
     string(REPLACE "${faulty}" "const auto& mapping = map[busIndex];" text "${text}")
 
     set(folder "${CMAKE_BINARY_DIR}/juce-mended")
-    # Written through configure_file so that an unchanged header is not touched (no rebuild).
-    file(WRITE "${folder}/juce_VST3Common.h.new" "${text}")
-    configure_file("${folder}/juce_VST3Common.h.new"
-                   "${folder}/juce_audio_processors/format_types/juce_VST3Common.h" COPYONLY)
+    brume2_write_mended("${folder}/juce_audio_processors/format_types/juce_VST3Common.h" "${text}")
     target_include_directories(${vst3_target} BEFORE PRIVATE "${folder}")
     message(STATUS "JUCE VST3 wrapper: per-block mapping copy mended (${folder})")
 endfunction()
@@ -68,15 +81,10 @@ function(brume2_mend_text variable faulty corrected)
 endfunction()
 
 function(brume2_mend_juce_lv2_wrapper lv2_target)
-    if(NOT BRUME2_MEND_JUCE_LV2_COPY)
-        message(STATUS "JUCE LV2 wrapper: built as shipped")
-        return()
-    endif()
+    brume2_skip_mend_unless(BRUME2_MEND_JUCE_LV2_COPY "JUCE LV2 wrapper: built as shipped")
     set(client_folder "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
     set(unit "${client_folder}/juce_audio_plugin_client_LV2.cpp")
-    set(original "${client_folder}/LV2/juce_LV2_Client.cpp")
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}" "${unit}")
-    file(READ "${original}" text)
+    brume2_read_juce(text "${client_folder}/LV2/juce_LV2_Client.cpp")
 
     # Every value reported with the first block after instantiation, each activation and each restore.
     brume2_mend_text(text
@@ -108,11 +116,9 @@ function(brume2_mend_juce_lv2_wrapper lv2_target)
         "for (auto i = 0, end = proc.getNumPrograms() > 1 ? proc.getNumPrograms() : 0; i < end; ++i)")
 
     set(folder "${CMAKE_BINARY_DIR}/juce-mended/lv2")
-    file(WRITE "${folder}/juce_LV2_Client.cpp.new" "${text}")
-    configure_file("${folder}/juce_LV2_Client.cpp.new" "${folder}/LV2/juce_LV2_Client.cpp" COPYONLY)
-    file(READ "${unit}" unit_text)
-    file(WRITE "${folder}/juce_audio_plugin_client_LV2.cpp.new" "${unit_text}")
-    configure_file("${folder}/juce_audio_plugin_client_LV2.cpp.new" "${folder}/juce_audio_plugin_client_LV2.cpp" COPYONLY)
+    brume2_write_mended("${folder}/LV2/juce_LV2_Client.cpp" "${text}")
+    brume2_read_juce(unit_text "${unit}")
+    brume2_write_mended("${folder}/juce_audio_plugin_client_LV2.cpp" "${unit_text}")
 
     set_source_files_properties("${unit}" PROPERTIES HEADER_FILE_ONLY TRUE)
     target_sources(${lv2_target} PRIVATE "${folder}/juce_audio_plugin_client_LV2.cpp")
@@ -133,14 +139,9 @@ endfunction()
 option(BRUME2_MEND_JUCE_FRAME_TIMER "Stop an idle JUCE window's frame timer" ON)
 
 function(brume2_mend_juce_frame_timer)
-    if(NOT BRUME2_MEND_JUCE_FRAME_TIMER)
-        message(STATUS "JUCE windows: frame timer as shipped")
-        return()
-    endif()
+    brume2_skip_mend_unless(BRUME2_MEND_JUCE_FRAME_TIMER "JUCE windows: frame timer as shipped")
     set(module "${JUCE_MODULES_DIR}/juce_gui_basics")
-    set(original "${module}/native/juce_linux_Windowing.cpp")
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}")
-    file(READ "${original}" text)
+    brume2_read_juce(text "${module}/native/juce_linux_Windowing.cpp")
 
     brume2_mend_text(text
         "            repainter->repaint (area.getIntersection (bounds.withZeroOrigin()));\n    }\n"
@@ -155,9 +156,7 @@ function(brume2_mend_juce_frame_timer)
     set(folder "${CMAKE_BINARY_DIR}/juce-mended/modules")
     # file(COPY) keeps the files' times, so an unchanged module is not compiled again.
     file(COPY "${module}" DESTINATION "${folder}" PATTERN "juce_linux_Windowing.cpp" EXCLUDE)
-    file(WRITE "${folder}/juce_linux_Windowing.cpp.new" "${text}")
-    configure_file("${folder}/juce_linux_Windowing.cpp.new"
-                   "${folder}/juce_gui_basics/native/juce_linux_Windowing.cpp" COPYONLY)
+    brume2_write_mended("${folder}/juce_gui_basics/native/juce_linux_Windowing.cpp" "${text}")
     get_target_property(sources juce_gui_basics INTERFACE_SOURCES)
     string(REPLACE "${module}/" "${folder}/juce_gui_basics/" sources "${sources}")
     set_property(TARGET juce_gui_basics PROPERTY INTERFACE_SOURCES "${sources}")
@@ -177,17 +176,10 @@ endfunction()
 option(BRUME2_MEND_JUCE_MESSAGE_THREAD "Let JUCE's plug-in message thread sleep until there is work" ON)
 
 function(brume2_mend_juce_message_thread vst3_target lv2_target)
-    if(NOT BRUME2_MEND_JUCE_MESSAGE_THREAD)
-        message(STATUS "JUCE plug-in message thread: as shipped (polls every millisecond)")
-        return()
-    endif()
+    brume2_skip_mend_unless(BRUME2_MEND_JUCE_MESSAGE_THREAD "JUCE plug-in message thread: as shipped (polls every millisecond)")
     set(client "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
-    set(header "${client}/utility/juce_LinuxMessageThread.h")
-    set(wrapper "${client}/VST3/juce_VST3_Wrapper.cpp")
     set(unit "${client}/juce_audio_plugin_client_VST3.cpp")
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${header}" "${wrapper}" "${unit}")
-
-    file(READ "${header}" text)
+    brume2_read_juce(text "${client}/utility/juce_LinuxMessageThread.h")
     brume2_mend_text(text
         "namespace juce\n{\n\n// Implemented in juce_linux_Messaging.cpp"
         "#include <juce_events/native/juce_linux_EventLoopInternal.h>\n#include <poll.h>\n\nnamespace juce\n{\n\n// Implemented in juce_linux_Messaging.cpp")
@@ -201,7 +193,7 @@ function(brume2_mend_juce_message_thread vst3_target lv2_target)
         "private:\n    WaitableEvent threadInitialised;"
         "private:\n    static void waitForEvents()\n    {\n        std::vector<pollfd> fds;\n        for (auto fd : LinuxEventLoopInternal::getRegisteredFds())\n            fds.push_back ({ fd, POLLIN, 0 });\n        poll (fds.data(), (nfds_t) fds.size(), 50);\n    }\n\n    WaitableEvent threadInitialised;")
 
-    file(READ "${wrapper}" wrapper_text)
+    brume2_read_juce(wrapper_text "${client}/VST3/juce_VST3_Wrapper.cpp")
     foreach(name juce_CheckSettingMacros juce_IncludeSystemHeaders juce_IncludeModuleHeaders juce_WindowsHooks juce_LinuxMessageThread)
         brume2_mend_text(wrapper_text "#include \"../utility/${name}.h\""
                          "#include <juce_audio_plugin_client/utility/${name}.h>")
@@ -209,15 +201,11 @@ function(brume2_mend_juce_message_thread vst3_target lv2_target)
     # Now included by the mended header, which comes first (the file has no include guard).
     brume2_mend_text(wrapper_text " #include \"juce_events/native/juce_linux_EventLoopInternal.h\"\n" "")
 
-    set(folder "${CMAKE_BINARY_DIR}/juce-mended")
-    file(WRITE "${folder}/juce_LinuxMessageThread.h.new" "${text}")
-    configure_file("${folder}/juce_LinuxMessageThread.h.new"
-                   "${folder}/juce_audio_plugin_client/utility/juce_LinuxMessageThread.h" COPYONLY)
-    file(WRITE "${folder}/juce_VST3_Wrapper.cpp.new" "${wrapper_text}")
-    configure_file("${folder}/juce_VST3_Wrapper.cpp.new" "${folder}/vst3/VST3/juce_VST3_Wrapper.cpp" COPYONLY)
-    file(READ "${unit}" unit_text)
-    file(WRITE "${folder}/juce_audio_plugin_client_VST3.cpp.new" "${unit_text}")
-    configure_file("${folder}/juce_audio_plugin_client_VST3.cpp.new" "${folder}/vst3/juce_audio_plugin_client_VST3.cpp" COPYONLY)
+    set(folder "${CMAKE_BINARY_DIR}/juce-mended/message-thread")
+    brume2_write_mended("${folder}/juce_audio_plugin_client/utility/juce_LinuxMessageThread.h" "${text}")
+    brume2_write_mended("${folder}/vst3/VST3/juce_VST3_Wrapper.cpp" "${wrapper_text}")
+    brume2_read_juce(unit_text "${unit}")
+    brume2_write_mended("${folder}/vst3/juce_audio_plugin_client_VST3.cpp" "${unit_text}")
 
     get_target_property(sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
     string(REPLACE "${unit}" "${folder}/vst3/juce_audio_plugin_client_VST3.cpp" sources "${sources}")
