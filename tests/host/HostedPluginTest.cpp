@@ -2,28 +2,13 @@
 
 #include "HostedPluginFixture.h"
 #include "support/CrossoverModel.h"
+#include "support/ThreadWakeUps.h"
 
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
 
 #include <cmath>
 #include <cstring>
-
-namespace
-{
-// How often the process's threads other than the calling one have gone to sleep and been woken.
-long wakeUpsOfOtherThreads()
-{
-    const auto self = juce::String ((juce::int64) gettid());
-    long total = 0;
-    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
-        if (task.getFileName() != self)
-            for (const auto& line : juce::StringArray::fromLines (task.getChildFile ("status").loadFileAsString()))
-                if (line.startsWith ("voluntary_ctxt_switches:"))
-                    total += line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
-    return total;
-}
-} // namespace
 
 // Loaded with its window closed, the plug-in lets the machine sleep. Until an editor opens, its
 // JUCE serves the plug-in's messages on a thread of its own, which must wait for work rather than
@@ -35,9 +20,11 @@ TEST_F (HostedPlugin, AnInstanceWithItsWindowClosedLetsTheMachineSleep)
     instance->prepareToPlay (kRate, kBlock);
     juce::Thread::sleep (200);
 
-    const long before = wakeUpsOfOtherThreads();
+    const auto self = juce::String ((juce::int64) gettid());
+    const auto others = [&self] (const juce::File& task) { return task.getFileName() != self; };
+    const long before = threadWakeUps (others);
     juce::Thread::sleep (1000);
-    const long woken = wakeUpsOfOtherThreads() - before;
+    const long woken = threadWakeUps (others) - before;
     // The plug-in's thread looks again every 50 ms at most (20 a second); the host's JUCE timer
     // thread adds a few, its messages waiting for a loop this test does not run.
     EXPECT_LT (woken, 200) << "wake-ups of the other threads in one idle second";

@@ -14,6 +14,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "support/ThreadWakeUps.h"
+
 #include <cmath>
 #include <vector>
 #include <iostream>
@@ -245,15 +247,10 @@ int focusRingCheck (juce::AudioProcessorEditor& editor, const juce::File& scratc
     return 0;
 }
 
-// How often JUCE's timer thread has gone to sleep and been woken (one JUCE, no plug-in loaded).
-long timerThreadWakeUps()
+// JUCE's timer thread (one JUCE in the process: no plug-in is loaded yet).
+bool isJuceTimerThread (const juce::File& task)
 {
-    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
-        if (task.getChildFile ("comm").loadFileAsString().trim() == "JUCE Timer")
-            for (const auto& line : juce::StringArray::fromLines (task.getChildFile ("status").loadFileAsString()))
-                if (line.startsWith ("voluntary_ctxt_switches:"))
-                    return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
-    return -1;
+    return task.getChildFile ("comm").loadFileAsString().trim() == "JUCE Timer";
 }
 
 // A window with nothing to paint stops its frame timer (JUCE as shipped runs it at the display's
@@ -278,9 +275,9 @@ int idleWindowCheck()
     // Painted, then idle for longer than the 3 s after which a window lets its paint buffer go.
     runFor (4000);
     const int paintsBefore = canvas.paints;
-    const long wakeUpsBefore = timerThreadWakeUps();
+    const long wakeUpsBefore = threadWakeUps (isJuceTimerThread);
     runFor (1000);
-    const long idleWakeUps = timerThreadWakeUps() - wakeUpsBefore;
+    const long idleWakeUps = threadWakeUps (isJuceTimerThread) - wakeUpsBefore;
 
     canvas.colour = juce::Colours::white;
     canvas.repaint();
@@ -288,8 +285,10 @@ int idleWindowCheck()
     std::cout << "idle window: " << paintsBefore << " paints, then " << idleWakeUps
               << " wake-ups of the timer thread in 1 s idle, " << canvas.paints - paintsBefore
               << " paints after a repaint request\n";
-    if (paintsBefore == 0 || wakeUpsBefore < 0)
+    if (paintsBefore == 0)
         return fail ("the idle window check's window never painted");
+    if (wakeUpsBefore == 0)
+        return fail ("JUCE's timer thread was not found");
     // The message loop's own 100 ms tick wakes the thread some 10-30 times a second; a frame
     // timer still running would add at least two wake-ups per frame, 100 frames a second here.
     if (idleWakeUps > 150)
@@ -300,8 +299,8 @@ int idleWindowCheck()
     return 0;
 }
 
-// The host's own share of a run: its window holds an empty frame of the editor's size instead of
-// the editor, while the same audio plays through the plug-in.
+// The plug-in loaded with its window closed: the host's window holds an empty frame of the
+// editor's size instead of the editor, while the same audio plays through the plug-in.
 int runWithoutEditor (juce::AudioPluginInstance& plugin, double seconds)
 {
     juce::Component frame;
