@@ -56,73 +56,14 @@ function(brume2_mend_juce_vst3_wrapper vst3_target)
     message(STATUS "JUCE VST3 wrapper: per-block mapping copy mended (${folder})")
 endfunction()
 
-# JUCE 7.0.5's LV2 wrapper (LV2/juce_LV2_Client.cpp, compiled into the plug-in, which also writes
-# the bundle's .ttl files at build time) falls short of what LV2 hosts expect:
-#   - it sends a parameter's value to the host (patch:Set on its output port) only when the value
-#     changes later, never after instantiation, activation or a state restore, so hosts that show
-#     parameters as properties (Ardour, jalv) show every control at 0 until it is moved (Ardour
-#     runs one block before activating to read the latency, and drops what that block reports);
-#   - it classes every effect as a plain lv2:Plugin;
-#   - it takes the product's minor version as LV2's, where an odd minor version means a
-#     development release (2.1.x shows as one): LV2's minor version is twice ours, always even;
-#   - it writes the maker's e-mail as a relative IRI (foaf:mbox needs a mailto: IRI);
-#   - it lists JUCE's single placeholder program as an LV2 preset that does nothing when loaded.
-# The wrapper includes nothing by a path relative to itself but its own file, so a mended copy of
-# it (and of the one-line unit that includes it) is compiled in the build tree instead of JUCE's.
-option(BRUME2_MEND_JUCE_LV2_COPY "Build the LV2 wrapper with its host-facing faults mended" ON)
-
+# Replaces literal JUCE text in a mended copy; stops the configure when the text is gone.
 function(brume2_mend_text variable faulty corrected)
     string(FIND "${${variable}}" "${faulty}" at)
     if(at EQUAL -1)
-        message(FATAL_ERROR "JUCE LV2 wrapper: \"${faulty}\" not found; the mend no longer fits this JUCE")
+        message(FATAL_ERROR "JUCE mend: \"${faulty}\" not found; the mend no longer fits this JUCE")
     endif()
     string(REPLACE "${faulty}" "${corrected}" text "${${variable}}")
     set(${variable} "${text}" PARENT_SCOPE)
-endfunction()
-
-function(brume2_mend_juce_lv2_wrapper lv2_target)
-    brume2_skip_mend_unless(BRUME2_MEND_JUCE_LV2_COPY "JUCE LV2 wrapper: built as shipped")
-    set(client_folder "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
-    set(unit "${client_folder}/juce_audio_plugin_client_LV2.cpp")
-    brume2_read_juce(text "${client_folder}/LV2/juce_LV2_Client.cpp")
-
-    # Every value reported with the first block after instantiation, each activation and each restore.
-    brume2_mend_text(text
-        "        processor.addListener (this);\n    }\n"
-        "        processor.addListener (this);\n        reportAllValues();\n    }\n\n    void reportAllValues()\n    {\n        for (auto* param : legacyParameters)\n            stateCache.setValueAndBits ((size_t) param->getParameterIndex(), param->getValue(), newClientValue);\n    }\n")
-    brume2_mend_text(text
-        "    void activate() {}\n"
-        "    void activate() { parameters.reportAllValues(); }\n")
-    brume2_mend_text(text
-        "            processor->setCurrentProgram (programIndex);\n            return LV2_STATE_SUCCESS;"
-        "            processor->setCurrentProgram (programIndex);\n            parameters.reportAllValues();\n            return LV2_STATE_SUCCESS;")
-    brume2_mend_text(text
-        "        processor->setStateInformation (block.getData(), (int) block.getSize());\n\n        return LV2_STATE_SUCCESS;"
-        "        processor->setStateInformation (block.getData(), (int) block.getSize());\n        parameters.reportAllValues();\n\n        return LV2_STATE_SUCCESS;")
-    # A stereo-image effect.
-    brume2_mend_text(text
-        "              \"lv2:Plugin\"\n             #endif"
-        "              \"lv2:SpatialPlugin , lv2:Plugin\"\n             #endif")
-    # An even (release) minor version that still grows with ours.
-    brume2_mend_text(text
-        "const auto minorVersion = getVersionOrZero (2);"
-        "const auto minorVersion = 2 * getVersionOrZero (2);")
-    brume2_mend_text(text
-        "foaf:mbox <\" JucePlugin_ManufacturerEmail \">"
-        "foaf:mbox <mailto:\" JucePlugin_ManufacturerEmail \">")
-    # JUCE's single placeholder program is no preset.
-    brume2_mend_text(text
-        "for (auto i = 0, end = proc.getNumPrograms(); i < end; ++i)"
-        "for (auto i = 0, end = proc.getNumPrograms() > 1 ? proc.getNumPrograms() : 0; i < end; ++i)")
-
-    set(folder "${CMAKE_BINARY_DIR}/juce-mended/lv2")
-    brume2_write_mended("${folder}/LV2/juce_LV2_Client.cpp" "${text}")
-    brume2_read_juce(unit_text "${unit}")
-    brume2_write_mended("${folder}/juce_audio_plugin_client_LV2.cpp" "${unit_text}")
-
-    set_source_files_properties("${unit}" PROPERTIES HEADER_FILE_ONLY TRUE)
-    target_sources(${lv2_target} PRIVATE "${folder}/juce_audio_plugin_client_LV2.cpp")
-    message(STATUS "JUCE LV2 wrapper: values reported to the host, class, version, e-mail and presets mended (${folder})")
 endfunction()
 
 # JUCE 7.0.5's Linux windows (native/juce_linux_Windowing.cpp in juce_gui_basics) run a frame timer
@@ -178,7 +119,6 @@ option(BRUME2_MEND_JUCE_MESSAGE_THREAD "Let JUCE's plug-in message thread sleep 
 function(brume2_mend_juce_message_thread vst3_target lv2_target)
     brume2_skip_mend_unless(BRUME2_MEND_JUCE_MESSAGE_THREAD "JUCE plug-in message thread: as shipped (polls every millisecond)")
     set(client "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
-    set(unit "${client}/juce_audio_plugin_client_VST3.cpp")
     brume2_read_juce(text "${client}/utility/juce_LinuxMessageThread.h")
     brume2_mend_text(text
         "namespace juce\n{\n\n// Implemented in juce_linux_Messaging.cpp"
@@ -193,24 +133,53 @@ function(brume2_mend_juce_message_thread vst3_target lv2_target)
         "private:\n    WaitableEvent threadInitialised;"
         "private:\n    static void waitForEvents()\n    {\n        std::vector<pollfd> fds;\n        for (auto fd : LinuxEventLoopInternal::getRegisteredFds())\n            fds.push_back ({ fd, POLLIN, 0 });\n        poll (fds.data(), (nfds_t) fds.size(), 50);\n    }\n\n    WaitableEvent threadInitialised;")
 
-    brume2_read_juce(wrapper_text "${client}/VST3/juce_VST3_Wrapper.cpp")
-    foreach(name juce_CheckSettingMacros juce_IncludeSystemHeaders juce_IncludeModuleHeaders juce_WindowsHooks juce_LinuxMessageThread)
-        brume2_mend_text(wrapper_text "#include \"../utility/${name}.h\""
-                         "#include <juce_audio_plugin_client/utility/${name}.h>")
-    endforeach()
-    # Now included by the mended header, which comes first (the file has no include guard).
-    brume2_mend_text(wrapper_text " #include \"juce_events/native/juce_linux_EventLoopInternal.h\"\n" "")
-
     set(folder "${CMAKE_BINARY_DIR}/juce-mended/message-thread")
     brume2_write_mended("${folder}/juce_audio_plugin_client/utility/juce_LinuxMessageThread.h" "${text}")
-    brume2_write_mended("${folder}/vst3/VST3/juce_VST3_Wrapper.cpp" "${wrapper_text}")
-    brume2_read_juce(unit_text "${unit}")
-    brume2_write_mended("${folder}/vst3/juce_audio_plugin_client_VST3.cpp" "${unit_text}")
-
-    get_target_property(sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
-    string(REPLACE "${unit}" "${folder}/vst3/juce_audio_plugin_client_VST3.cpp" sources "${sources}")
-    set_property(TARGET juce_audio_plugin_client_VST3 PROPERTY INTERFACE_SOURCES "${sources}")
     target_include_directories(${vst3_target} BEFORE PRIVATE "${folder}")
     target_include_directories(${lv2_target} BEFORE PRIVATE "${folder}")
     message(STATUS "JUCE plug-in message thread: sleeps until there is work (${folder})")
+endfunction()
+
+# The VST3 wrapper (VST3/juce_VST3_Wrapper.cpp) is compiled from a copy in the build tree when a
+# mend changes it:
+#   - the message thread's mend above: the wrapper includes that header by a relative path, so the
+#     copy includes it (and its neighbours) by its module path, where the mended one comes first;
+#   - the host-bypass parameter JUCE 7.0.5 adds for a plug-in that announces none is called
+#     "Bypass", the very name of our own bypass: hosts list two "Bypass" parameters that nothing
+#     tells apart. The copy calls it "Host Bypass"; its identifier ("byps") stays, so saved
+#     automation still finds it. -DBRUME2_NAME_JUCE_HOST_BYPASS=OFF keeps JUCE's name.
+option(BRUME2_NAME_JUCE_HOST_BYPASS "Call the VST3 host-bypass parameter JUCE adds \"Host Bypass\"" ON)
+
+function(brume2_copy_juce_vst3_wrapper vst3_target)
+    set(client "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
+    set(unit "${client}/juce_audio_plugin_client_VST3.cpp")
+    brume2_read_juce(wrapper_text "${client}/VST3/juce_VST3_Wrapper.cpp")
+    set(changes "")
+    if(BRUME2_MEND_JUCE_MESSAGE_THREAD)
+        foreach(name juce_CheckSettingMacros juce_IncludeSystemHeaders juce_IncludeModuleHeaders juce_WindowsHooks juce_LinuxMessageThread)
+            brume2_mend_text(wrapper_text "#include \"../utility/${name}.h\""
+                             "#include <juce_audio_plugin_client/utility/${name}.h>")
+        endforeach()
+        # Now included by the mended header, which comes first (the file has no include guard).
+        brume2_mend_text(wrapper_text " #include \"juce_events/native/juce_linux_EventLoopInternal.h\"\n" "")
+        list(APPEND changes "the mended message thread")
+    endif()
+    if(BRUME2_NAME_JUCE_HOST_BYPASS)
+        brume2_mend_text(wrapper_text
+            "ownedBypassParameter.reset (new AudioParameterBool (\"byps\", \"Bypass\", false));"
+            "ownedBypassParameter.reset (new AudioParameterBool (\"byps\", \"Host Bypass\", false));")
+        list(APPEND changes "\"Host Bypass\"")
+    endif()
+    if(NOT changes)
+        return()
+    endif()
+    set(folder "${CMAKE_BINARY_DIR}/juce-mended/vst3-wrapper")
+    brume2_write_mended("${folder}/VST3/juce_VST3_Wrapper.cpp" "${wrapper_text}")
+    brume2_read_juce(unit_text "${unit}")
+    brume2_write_mended("${folder}/juce_audio_plugin_client_VST3.cpp" "${unit_text}")
+    get_target_property(sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
+    string(REPLACE "${unit}" "${folder}/juce_audio_plugin_client_VST3.cpp" sources "${sources}")
+    set_property(TARGET juce_audio_plugin_client_VST3 PROPERTY INTERFACE_SOURCES "${sources}")
+    list(JOIN changes ", " changes)
+    message(STATUS "JUCE VST3 wrapper: compiled from a copy with ${changes} (${folder})")
 endfunction()

@@ -62,9 +62,23 @@ juce_add_plugin(Brume2
 
 include(cmake/Brume2JuceFixes.cmake)
 brume2_mend_juce_vst3_wrapper(Brume2_VST3)
-brume2_mend_juce_lv2_wrapper(Brume2_LV2)
 brume2_mend_juce_frame_timer()
 brume2_mend_juce_message_thread(Brume2_VST3 Brume2_LV2)
+brume2_copy_juce_vst3_wrapper(Brume2_VST3)
+
+# The LV2 plug-in is our own wrapper (source/lv2): plain control ports in units, which every LV2
+# host shows and automates, where JUCE 7.0.5's client publishes unitless patch:Parameters that
+# several hosts show as 0 or not at all, and refuses hosts whose block length is a 64-bit number.
+# JUCE's LV2 target still gives the bundle, the plug-in's settings and the build step that asks
+# the binary to write its Turtle files.
+set_source_files_properties("${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp"
+    PROPERTIES HEADER_FILE_ONLY TRUE)
+file(GLOB BRUME2_LV2_SOURCES CONFIGURE_DEPENDS
+    "${PROJECT_SOURCE_DIR}/source/lv2/*.cpp" "${PROJECT_SOURCE_DIR}/source/lv2/*.h")
+target_sources(Brume2_LV2 PRIVATE ${BRUME2_LV2_SOURCES})
+# LV2's minor version rises with every change hosts must notice (4: the parameters became control
+# ports); always even, as LV2 calls an odd one a development release. The micro version is ours.
+target_compile_definitions(Brume2_LV2 PRIVATE BRUME2_LV2_MINOR_VERSION=4)
 
 # The JUCE-facing folders; source/dsp and source/rules come from their own libraries.
 set(BRUME2_SOURCES)

@@ -54,6 +54,10 @@ public:
 
     juce::RangedAudioParameter& getParameterByIndex (int index) const noexcept { return *parameters[(size_t) index]; }
 
+    // The parameters' values sound from the next block's first sample, without a glide, as after
+    // a load: for a host that sets every value just before playback starts. Any thread.
+    void snapToParametersAtNextBlock() noexcept { engineResetRequests.fetch_add (1, std::memory_order_release); }
+
     // Sets a parameter as the user does, inside a change gesture (A/B, undo and redo); an equal
     // value is left alone.
     void setParameterWithGesture (int index, float value);

@@ -113,13 +113,9 @@ lv2_description=$(lv2info https://zuvotone.example/plugins/brume2 2>&1 || true)
 check "lv2info: a spatial plug-in" grep -qE "^\s*Class:\s+Spatial Plugin" <<<"$lv2_description"
 check "lv2info: the author's e-mail is a mailto: address" grep -qE "^\s*Author Email:\s+mailto:" <<<"$lv2_description"
 check "lv2info: no placeholder preset" bash -c '! grep -A1 -E "^\s*Presets:" <<<"$1" | grep -q "preset1"' _ "$lv2_description"
-# The installed LV2 in Ardour, where Ardour is installed (it is not one of CI's packages): added by
-# URI, two controls moved, saved, reopened, every value read back as Ardour receives it.
-if command -v ardour7-lua >/dev/null && command -v gdb >/dev/null; then
-    check "Ardour reads every value of the installed LV2, before and after reopening a session" tools/ardour-check.sh
-else
-    echo "package: skipped: the Ardour check (ardour7-lua and gdb are not installed)"
-fi
+# The installed plug-in in the hosts CI installs (lv2apply, jalv, Ardour's Lua session tool; see
+# .ci/packages/hosts.txt): controls in units, renders equal to brume2-render's, sessions reopened.
+check "the hosts load the installed plug-in (tools/host-check.sh)" tools/host-check.sh
 check "the installed programs name no build folder" \
     bash -c '! grep -l -F "$1" /usr/bin/brume2-render /usr/bin/brume2 "/usr/lib/vst3/Brume 2.vst3/Contents/x86_64-linux/Brume 2.so" "/usr/lib/lv2/Brume 2.lv2/libBrume 2.so"' \
     _ "$PWD/$dir"

@@ -116,9 +116,12 @@ TEST_F (HostedPlugin, ListsOurParametersFirstInTableOrder)
     auto instance = createInstance();
     ASSERT_NE (instance, nullptr);
     const auto& parameters = instance->getParameters();
-    // JUCE's wrapper appends its own host-bypass parameter because ours is not announced as one.
+    // JUCE's wrapper appends its own host-bypass parameter because ours is not announced as one;
+    // a host's list must tell it from our "Bypass".
     ASSERT_GE (parameters.size(), kOurParameters);
-    EXPECT_LE (parameters.size(), kOurParameters + 1);
+    ASSERT_LE (parameters.size(), kOurParameters + 1);
+    if (parameters.size() > kOurParameters)
+        EXPECT_EQ (parameters[kOurParameters]->getName (100), "Host Bypass");
 
     for (int i = 0; i < kOurParameters; ++i)
     {

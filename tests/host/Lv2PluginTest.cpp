@@ -1,8 +1,12 @@
 // The built LV2 bundle as an LV2 host sees it through Debian's lilv: identity, ports, the 65
-// parameters, output equal to the VST3's for the same settings, and the state in a second instance.
+// parameters as control ports in their units, output equal to the VST3's for the same settings,
+// the hosts' different offers at instantiation, and the state in a second instance.
 
 #include "support/PresetBytes.h"
 #include "render/Lv2Plugin.h"
+#include "rules/ParameterPorts.h"
+#include "rules/ParameterSpecs.h"
+#include "rules/ParameterText.h"
 #include "render/RenderedPlugin.h"
 #include "support/WhiteNoise.h"
 
@@ -57,15 +61,24 @@ juce::MemoryBlock stateBody (const Values& values)
     return PresetBytes::body (std::vector<float> (values.begin(), values.end()));
 }
 
-std::unique_ptr<Lv2Plugin> loadLv2()
+std::unique_ptr<Lv2Plugin> loadLv2 (Lv2Plugin::HostFeatures offered = Lv2Plugin::HostFeatures::full)
 {
     auto plugin = std::make_unique<Lv2Plugin>();
     std::string error;
-    EXPECT_TRUE (plugin->load (BRUME2_TEST_LV2_BUNDLE, kRate, kBlock, error)) << error;
+    EXPECT_TRUE (plugin->load (BRUME2_TEST_LV2_BUNDLE, kRate, kBlock, error, offered)) << error;
     return plugin;
 }
 
-// Every value as a patch:Set message for the next block, found by the parameter's label.
+// The values a control port in its unit can carry: a host sets a port in ms, % or dB, so a
+// normalised value is what the port's nearest value in its unit stands for.
+Values asPortsCarryThem (Values values)
+{
+    for (int i = 0; i < kOurParameters; ++i)
+        values[(size_t) i] = ParameterPorts::toNormalised (i, ParameterPorts::fromNormalised (i, values[(size_t) i]));
+    return values;
+}
+
+// Every value on its control port for the next block, found by the parameter's name.
 void sendAll (Lv2Plugin& plugin, const Values& values)
 {
     for (int i = 0; i < kOurParameters; ++i)
@@ -150,46 +163,53 @@ TEST (Lv2Plugin, LoadsWithItsPermanentUriAndStereoPorts)
 
     const auto symbols = plugin->portSymbols();
     const std::set<std::string> present (symbols.begin(), symbols.end());
-    for (const char* symbol : { "audio_in_1", "audio_in_2", "audio_out_1", "audio_out_2", "in", "out", "latency", "enabled" })
+    for (const char* symbol : { "in_l", "in_r", "out_l", "out_r", "enabled" })
         EXPECT_EQ (present.count (symbol), 1u) << symbol;
+    // Audio, the 65 controls and the host's bypass: nothing a simple host could not connect.
+    EXPECT_EQ (symbols.size(), 4u + (size_t) kOurParameters + 1u);
 }
 
-TEST (Lv2Plugin, DeclaresTheSixtyFiveParametersByName)
+// What a host shows for each control: the name, the unit, the range and the default a user reads
+// in the window, in the product's order, with symbols that sessions keep.
+TEST (Lv2Plugin, DeclaresTheParametersAsControlPortsInUnitsInProductOrder)
 {
+    struct Expected { const char* symbolPrefix; const char* unit; float minimum, maximum, defaultValue; };
+    const std::string units = "http://lv2plug.in/ns/extensions/units#";
+    const Expected pages[] = {
+        { "haas_", "ms", -40.0f, 40.0f, 0.0f },    // L below zero, R above, up to 40 ms
+        { "pan_", "pc", -100.0f, 100.0f, 0.0f },   // full left to full right
+        { "width_", "pc", 0.0f, 100.0f, 100.0f },  // mono to unchanged
+        { "gain_", "db", -90.0f, 10.0f, 0.0f },    // silence at the bottom to +10 dB
+    };
     auto plugin = loadLv2();
     const auto& parameters = plugin->parameters();
     ASSERT_EQ ((int) parameters.size(), kOurParameters);
-
-    std::set<std::string> names, uris;
-    for (const auto& parameter : parameters)
+    for (int i = 0; i < kOurParameters; ++i)
     {
-        names.insert (parameter.name);
-        uris.insert (parameter.uri);
-        EXPECT_EQ (parameter.uri.rfind (kLv2Uri + ":", 0), 0u) << parameter.uri;
+        const auto& parameter = parameters[(size_t) i];
+        SCOPED_TRACE (parameter.symbol);
+        EXPECT_EQ (parameter.name, expectedParameterName (i));
+        EXPECT_EQ (plugin->findParameter (expectedParameterName (i)), i);
+        if (i > 0)
+            EXPECT_GT (parameter.port, parameters[(size_t) i - 1].port);
+        if (i == kOurParameters - 1)
+        {
+            EXPECT_EQ (parameter.symbol, "bypass");
+            EXPECT_EQ (parameter.unit, "");
+            EXPECT_EQ (parameter.minimum, 0.0f);
+            EXPECT_EQ (parameter.maximum, 1.0f);
+            EXPECT_EQ (parameter.defaultValue, 0.0f);
+            continue;
+        }
+        const auto& page = pages[i / 16];
+        EXPECT_EQ (parameter.symbol, page.symbolPrefix + std::to_string (i % 16 + 1));
+        EXPECT_EQ (parameter.unit, units + page.unit);
+        EXPECT_NEAR (parameter.minimum, page.minimum, 1.0e-4f);
+        EXPECT_NEAR (parameter.maximum, page.maximum, 1.0e-4f);
+        EXPECT_EQ (parameter.defaultValue, page.defaultValue);
+        // A host starts a control at its default: the processor's own start.
+        EXPECT_EQ (plugin->parameterPortValue ((size_t) i), page.defaultValue);
     }
-    EXPECT_EQ ((int) uris.size(), kOurParameters);
-    for (int i = 0; i < kOurParameters; ++i)
-        EXPECT_EQ (names.count (expectedParameterName (i)), 1u) << expectedParameterName (i);
-}
-
-TEST (Lv2Plugin, DescriptionListsTheParametersInHostOrder)
-{
-    // An RDF set has no order, but hosts that read the description show it in document order:
-    // the labels follow each other as the VST3 numbers them.
-    juce::String description;
-    for (const auto& file : juce::File (BRUME2_TEST_LV2_BUNDLE).findChildFiles (juce::File::findFiles, false, "*.ttl"))
-        if (file.loadFileAsString().contains ("a lv2:Parameter"))
-            description = file.loadFileAsString();
-    ASSERT_TRUE (description.isNotEmpty()) << "no parameter description in " << BRUME2_TEST_LV2_BUNDLE;
-
-    const auto text = description.toStdString();
-    const std::regex label ("a lv2:Parameter ;\\s*rdfs:label \"([^\"]*)\"");
-    std::vector<std::string> labels;
-    for (auto it = std::sregex_iterator (text.begin(), text.end(), label); it != std::sregex_iterator(); ++it)
-        labels.push_back ((*it)[1]);
-    ASSERT_EQ ((int) labels.size(), kOurParameters);
-    for (int i = 0; i < kOurParameters; ++i)
-        EXPECT_EQ (labels[(size_t) i], expectedParameterName (i)) << "position " << i;
 }
 
 TEST (Lv2Plugin, OutputEqualsTheVst3sForTheSameSettings)
@@ -220,12 +240,12 @@ TEST (Lv2Plugin, OutputEqualsTheVst3sForTheSameSettings)
     }
 }
 
-TEST (Lv2Plugin, ParameterMessagesActLikeVst3Automation)
+TEST (Lv2Plugin, ControlPortChangesActLikeVst3Automation)
 {
-    // From settled settings (a state load takes effect with the next block), every parameter
-    // moves before the second block: both formats glide the same way to the new values.
+    // From settled settings (a state load takes effect with the next block), every control moves
+    // before the second block: both formats glide the same way to the new values.
     const auto input = whiteNoise (30 * kBlock);
-    const auto start = randomSettings (11), target = randomSettings (12);
+    const auto start = randomSettings (11), target = asPortsCarryThem (randomSettings (12));
     auto lv2 = loadLv2();
     std::string error;
     const auto body = stateBody (start);
@@ -243,9 +263,66 @@ TEST (Lv2Plugin, ParameterMessagesActLikeVst3Automation)
     EXPECT_TRUE (differs);
 }
 
+// A value a host sets in the control's unit is the value the window gives that text: the same
+// audio as the VST3 given the text's normalised value.
+TEST (Lv2Plugin, AValueInItsUnitIsTheValueTheEngineUses)
+{
+    struct Case { const char* parameter; float portValue; const char* sameAs; };
+    const Case cases[] = {
+        { "Haas Band 3", -12.0f, "12 ms L" },
+        { "Haas Band 14", 0.25f, "0.25 ms R" },
+        { "Pan Band 5", 30.0f, "30% R" },
+        { "Pan Band 6", -100.0f, "100% L" },
+        { "Width Band 1", 0.0f, "0%" },
+        { "Width Band 9", 37.5f, "37.5%" },
+        { "Gain Band 7", -6.0f, "-6 dB" },
+        { "Gain Band 8", 10.0f, "+10 dB" },
+        { "Gain Band 9", -90.0f, "-inf" },
+    };
+    const auto input = whiteNoise (12 * kBlock);
+    auto lv2 = loadLv2();
+    Values values {};
+    for (int i = 0; i < kOurParameters; ++i)
+        values[(size_t) i] = kParameterSpecs[(size_t) i].normalisedDefault();
+    for (const auto& c : cases)
+    {
+        const int index = ParameterText::findParameter (c.parameter);
+        ASSERT_GE (index, 0) << c.parameter;
+        const auto reading = ParameterText::parse (index, c.sameAs, ParameterText::PlainNumber::inUnit);
+        ASSERT_TRUE (reading.value.has_value()) << reading.error;
+        values[(size_t) index] = *reading.value;
+        ASSERT_TRUE (lv2->setControlPort (ParameterPorts::symbolOf (index), c.portValue)) << c.parameter;
+    }
+    expectSameSamples (renderLv2 (*lv2, input), renderVst3 (values, {}, input));
+}
+
+// Hosts differ in what they offer: Audacity gives the block length as an 8-byte number, lv2apply
+// and the simplest hosts give nothing at all. The plug-in starts and sounds the same in each.
+TEST (Lv2Plugin, InstantiatesWithWhatEveryHostOffers)
+{
+    const auto input = whiteNoise (10 * kBlock);
+    Values values {};
+    for (int i = 0; i < kOurParameters; ++i)
+        values[(size_t) i] = kParameterSpecs[(size_t) i].normalisedDefault();
+    values[20] = ParameterPorts::toNormalised (20, -60.0f);   // Pan Band 5 at 60% L: no copy of the input
+    const auto expected = renderVst3 (values, {}, input);
+    const std::pair<const char*, Lv2Plugin::HostFeatures> offers[] = {
+        { "a full host", Lv2Plugin::HostFeatures::full },
+        { "a 64-bit block length", Lv2Plugin::HostFeatures::longBlockLength },
+        { "no feature at all", Lv2Plugin::HostFeatures::none },
+    };
+    for (const auto& [what, offered] : offers)
+    {
+        SCOPED_TRACE (what);
+        auto lv2 = loadLv2 (offered);
+        ASSERT_TRUE (lv2->setControlPort ("pan_5", -60.0f));
+        expectSameSamples (renderLv2 (*lv2, input), expected);
+    }
+}
+
 TEST (Lv2Plugin, StateRestoresInASecondInstance)
 {
-    const auto values = randomSettings (7);
+    const auto values = asPortsCarryThem (randomSettings (7));
     const auto input = whiteNoise (20 * kBlock);
     std::string error, saved;
     {
@@ -257,14 +334,37 @@ TEST (Lv2Plugin, StateRestoresInASecondInstance)
         ASSERT_TRUE (first->saveState (saved, error)) << error;
     }
     EXPECT_NE (saved.find (kLv2Uri), std::string::npos) << saved;
+    // The session holds the controls' values by symbol, as every host restores them.
+    EXPECT_NE (saved.find ("haas_1"), std::string::npos) << saved;
 
     auto second = loadLv2();
     ASSERT_TRUE (second->restoreState (saved, error)) << error;
+    // lilv keeps a session's control values as decimal text, a few digits short of a float.
+    for (int i = 0; i < kOurParameters; ++i)
+        EXPECT_NEAR (second->parameterPortValue ((size_t) i), ParameterPorts::fromNormalised (i, values[(size_t) i]), 1.0e-5f) << i;
     std::string savedAgain;
     ASSERT_TRUE (second->saveState (savedAgain, error)) << error;
     EXPECT_EQ (savedAgain, saved);
 
     // The restored instance sounds as the VST3 does with those values.
+    expectSameSamples (renderLv2 (*second, input), renderVst3 (values, {}, input));
+}
+
+// Sessions saved before the parameters were control ports hold only the plug-in's state block;
+// the host then has every control at its default. The block's values stand.
+TEST (Lv2Plugin, ASessionWithOnlyTheStateBlockOpensWithItsValues)
+{
+    const auto values = randomSettings (5);
+    const auto input = whiteNoise (20 * kBlock);
+    std::string error, saved;
+    {
+        auto first = loadLv2();
+        const auto body = stateBody (values);
+        ASSERT_TRUE (first->setStateBlock (body.getData(), body.getSize(), error)) << error;
+        ASSERT_TRUE (first->saveState (saved, error)) << error;
+    }
+    auto second = loadLv2();
+    ASSERT_TRUE (second->restoreState (saved, error)) << error;
     expectSameSamples (renderLv2 (*second, input), renderVst3 (values, {}, input));
 }
 
@@ -279,9 +379,10 @@ TEST (Lv2Plugin, RefusesAFolderWithoutThePlugin)
     empty.deleteRecursively();
 }
 
-// What hosts read from the bundle's description: a spatial effect, a release version (LV2 calls
-// an odd minor version a development one), the maker's e-mail as a mailto: address, and no
-// preset that would do nothing (JUCE's single placeholder program is not offered as one).
+// What hosts read from the bundle's description: a spatial effect (in the manifest too, which
+// some hosts read alone), a release version above 2.2, the last with unitless parameters (LV2
+// calls an odd minor version a development one), the maker's e-mail as a mailto: address, and no
+// preset that would do nothing.
 TEST (Lv2Plugin, DescribesItselfAsAReleasedSpatialEffect)
 {
     const juce::File bundle (BRUME2_TEST_LV2_BUNDLE);
@@ -289,66 +390,14 @@ TEST (Lv2Plugin, DescribesItselfAsAReleasedSpatialEffect)
     const auto description = bundle.getChildFile ("dsp.ttl").loadFileAsString().toStdString();
     ASSERT_FALSE (description.empty());
 
-    EXPECT_TRUE (std::regex_search (description, std::regex ("\\ba lv2:SpatialPlugin\\b"))) << description.substr (0, 2000);
+    for (const auto* text : { &description, &manifest })
+        EXPECT_TRUE (std::regex_search (*text, std::regex ("\\ba lv2:Plugin , lv2:SpatialPlugin\\b"))) << text->substr (0, 2000);
     std::smatch minor;
     ASSERT_TRUE (std::regex_search (description, minor, std::regex ("lv2:minorVersion ([0-9]+)")));
     EXPECT_EQ (std::stoi (minor[1]) % 2, 0) << "minor version " << minor[1];
+    EXPECT_GT (std::stoi (minor[1]), 2);
     EXPECT_TRUE (std::regex_search (description, std::regex ("foaf:mbox <mailto:[^>@ ]+@[^> ]+>")));
     EXPECT_EQ (manifest.find ("pset:Preset"), std::string::npos) << manifest;
-}
-
-namespace
-{
-std::map<std::string, float> reportedByUri (const Lv2Plugin& plugin)
-{
-    std::map<std::string, float> values;
-    for (const auto& [uri, value] : plugin.reportedValues())
-        EXPECT_TRUE (values.emplace (uri, value).second) << uri << " reported twice in one block";
-    return values;
-}
-} // namespace
-
-// A host that shows parameters as properties (Ardour, jalv) knows their values only from what the
-// plug-in reports: every value with the first block after instantiation, again after each
-// activation and after a session restores the state; nothing when nothing changed.
-TEST (Lv2Plugin, ReportsEveryValueAfterInstantiationAndRestore)
-{
-    auto values = randomSettings (11);
-    values[kOurParameters - 1] = 1.0f;   // Bypass on: its plain value is the normalised one
-    std::string error, saved;
-    {
-        auto first = loadLv2();
-        juce::AudioBuffer<float> silence (2, kBlock);
-        silence.clear();
-        renderLv2 (*first, silence, [&] (int) { sendAll (*first, values); });
-        ASSERT_TRUE (first->saveState (saved, error)) << error;
-    }
-
-    auto plugin = loadLv2();
-    const auto bypassUri = plugin->parameters()[(size_t) plugin->findParameter ("Bypass")].uri;
-    juce::AudioBuffer<float> block (2, kBlock);
-    block.clear();
-
-    renderLv2 (*plugin, block);
-    auto reported = reportedByUri (*plugin);
-    EXPECT_EQ (reported.size(), (size_t) kOurParameters);
-    for (const auto& parameter : plugin->parameters())
-        EXPECT_EQ (reported.count (parameter.uri), 1u) << parameter.name;
-    EXPECT_EQ (reported[bypassUri], 0.0f);
-
-    renderLv2 (*plugin, block);
-    EXPECT_TRUE (plugin->reportedValues().empty());
-
-    // Ardour runs the first block before it activates the plug-in and drops what it reports.
-    plugin->restart();
-    renderLv2 (*plugin, block);
-    EXPECT_EQ (reportedByUri (*plugin).size(), (size_t) kOurParameters);
-
-    ASSERT_TRUE (plugin->restoreState (saved, error)) << error;
-    renderLv2 (*plugin, block);
-    reported = reportedByUri (*plugin);
-    EXPECT_EQ (reported.size(), (size_t) kOurParameters);
-    EXPECT_EQ (reported[bypassUri], 1.0f);
 }
 
 // The host's bypass (the "enabled" port) fades like the Bypass parameter: the same 100 Hz sine

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -342,6 +344,18 @@ double gainNormalisedFor (double decibels)
 
 juce::String normalisedText (double value) { return juce::String (value, 9); }
 
+// The largest difference between two files of the same shape (infinity when the shapes differ).
+float largestDifference (const AudioFile& a, const AudioFile& b)
+{
+    if (a.samples.getNumChannels() != b.samples.getNumChannels() || a.samples.getNumSamples() != b.samples.getNumSamples())
+        return std::numeric_limits<float>::infinity();
+    float largest = 0.0f;
+    for (int ch = 0; ch < a.samples.getNumChannels(); ++ch)
+        for (int i = 0; i < a.samples.getNumSamples(); ++i)
+            largest = std::max (largest, std::abs (a.samples.getSample (ch, i) - b.samples.getSample (ch, i)));
+    return largest;
+}
+
 bool sameSamples (const AudioFile& a, const AudioFile& b)
 {
     if (a.samples.getNumChannels() != b.samples.getNumChannels() || a.samples.getNumSamples() != b.samples.getNumSamples())
@@ -660,7 +674,11 @@ TEST_F (RenderCli, JsonLoudnessIsIntegratedOverTheWholeFile)
 
 TEST_F (RenderCli, LV2AndVST3RenderTheSameFile)
 {
-    // Settings, and automation that keeps moving (Haas glides, pan and gain ramps) across blocks.
+    // Settings given as text: the LV2's controls in their units carry exactly the values the VST3
+    // gets. Automation that keeps moving (Haas glides, pan and gain ramps) across blocks glides
+    // through normalised values between its keyframes, which a control in ms, % or dB carries to
+    // within a float's rounding (and Gain below -90 dB is silence): the two agree far below
+    // anything audible.
     folder.getChildFile ("sweep.json").replaceWithText (
         R"({ "keyframes": [ { "parameter": "Pan Band 5", "time": 0, "value": "100L" },
                             { "parameter": "Pan Band 5", "time": 1, "value": "100R" },
@@ -669,20 +687,31 @@ TEST_F (RenderCli, LV2AndVST3RenderTheSameFile)
                             { "parameter": "Gain Band 12", "sample": 10000, "value": "+6dB" },
                             { "parameter": "Gain Band 12", "sample": 30000, "value": "-inf dB" } ] })");
     const juce::StringArray settings { "--set", "Haas Band 14=6ms", "--set", "Pan Band 3=30L", "--set", "Width Band 1=0%",
-                                       "--set", "Gain Band 8=+3dB", "--tail", "0.05", "--float", "--block", "333",
-                                       "--automation", path ("sweep.json") };
-    auto vst3 = settings, lv2 = settings;
-    vst3.addArray ({ "--plugin", BRUME2_TEST_BUNDLE, demo.getFullPathName(), path ("vst3.wav") });
-    lv2.addArray ({ "--plugin", BRUME2_TEST_LV2_BUNDLE, demo.getFullPathName(), path ("lv2.wav") });
-    const auto a = runRender (vst3), b = runRender (lv2);
-    ASSERT_EQ (a.exitCode, 0) << a.output;
-    ASSERT_EQ (b.exitCode, 0) << b.output;
-    EXPECT_TRUE (b.output.contains (", LV2 |")) << b.output;
-    AudioFile fromVst3, fromLv2;
-    ASSERT_TRUE (readAudio (folder.getChildFile ("vst3.wav"), fromVst3));
-    ASSERT_TRUE (readAudio (folder.getChildFile ("lv2.wav"), fromLv2));
-    EXPECT_EQ (fromLv2.samples.getNumSamples(), 48000 + 2400);
-    EXPECT_TRUE (sameSamples (fromVst3, fromLv2));
+                                       "--set", "Gain Band 8=+3dB", "--tail", "0.05", "--float", "--block", "333" };
+    struct Case { const char* what; bool automated; float within; };
+    const Case cases[] = { { "settings", false, 0.0f }, { "settings and automation", true, 1.0e-6f } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto vst3 = settings, lv2 = settings;
+        if (c.automated)
+            for (auto* arguments : { &vst3, &lv2 })
+                arguments->addArray ({ "--automation", path ("sweep.json") });
+        vst3.addArray ({ "--plugin", BRUME2_TEST_BUNDLE, demo.getFullPathName(), path ("vst3.wav") });
+        lv2.addArray ({ "--plugin", BRUME2_TEST_LV2_BUNDLE, demo.getFullPathName(), path ("lv2.wav") });
+        const auto a = runRender (vst3), b = runRender (lv2);
+        ASSERT_EQ (a.exitCode, 0) << a.output;
+        ASSERT_EQ (b.exitCode, 0) << b.output;
+        EXPECT_TRUE (b.output.contains (", LV2 |")) << b.output;
+        AudioFile fromVst3, fromLv2;
+        ASSERT_TRUE (readAudio (folder.getChildFile ("vst3.wav"), fromVst3));
+        ASSERT_TRUE (readAudio (folder.getChildFile ("lv2.wav"), fromLv2));
+        EXPECT_EQ (fromLv2.samples.getNumSamples(), 48000 + 2400);
+        if (c.within == 0.0f)
+            EXPECT_TRUE (sameSamples (fromVst3, fromLv2));
+        else
+            EXPECT_LE (largestDifference (fromVst3, fromLv2), c.within);
+    }
 }
 
 TEST_F (RenderCli, ProgressBarOnlyOnATerminal)

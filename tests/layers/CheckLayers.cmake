@@ -9,6 +9,8 @@
 #              presets' file helpers, nothing of the processor or the engine
 #   processor  anything: it ties the layers together
 #   editor     anything but the engine's internals: the window and its wiring
+#   lv2        the LV2 wrapper: lv2/, the processor, rules/, JUCE and the LV2 headers; the window
+#              only through the processor (no editor/ or presetui/), no engine or preset internals
 #
 # The JUCE-free libraries (brume2_rules, brume2_dsp) are compiled without JUCE's include paths,
 # so a JUCE include there fails to compile as well; this check names the folder rule broken.
@@ -106,6 +108,8 @@ check_folder(presetui
                 ".file." "getParentDirectory" "getFileName" "getFullPathName")
 check_folder(editor
     FORBID_QUOTED "^dsp/BlockCrossover" "^dsp/Crossover" "^dsp/HaasDelayLine" "^dsp/LinearRamp" "^dsp/Vec4")
+check_folder(lv2
+    FORBID_QUOTED "^editor/" "^presetui/" "^presets/" "^dsp/")
 
 if(failures)
     message(FATAL_ERROR "Layer rules broken:${failures}")

@@ -5,17 +5,18 @@
 // warns about in C++ wherever they are used in this file.
 #pragma GCC diagnostic ignored "-Wparentheses"
 #include <lv2/atom/atom.h>
-#include <lv2/atom/forge.h>
-#include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
 #include <lv2/options/options.h>
-#include <lv2/patch/patch.h>
 #include <lv2/state/state.h>
+#include <lv2/units/units.h>
 #include <lv2/urid/urid.h>
 
-// JUCE's LV2 client keeps its state as the processor's state block in JUCE's own Base64 text;
-// only JUCE writes that text the way the plug-in reads it back.
+#include "rules/ParameterPorts.h"
+#include "rules/ParameterText.h"
+
+// The plug-in keeps its state block as JUCE's Base64 text; only JUCE writes that text the way
+// the plug-in reads it back.
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
@@ -27,9 +28,6 @@
 
 namespace
 {
-// Sequence buffers: JUCE asks for 65 * 72 + 8192 bytes at least; this leaves room to spare.
-constexpr uint32_t kSequenceCapacity = 1u << 16;
-
 struct UridTable
 {
     std::deque<std::string> uris;           // index = URID - 1; a deque keeps c_str() stable
@@ -49,7 +47,7 @@ struct UridTable
     const char* unmap (LV2_URID id) const { return id >= 1 && id <= uris.size() ? uris[id - 1].c_str() : nullptr; }
 };
 
-// Where JUCE's LV2 client keeps its state text: the plug-in URI, ':', "StateString".
+// Where the plug-in keeps its state text: the plug-in URI, ':', "StateString".
 std::string stateKey (const std::string& pluginUri) { return pluginUri + ":StateString"; }
 
 bool equalsIgnoringCase (const std::string& a, const std::string& b)
@@ -78,19 +76,18 @@ struct Lv2Plugin::Impl
     LV2_URID_Unmap unmapFeatureData { this, [] (LV2_URID_Unmap_Handle h, LV2_URID id)
                                             { return static_cast<Impl*> (h)->urids.unmap (id); } };
     int32_t minBlock = 1, maxBlock = 512;
+    int64_t longMaxBlock = 512;
     std::vector<LV2_Options_Option> options;
     LV2_Feature mapFeature { LV2_URID__map, &mapFeatureData };
     LV2_Feature unmapFeature { LV2_URID__unmap, &unmapFeatureData };
     LV2_Feature optionsFeature { LV2_OPTIONS__options, nullptr };
     LV2_Feature boundedFeature { LV2_BUF_SIZE__boundedBlockLength, nullptr };
-    const LV2_Feature* features[5] { &mapFeature, &unmapFeature, &optionsFeature, &boundedFeature, nullptr };
+    const LV2_Feature* allFeatures[5] { &mapFeature, &unmapFeature, &optionsFeature, &boundedFeature, nullptr };
+    const LV2_Feature* noFeatures[1] { nullptr };
+    const LV2_Feature* const* features = allFeatures;
 
     std::vector<float> controlValues;                 // one per port; only control ports use theirs
-    std::vector<uint32_t> controlIn, controlOut;      // the atom sequence ports
-    std::vector<std::vector<uint8_t>> sequenceIn, sequenceOut;
-    LV2_Atom_Forge forge {};
-    std::vector<std::pair<LV2_URID, float>> pending;  // parameter changes for the next block
-    std::vector<LV2_URID> parameterUrids;
+    std::map<std::string, uint32_t> controlBySymbol;  // the control input ports
 
     ~Impl()
     {
@@ -135,39 +132,57 @@ struct Lv2Plugin::Impl
     }
 
     // The parameters: patch:writable, each with its rdfs:label.
+    // The control input ports in port order, the host's bypass aside.
     std::vector<Lv2Plugin::Parameter> readParameters()
     {
         std::vector<Lv2Plugin::Parameter> parameters;
-        LilvNode* writable = lilv_new_uri (world, LV2_PATCH__writable);
-        LilvNode* label = lilv_new_uri (world, LILV_NS_RDFS "label");
-        if (LilvNodes* nodes = lilv_plugin_get_value (plugin, writable))
+        LilvNode* controlClass = lilv_new_uri (world, LV2_CORE__ControlPort);
+        LilvNode* inputClass = lilv_new_uri (world, LV2_CORE__InputPort);
+        LilvNode* designation = lilv_new_uri (world, LV2_CORE__designation);
+        LilvNode* enabled = lilv_new_uri (world, LV2_CORE_PREFIX "enabled");
+        LilvNode* unitKey = lilv_new_uri (world, LV2_UNITS__unit);
+        const uint32_t numPorts = lilv_plugin_get_num_ports (plugin);
+        std::vector<float> minimum (numPorts), maximum (numPorts), defaults (numPorts);
+        lilv_plugin_get_port_ranges_float (plugin, minimum.data(), maximum.data(), defaults.data());
+        for (uint32_t index = 0; index < numPorts; ++index)
         {
-            LILV_FOREACH (nodes, it, nodes)
-            {
-                const LilvNode* node = lilv_nodes_get (nodes, it);
-                LilvNode* name = lilv_world_get (world, node, label, nullptr);
-                parameters.push_back ({ nodeText (node), nodeText (name) });
-                lilv_node_free (name);
-            }
-            lilv_nodes_free (nodes);
+            const LilvPort* port = lilv_plugin_get_port_by_index (plugin, index);
+            if (! lilv_port_is_a (plugin, port, controlClass) || ! lilv_port_is_a (plugin, port, inputClass))
+                continue;
+            const std::string symbol = nodeText (lilv_port_get_symbol (plugin, port));
+            controlBySymbol[symbol] = index;
+            LilvNodes* designations = lilv_port_get_value (plugin, port, designation);
+            const bool isHostBypass = designations != nullptr && lilv_nodes_contains (designations, enabled);
+            lilv_nodes_free (designations);
+            if (isHostBypass)
+                continue;
+            LilvNode* name = lilv_port_get_name (plugin, port);
+            LilvNodes* units = lilv_port_get_value (plugin, port, unitKey);
+            const std::string unit = units != nullptr && lilv_nodes_size (units) > 0 ? nodeText (lilv_nodes_get_first (units)) : "";
+            lilv_nodes_free (units);
+            parameters.push_back ({ symbol, nodeText (name), index, minimum[index], maximum[index], defaults[index], unit });
+            lilv_node_free (name);
         }
-        lilv_node_free (label);
-        lilv_node_free (writable);
+        for (auto* node : { controlClass, inputClass, designation, enabled, unitKey })
+            lilv_node_free (node);
         return parameters;
     }
 
-    // What JUCE's client requires of the host: the block length bounds as options.
-    void offerBlockLengths (int maxBlockSize)
+    // The block length bounds as options, the maximum as the host chooses to type it.
+    void offerFeatures (int maxBlockSize, Lv2Plugin::HostFeatures offered)
     {
+        features = offered == Lv2Plugin::HostFeatures::none ? noFeatures : allFeatures;
         minBlock = 1;
         maxBlock = maxBlockSize;
+        longMaxBlock = maxBlockSize;
         const LV2_URID intType = map (LV2_ATOM__Int);
+        const bool asLong = offered == Lv2Plugin::HostFeatures::longBlockLength;
         options = {
             { LV2_OPTIONS_INSTANCE, 0, map (LV2_BUF_SIZE__minBlockLength), sizeof (int32_t), intType, &minBlock },
-            { LV2_OPTIONS_INSTANCE, 0, map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), intType, &maxBlock },
+            asLong ? LV2_Options_Option { LV2_OPTIONS_INSTANCE, 0, map (LV2_BUF_SIZE__maxBlockLength), sizeof (int64_t), intType, &longMaxBlock }
+                   : LV2_Options_Option { LV2_OPTIONS_INSTANCE, 0, map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), intType, &maxBlock },
             { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr } };
         optionsFeature.data = options.data();
-        lv2_atom_forge_init (&forge, &mapFeatureData);
     }
 
     // Every feature the plug-in requires must be one we offer.
@@ -179,8 +194,9 @@ struct Lv2Plugin::Impl
         LILV_FOREACH (nodes, it, required)
         {
             const std::string feature = nodeText (lilv_nodes_get (required, it));
-            const bool offered = std::any_of (std::begin (features), std::end (features) - 1,
-                                              [&] (const LV2_Feature* f) { return feature == f->URI; });
+            bool offered = false;
+            for (auto* const* f = features; *f != nullptr; ++f)
+                offered = offered || feature == (*f)->URI;
             if (! offered)
             {
                 lilv_nodes_free (required);
@@ -192,81 +208,48 @@ struct Lv2Plugin::Impl
         return true;
     }
 
-    // Connects every port of the instance: audio ports are connected per block (their indices
-    // go to audioInputs and audioOutputs), atom ports to their sequence buffers, control ports
-    // to their defaults.
-    void connectPorts (std::vector<uint32_t>& audioInputs, std::vector<uint32_t>& audioOutputs)
+    // Connects the control ports to their defaults and finds the audio ports (connected per block);
+    // ports of any other kind must be optional and stay unconnected, as in the simplest hosts.
+    bool connectPorts (std::vector<uint32_t>& audioInputs, std::vector<uint32_t>& audioOutputs, std::string& error)
     {
         const uint32_t numPorts = lilv_plugin_get_num_ports (plugin);
         controlValues.assign (numPorts, 0.0f);
-        std::vector<float> defaults (numPorts, 0.0f);
+        std::vector<float> defaults (numPorts);
         lilv_plugin_get_port_ranges_float (plugin, nullptr, nullptr, defaults.data());
         LilvNode* audioClass = lilv_new_uri (world, LV2_CORE__AudioPort);
         LilvNode* controlClass = lilv_new_uri (world, LV2_CORE__ControlPort);
-        LilvNode* atomClass = lilv_new_uri (world, LV2_ATOM__AtomPort);
         LilvNode* inputClass = lilv_new_uri (world, LV2_CORE__InputPort);
+        LilvNode* optional = lilv_new_uri (world, LV2_CORE__connectionOptional);
+        bool ok = true;
         for (uint32_t index = 0; index < numPorts; ++index)
         {
             const LilvPort* port = lilv_plugin_get_port_by_index (plugin, index);
             const bool isInput = lilv_port_is_a (plugin, port, inputClass);
             if (lilv_port_is_a (plugin, port, audioClass))
-            {
                 (isInput ? audioInputs : audioOutputs).push_back (index);
-            }
-            else if (lilv_port_is_a (plugin, port, atomClass))
-            {
-                auto& buffers = isInput ? sequenceIn : sequenceOut;
-                buffers.emplace_back (kSequenceCapacity, 0);
-                (isInput ? controlIn : controlOut).push_back (index);
-                lilv_instance_connect_port (instance, index, buffers.back().data());
-            }
             else if (lilv_port_is_a (plugin, port, controlClass))
             {
                 controlValues[index] = std::isnan (defaults[index]) ? 0.0f : defaults[index];
                 lilv_instance_connect_port (instance, index, &controlValues[index]);
             }
-        }
-        lilv_node_free (inputClass);
-        lilv_node_free (atomClass);
-        lilv_node_free (controlClass);
-        lilv_node_free (audioClass);
-    }
-
-    // Writes the pending patch:Set messages into every input sequence and empties the outputs.
-    void prepareSequences()
-    {
-        for (auto& buffer : sequenceIn)
-        {
-            lv2_atom_forge_set_buffer (&forge, buffer.data(), buffer.size());
-            LV2_Atom_Forge_Frame sequenceFrame;
-            lv2_atom_forge_sequence_head (&forge, &sequenceFrame, 0);
-            for (const auto& [property, value] : pending)
+            else if (! lilv_port_has_property (plugin, port, optional))
             {
-                LV2_Atom_Forge_Frame objectFrame;
-                lv2_atom_forge_frame_time (&forge, 0);
-                lv2_atom_forge_object (&forge, &objectFrame, 0, map (LV2_PATCH__Set));
-                lv2_atom_forge_key (&forge, map (LV2_PATCH__property));
-                lv2_atom_forge_urid (&forge, property);
-                lv2_atom_forge_key (&forge, map (LV2_PATCH__value));
-                lv2_atom_forge_float (&forge, value);
-                lv2_atom_forge_pop (&forge, &objectFrame);
+                error = "the LV2 plug-in's port " + nodeText (lilv_port_get_symbol (plugin, port))
+                      + " is neither audio nor control and not optional";
+                ok = false;
             }
-            lv2_atom_forge_pop (&forge, &sequenceFrame);
         }
-        pending.clear();
-        for (auto& buffer : sequenceOut)
-        {
-            auto* atom = reinterpret_cast<LV2_Atom*> (buffer.data());
-            atom->type = map (LV2_ATOM__Chunk);
-            atom->size = (uint32_t) (buffer.size() - sizeof (LV2_Atom));
-        }
+        for (auto* node : { audioClass, controlClass, inputClass, optional })
+            lilv_node_free (node);
+        return ok;
     }
 };
 
 Lv2Plugin::Lv2Plugin() : impl (std::make_unique<Impl>()) {}
 Lv2Plugin::~Lv2Plugin() = default;
 
-bool Lv2Plugin::load (const std::string& bundle, double sampleRate, int maxBlockSize, std::string& error)
+bool Lv2Plugin::load (const std::string& bundle, double sampleRate, int maxBlockSize, std::string& error,
+                      HostFeatures offered)
 {
     auto& d = *impl;
     if (d.plugin != nullptr)
@@ -284,10 +267,7 @@ bool Lv2Plugin::load (const std::string& bundle, double sampleRate, int maxBlock
     pluginUri = nodeText (lilv_plugin_get_uri (d.plugin));
 
     params = d.readParameters();
-    for (const auto& parameter : params)
-        d.parameterUrids.push_back (d.map (parameter.uri.c_str()));
-
-    d.offerBlockLengths (maxBlockSize);
+    d.offerFeatures (maxBlockSize, offered);
     if (! d.offersRequiredFeatures (error))
         return false;
 
@@ -297,7 +277,8 @@ bool Lv2Plugin::load (const std::string& bundle, double sampleRate, int maxBlock
         error = "lilv could not instantiate " + pluginUri;
         return false;
     }
-    d.connectPorts (audioInputs, audioOutputs);
+    if (! d.connectPorts (audioInputs, audioOutputs, error))
+        return false;
     lilv_instance_activate (d.instance);
     d.active = true;
     return true;
@@ -325,47 +306,11 @@ std::vector<std::string> Lv2Plugin::portSymbols() const
 bool Lv2Plugin::setControlPort (const std::string& symbol, float value)
 {
     auto& d = *impl;
-    if (d.plugin == nullptr)
+    const auto found = d.controlBySymbol.find (symbol);
+    if (found == d.controlBySymbol.end())
         return false;
-    LilvNode* name = lilv_new_string (d.world, symbol.c_str());
-    const LilvPort* port = lilv_plugin_get_port_by_symbol (d.plugin, name);
-    lilv_node_free (name);
-    LilvNode* controlClass = lilv_new_uri (d.world, LV2_CORE__ControlPort);
-    const bool isControl = port != nullptr && lilv_port_is_a (d.plugin, port, controlClass);
-    lilv_node_free (controlClass);
-    if (! isControl)
-        return false;
-    d.controlValues[lilv_port_get_index (d.plugin, port)] = value;
+    d.controlValues[found->second] = value;
     return true;
-}
-
-std::vector<std::pair<std::string, float>> Lv2Plugin::reportedValues() const
-{
-    auto& d = *impl;
-    std::vector<std::pair<std::string, float>> values;
-    const auto patchSet = d.map (LV2_PATCH__Set), property = d.map (LV2_PATCH__property), valueKey = d.map (LV2_PATCH__value);
-    const auto sequenceType = d.map (LV2_ATOM__Sequence), floatType = d.map (LV2_ATOM__Float), uridType = d.map (LV2_ATOM__URID);
-    for (const auto& buffer : d.sequenceOut)
-    {
-        const auto* sequence = reinterpret_cast<const LV2_Atom_Sequence*> (buffer.data());
-        if (sequence->atom.type != sequenceType)
-            continue;
-        LV2_ATOM_SEQUENCE_FOREACH (sequence, event)
-        {
-            const auto* object = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
-            if (! lv2_atom_forge_is_object_type (&d.forge, object->atom.type) || object->body.otype != patchSet)
-                continue;
-            const LV2_Atom* key = nullptr;
-            const LV2_Atom* value = nullptr;
-            lv2_atom_object_get (object, property, &key, valueKey, &value, 0);
-            if (key != nullptr && value != nullptr && key->type == uridType && value->type == floatType)
-            {
-                const char* uri = d.urids.unmap (reinterpret_cast<const LV2_Atom_URID*> (key)->body);
-                values.emplace_back (uri != nullptr ? uri : "", reinterpret_cast<const LV2_Atom_Float*> (value)->body);
-            }
-        }
-    }
-    return values;
 }
 
 int Lv2Plugin::findParameter (const std::string& name) const
@@ -379,10 +324,18 @@ int Lv2Plugin::findParameter (const std::string& name) const
     return -1;
 }
 
-void Lv2Plugin::setParameter (size_t position, float value)
+void Lv2Plugin::setParameter (size_t position, float normalised)
 {
-    if (position < impl->parameterUrids.size())
-        impl->pending.emplace_back (impl->parameterUrids[position], value);
+    if (position >= params.size())
+        return;
+    const int index = ParameterText::findParameter (params[position].name);
+    if (index >= 0)
+        impl->controlValues[params[position].port] = ParameterPorts::fromNormalised (index, normalised);
+}
+
+float Lv2Plugin::parameterPortValue (size_t position) const
+{
+    return position < params.size() ? impl->controlValues[params[position].port] : 0.0f;
 }
 
 namespace
@@ -404,14 +357,37 @@ const void* retrieveStoredText (LV2_State_Handle handle, uint32_t key, size_t* s
     return stored->value.c_str();
 }
 
-const void* noPortValue (const char*, void*, uint32_t* size, uint32_t* type)
+// The host's side of a session's port values: what lilv asks for when it saves, and sets when it
+// restores.
+struct PortValues
 {
-    *size = 0;
-    *type = 0;
-    return nullptr;
+    std::map<std::string, uint32_t>* bySymbol;
+    std::vector<float>* values;
+    LV2_URID floatType;
+};
+
+const void* portValue (const char* symbol, void* data, uint32_t* size, uint32_t* type)
+{
+    auto* ports = static_cast<PortValues*> (data);
+    const auto found = ports->bySymbol->find (symbol);
+    if (found == ports->bySymbol->end())
+    {
+        *size = 0;
+        *type = 0;
+        return nullptr;
+    }
+    *size = sizeof (float);
+    *type = ports->floatType;
+    return &(*ports->values)[found->second];
 }
 
-void ignorePortValue (const char*, void*, const void*, uint32_t, uint32_t) {}
+void setPortValue (const char* symbol, void* data, const void* value, uint32_t size, uint32_t type)
+{
+    auto* ports = static_cast<PortValues*> (data);
+    const auto found = ports->bySymbol->find (symbol);
+    if (found != ports->bySymbol->end() && type == ports->floatType && size == sizeof (float))
+        std::memcpy (&(*ports->values)[found->second], value, sizeof (float));
+}
 
 LV2_State_Status storeText (LV2_State_Handle handle, uint32_t key, const void* value, size_t size, uint32_t type, uint32_t)
 {
@@ -469,8 +445,9 @@ bool Lv2Plugin::setStateBlock (const void* body, size_t size, std::string& error
 bool Lv2Plugin::saveState (std::string& text, std::string& error)
 {
     auto& d = *impl;
+    PortValues ports { &d.controlBySymbol, &d.controlValues, d.map (LV2_ATOM__Float) };
     LilvState* state = lilv_state_new_from_instance (d.plugin, d.instance, &d.mapFeatureData, nullptr, nullptr,
-                                                     nullptr, nullptr, noPortValue, nullptr, 0, d.features);
+                                                     nullptr, nullptr, portValue, &ports, 0, d.features);
     if (state == nullptr)
     {
         error = "the LV2 plug-in gave no state";
@@ -498,7 +475,8 @@ bool Lv2Plugin::restoreState (const std::string& text, std::string& error)
         error = "lilv could not read the state";
         return false;
     }
-    lilv_state_restore (state, d.instance, ignorePortValue, nullptr, 0, d.features);
+    PortValues ports { &d.controlBySymbol, &d.controlValues, d.map (LV2_ATOM__Float) };
+    lilv_state_restore (state, d.instance, setPortValue, &ports, 0, d.features);
     lilv_state_free (state);
     return true;
 }
@@ -510,6 +488,5 @@ void Lv2Plugin::process (const float* const* inputs, float* const* outputs, int 
         lilv_instance_connect_port (d.instance, audioInputs[i], const_cast<float*> (inputs[i]));
     for (size_t i = 0; i < audioOutputs.size(); ++i)
         lilv_instance_connect_port (d.instance, audioOutputs[i], outputs[i]);
-    d.prepareSequences();
     lilv_instance_run (d.instance, (uint32_t) numFrames);
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-// The Brume 2 LV2 bundle loaded through Debian's lilv, the way an LV2 host (Ardour, Carla, ...)
-// loads it: only the bundle given is read, the features JUCE's LV2 client requires are offered
-// (urid:map, options with the block length, bufs:boundedBlockLength), parameters travel as
-// patch:Set messages on the control port, and the state goes through the state interface.
-// A plain C++ interface; inside, only JUCE's Base64 (the form of JUCE's state text) is used.
-// Owns the lilv world, the instance and every buffer it connects.
+// The Brume 2 LV2 bundle loaded through Debian's lilv, the way an LV2 host (Ardour, jalv, ...)
+// loads it: only the bundle given is read, the host features offered are chosen (all a full host
+// offers, the block length as a 64-bit number as Audacity gives it, or none at all as lv2apply),
+// every parameter is a control input port in its unit, and the state goes through the state
+// interface. A plain C++ interface; inside, only JUCE's Base64 (the form of the state text) is
+// used. Owns the lilv world, the instance and every buffer it connects.
 
 #include <cstdint>
 #include <memory>
@@ -18,8 +18,19 @@ class Lv2Plugin
 public:
     struct Parameter
     {
-        std::string uri;     // the patch:Set property
-        std::string name;    // rdfs:label, e.g. "Pan Band 3"
+        std::string symbol;  // lv2:symbol, e.g. "pan_3"
+        std::string name;    // lv2:name, e.g. "Pan Band 3"
+        uint32_t port = 0;
+        float minimum = 0.0f, maximum = 0.0f, defaultValue = 0.0f;
+        std::string unit;    // the units:unit IRI, empty for none
+    };
+
+    // What the host offers the plug-in when it instantiates it.
+    enum class HostFeatures
+    {
+        full,                // urid:map and unmap, options with a 32-bit block length, bounded blocks
+        longBlockLength,     // as full, but the block length an 8-byte atom:Int (Audacity 3.2)
+        none                 // no feature at all (lv2apply, the simplest hosts)
     };
 
     Lv2Plugin();
@@ -29,15 +40,15 @@ public:
 
     // Loads the one plug-in in `bundle` (a folder ending in .lv2) for `sampleRate` and blocks of
     // at most `maxBlockSize` frames, and activates it.
-    bool load (const std::string& bundle, double sampleRate, int maxBlockSize, std::string& error);
+    bool load (const std::string& bundle, double sampleRate, int maxBlockSize, std::string& error,
+               HostFeatures offered = HostFeatures::full);
 
     const std::string& uri() const { return pluginUri; }
     int numAudioInputs() const { return (int) audioInputs.size(); }
     int numAudioOutputs() const { return (int) audioOutputs.size(); }
     std::vector<std::string> portSymbols() const;
 
-    // The parameters the plug-in declares writable (patch:writable is an RDF set: lilv gives them
-    // in no particular order; hosts find them by URI or label).
+    // The parameters: the control input ports in port order, the host's bypass ("enabled") aside.
     const std::vector<Parameter>& parameters() const { return params; }
     int findParameter (const std::string& name) const;   // exact, then ignoring case; -1 if unknown
 
@@ -45,10 +56,14 @@ public:
     // read the latency or when the audio device restarts.
     void restart();
 
-    // Sends a new value at the start of the next block, as a host's automation does.
-    void setParameter (size_t position, float value);
+    // Sets a parameter's control port for the next block, as a host's automation does: the
+    // normalised value in the port's unit (rules/ParameterPorts.h; the plug-in is Brume 2).
+    void setParameter (size_t position, float normalised);
+    // The value a parameter's control port holds, in its unit.
+    float parameterPortValue (size_t position) const;
 
-    // The plug-in's state as a host saves it in a session (lilv's Turtle text), and back.
+    // The plug-in's state as a host saves it in a session (lilv's Turtle text: the control ports'
+    // values and the plug-in's own state), and back.
     bool saveState (std::string& text, std::string& error);
     bool restoreState (const std::string& text, std::string& error);
 
@@ -59,10 +74,6 @@ public:
     // Sets a control input port by its symbol (e.g. "enabled", the host's bypass: 0 bypassed,
     // 1 running) for the following blocks; false when there is no such control port.
     bool setControlPort (const std::string& symbol, float value);
-
-    // The values the plug-in reported in the last block (patch:Set on its output ports), by
-    // parameter URI, in the order sent.
-    std::vector<std::pair<std::string, float>> reportedValues() const;
 
     // Runs one block: `inputs` and `outputs` point to numAudioInputs() / numAudioOutputs()
     // channels of `numFrames` (at most the block size given to load) frames each.

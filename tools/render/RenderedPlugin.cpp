@@ -80,7 +80,7 @@ public:
             error = bundle.getFullPathName() + " is not the stereo Brume 2 LV2 plug-in";
             return false;
         }
-        // Our parameters by name: the LV2 description has them as a set, without the host index.
+        // Our parameters by name, as a host lists the control ports.
         for (size_t i = 0; i < kParameterSpecs.size(); ++i)
         {
             positions[i] = plugin.findParameter (kParameterSpecs[i].name);
