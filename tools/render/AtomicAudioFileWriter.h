@@ -25,6 +25,17 @@ public:
     AtomicAudioFileWriter();
     ~AtomicAudioFileWriter();   // an uncommitted temporary file is deleted
 
+    // A target that is a symbolic link is written through: the file it points to is replaced
+    // (the temporary file sits beside that file), and the link stays a link. The replaced file's
+    // permissions are kept (and its owner, where the system lets us). A read-only target is
+    // refused unless `replaceReadOnly`. A hard-linked target is replaced by a new file: its other
+    // names keep the old samples, since writing in place could leave a half-written file.
+    void setReplaceReadOnly (bool replace) { replaceReadOnly = replace; }
+
+    // `file` with every symbolic link along the chain followed (a dangling link names the file
+    // it would create); `file` itself when it is no link.
+    static juce::File resolveLinks (const juce::File& file);
+
     // `metadata`: chunks the format's writer knows how to carry (JUCE's metadata keys, such as
     // the WAV reader's bext fields); empty for none.
     bool open (const juce::File& target, double sampleRate, int numChannels, SampleFormat format,
@@ -48,7 +59,10 @@ private:
     bool checked (bool written, juce::String& error);
 
     juce::AudioFormatManager formats;
-    juce::File target;
+    bool keepTargetPermissions (juce::String& error);
+
+    juce::File target;   // the file replaced: links followed
+    bool replaceReadOnly = false;
     std::unique_ptr<juce::TemporaryFile> temporary;
     CheckedFileOutputStream::Status status;   // outlives the stream the writer owns
     std::unique_ptr<juce::AudioFormatWriter> writer;
