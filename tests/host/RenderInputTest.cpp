@@ -10,6 +10,8 @@
 #include <cstring>
 #include <map>
 
+#include <FLAC/metadata.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +44,16 @@ void appendTone (juce::MemoryOutputStream& out, int frames, bool bigEndian = fal
         for (int ch = 0; ch < 2; ++ch)
             bigEndian ? appendBE (out, sample, 2) : appendLE (out, sample, 2);
     }
+}
+
+// A chunk as RIFF (little-endian sizes) or AIFF (big-endian) lays it out, padded to an even length.
+void appendChunk (juce::MemoryOutputStream& out, const char* id, const juce::MemoryBlock& body, bool bigEndian = false)
+{
+    out.write (id, 4);
+    bigEndian ? appendBE (out, body.getSize(), 4) : appendLE (out, body.getSize(), 4);
+    out << body;
+    if ((body.getSize() & 1) != 0)
+        out.writeByte (0);
 }
 
 // A 16-bit stereo WAV at 48 kHz holding `framesHeld` frames, its data chunk claiming
@@ -99,6 +111,28 @@ juce::MemoryBlock aiffFile (int framesHeld, std::uint32_t claimedFrames, const j
     appendTone (out, framesHeld, true);
     return out.getMemoryBlock();
 }
+
+// The first chunk of each kind in a WAV or AIFF file, read here on its own.
+std::map<juce::String, juce::MemoryBlock> chunksOf (const juce::File& file)
+{
+    std::map<juce::String, juce::MemoryBlock> chunks;
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    const auto* b = static_cast<const unsigned char*> (bytes.getData());
+    const bool aiff = bytes.getSize() >= 4 && std::memcmp (b, "FORM", 4) == 0;
+    for (size_t at = 12; at + 8 <= bytes.getSize();)
+    {
+        const auto size = (size_t) (aiff ? juce::ByteOrder::bigEndianInt (b + at + 4) : juce::ByteOrder::littleEndianInt (b + at + 4));
+        const juce::String id ((const char*) b + at, 4);
+        if (chunks.count (id) == 0 && at + 8 + size <= bytes.getSize())
+            chunks[id] = juce::MemoryBlock (b + at + 8, size);
+        at += 8 + size + (size & 1);
+    }
+    return chunks;
+}
+
+juce::MemoryBlock bytesOf (const char* text, size_t size) { return juce::MemoryBlock (text, size); }
+juce::MemoryBlock bytesOf (const char* text) { return bytesOf (text, std::strlen (text)); }
 
 class RenderInput : public RenderFolderFixture
 {
@@ -236,3 +270,89 @@ TEST_F (RenderInput, AHardLinkedOutputIsReplacedByANewFile)
     EXPECT_EQ (other.loadFileAsString(), "old");
 }
 
+TEST_F (RenderInput, MetadataIsCarriedWholeOrNamedAsDropped)
+{
+    // A field recorder's take: a broadcast WAV description in Latin-1 ("Caf\xe9 sc\xe8ne"), three
+    // INFO items of odd and even lengths, and an iXML chunk with its project, scene and take.
+    juce::MemoryBlock bext (602, true);
+    constexpr char description[] = "Caf\xe9 sc\xe8ne 12";
+    std::memcpy (bext.getData(), description, sizeof (description) - 1);
+    std::memcpy (static_cast<char*> (bext.getData()) + 256, "Zuvotone Field Unit", 19);
+    const std::uint64_t timeReference = 5'000'000'123ull;
+    for (int i = 0; i < 8; ++i)
+        static_cast<unsigned char*> (bext.getData())[338 + i] = (unsigned char) (timeReference >> (8 * i));
+    juce::MemoryOutputStream info;
+    info.write ("INFO", 4);
+    appendChunk (info, "INAM", bytesOf ("Take", 5));                  // odd: a pad byte follows
+    appendChunk (info, "IART", bytesOf ("Zuvotone Band", 14));
+    appendChunk (info, "ICMT", bytesOf ("late night", 11));
+    const auto ixml = bytesOf ("<?xml version=\"1.0\"?><BWFXML><PROJECT>Harbour</PROJECT><SCENE>12A</SCENE><TAKE>3</TAKE></BWFXML>");
+    juce::MemoryOutputStream wavChunks;
+    appendChunk (wavChunks, "bext", bext);
+    appendChunk (wavChunks, "LIST", info.getMemoryBlock());
+    appendChunk (wavChunks, "iXML", ixml);
+    const auto take = folder.getChildFile ("take.wav");
+    const auto wav = wavFile (kRate, kRate * kBytesPerFrame, false, wavChunks.getMemoryBlock());
+    ASSERT_TRUE (take.replaceWithData (wav.getData(), wav.getSize()));
+
+    {
+        SCOPED_TRACE ("WAV to WAV: every chunk byte for byte");
+        const auto out = folder.getChildFile ("take-out.wav");
+        const auto result = runRender ({ "--no-progress", take.getFullPathName(), out.getFullPathName() });
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        EXPECT_FALSE (result.output.contains ("cannot carry")) << result.output;
+        auto chunks = chunksOf (out);
+        EXPECT_EQ (chunks["bext"], bext);
+        EXPECT_EQ (chunks["LIST"], info.getMemoryBlock());
+        EXPECT_EQ (chunks["iXML"], ixml);
+        AudioFile rendered;
+        ASSERT_TRUE (readAudio (out, rendered));   // still a WAV that reads whole
+        EXPECT_GE (rendered.samples.getNumSamples(), kRate);
+    }
+    {
+        SCOPED_TRACE ("WAV to FLAC: the tags with a counterpart, and a line naming the rest");
+        const auto out = folder.getChildFile ("take-out.flac");
+        const auto result = runRender ({ "--no-progress", take.getFullPathName(), out.getFullPathName() });
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        EXPECT_TRUE (result.output.contains ("cannot carry")) << result.output;
+        EXPECT_TRUE (result.output.contains ("iXML")) << result.output;
+        FLAC__StreamMetadata* tags = nullptr;
+        ASSERT_TRUE (FLAC__metadata_get_tags (out.getFullPathName().toRawUTF8(), &tags));
+        std::map<std::string, std::string> comments;
+        for (FLAC__uint32 i = 0; i < tags->data.vorbis_comment.num_comments; ++i)
+        {
+            const std::string entry ((const char*) tags->data.vorbis_comment.comments[i].entry, tags->data.vorbis_comment.comments[i].length);
+            comments[entry.substr (0, entry.find ('='))] = entry.substr (entry.find ('=') + 1);
+        }
+        FLAC__metadata_object_delete (tags);
+        EXPECT_EQ (comments["TITLE"], "Take");
+        EXPECT_EQ (comments["ARTIST"], "Zuvotone Band");
+        EXPECT_EQ (comments["COMMENT"], "late night");
+        EXPECT_EQ (comments["DESCRIPTION"], "Caf\xc3\xa9 sc\xc3\xa8ne 12");   // the same text in UTF-8
+        EXPECT_EQ (comments["TIME_REFERENCE"], "5000000123");
+        AudioFile rendered;
+        EXPECT_TRUE (readAudio (out, rendered));
+    }
+    {
+        SCOPED_TRACE ("AIFF to AIFF: its text chunks byte for byte");
+        juce::MemoryOutputStream aiffChunks;
+        appendChunk (aiffChunks, "NAME", bytesOf ("Take 3"), true);
+        appendChunk (aiffChunks, "AUTH", bytesOf ("Zuvotone"), true);
+        appendChunk (aiffChunks, "ANNO", bytesOf ("odd length"), true);
+        appendChunk (aiffChunks, "(c) ", bytesOf ("2026 Zuvotone"), true);   // odd: a pad byte follows
+        const auto aiff = aiffFile (kRate, kRate, aiffChunks.getMemoryBlock());
+        const auto in = folder.getChildFile ("take.aiff");
+        ASSERT_TRUE (in.replaceWithData (aiff.getData(), aiff.getSize()));
+        const auto out = folder.getChildFile ("take-out.aiff");
+        const auto result = runRender ({ "--no-progress", in.getFullPathName(), out.getFullPathName() });
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        EXPECT_FALSE (result.output.contains ("cannot carry")) << result.output;
+        auto chunks = chunksOf (out);
+        EXPECT_EQ (chunks["NAME"], bytesOf ("Take 3"));
+        EXPECT_EQ (chunks["AUTH"], bytesOf ("Zuvotone"));
+        EXPECT_EQ (chunks["ANNO"], bytesOf ("odd length"));
+        EXPECT_EQ (chunks["(c) "], bytesOf ("2026 Zuvotone"));
+        AudioFile rendered;
+        EXPECT_TRUE (readAudio (out, rendered));
+    }
+}

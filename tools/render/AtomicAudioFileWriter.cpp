@@ -122,7 +122,7 @@ bool AtomicAudioFileWriter::write (const int** channels, int numSamples, juce::S
     return checked (writer != nullptr && writer->write (channels, numSamples), error);
 }
 
-bool AtomicAudioFileWriter::commit (juce::String& error)
+bool AtomicAudioFileWriter::commit (juce::String& error, const Finish& finish)
 {
     if (writer == nullptr || temporary == nullptr)
     {
@@ -137,7 +137,7 @@ bool AtomicAudioFileWriter::commit (juce::String& error)
         temporary.reset();   // deletes the broken file; the target was never touched
         return false;
     }
-    if (! keepTargetPermissions (error))
+    if ((finish && ! finish (temporary->getFile(), error)) || ! keepTargetPermissions (error))
     {
         temporary.reset();
         return false;

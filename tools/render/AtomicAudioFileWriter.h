@@ -11,6 +11,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <functional>
 #include <memory>
 
 class AtomicAudioFileWriter
@@ -46,7 +47,10 @@ public:
     // Integers already rounded for the file's bit depth, left-justified in 32 bits.
     bool write (const int** channels, int numSamples, juce::String& error);
 
-    bool commit (juce::String& error);
+    // `finish`, when given, completes the written file (its metadata) before the rename; false
+    // from it, with its error, fails the commit.
+    using Finish = std::function<bool (const juce::File& written, juce::String& error)>;
+    bool commit (juce::String& error, const Finish& finish = {});
 
     // The format chosen for a file name, or nullptr when the extension is none of ours.
     juce::AudioFormat* formatFor (const juce::File& file);

@@ -4,6 +4,7 @@
 #include "AtomicAudioFileWriter.h"
 #include "Automation.h"
 #include "BatchRenderer.h"
+#include "CarriedMetadata.h"
 #include "ChannelStats.h"
 #include "DemoSignal.h"
 #include "HostedPlugin.h"
@@ -374,13 +375,6 @@ AtomicAudioFileWriter::SampleFormat chooseSampleFormat (const RenderOptions& opt
     return { 24, false };
 }
 
-// The input's metadata (broadcast-WAV time reference and originator, markers, loop points, ...)
-// where the output is of the same format, which the writer then carries over as it reads them.
-juce::StringPairArray metadataToCarry (const juce::AudioFormatReader& reader, const juce::AudioFormat& outputFormat)
-{
-    return reader.getFormatName() == outputFormat.getFormatName() ? reader.metadataValues : juce::StringPairArray();
-}
-
 // One pass of the input and the tail through the prepared plug-in, block by block, the automation
 // moving at block boundaries (a band silenced by --solo or --mute stays silent); `onBlock` gets
 // every processed block with the input it came from and the position after it, and may stop the
@@ -616,7 +610,8 @@ bool renderFile (const RenderOptions& options, const juce::File& input, const ju
     auto& plugin = *loaded;
 
     AtomicAudioFileWriter::removeStaleTemporaryFiles (AtomicAudioFileWriter::resolveLinks (output).getParentDirectory());
-    if (! writer.open (output, facts.rate, facts.outputChannels, facts.format, metadataToCarry (*reader, *outputFormat), error))
+    // The metadata goes in by our own hand at the end (CarriedMetadata), none through JUCE's writer.
+    if (! writer.open (output, facts.rate, facts.outputChannels, facts.format, {}, error))
         return false;
 
     callOnMessageThread ([&] { plugin.prepare (facts.rate, options.blockSize); });
@@ -635,8 +630,13 @@ bool renderFile (const RenderOptions& options, const juce::File& input, const ju
     if (options.jsonSummary && facts.outputChannels == 2
         && ! measureBandCorrelations (options, facts, *reader, automation, startSettings, measures.bandCorrelation, error))
         return false;
-    if (! writer.commit (error))
+    const auto metadata = CarriedMetadata::readFrom (input);
+    juce::StringArray dropped;
+    if (! writer.commit (error, [&] (const juce::File& written, juce::String& why) { return metadata.writeInto (written, dropped, why); }))
         return false;
+    if (! dropped.isEmpty())
+        printWholeLine (std::cerr, ("brume2-render: note: " + output.getFileName() + " cannot carry the input's "
+                                    + dropped.joinIntoString (", ")).toStdString());
     printSummary (facts, plugin, measures, startSettings, automation, options);
     return true;
 }
