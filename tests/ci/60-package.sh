@@ -74,12 +74,14 @@ check "the desktop entry is valid" \
     bash -c 'dpkg-deb --fsys-tarfile "$1" | tar -xO ./usr/share/applications/brume2.desktop > "$2" && desktop-file-validate "$2"' \
     _ "$deb" "$(mktemp --suffix=.desktop)"
 # Lintian: no errors. The warnings left are listed in the README (Package).
+# A missing lintian fails these checks rather than passing them unseen.
+check "lintian is installed" command -v lintian
 lintian_log=$(mktemp)
 lintian --no-tag-display-limit "$deb" > "$lintian_log" 2>&1 || true
 cat "$lintian_log"
-check "lintian reports no errors" bash -c '! grep -q "^E: " "$1"' _ "$lintian_log"
+check "lintian reports no errors" bash -c 'command -v lintian >/dev/null && ! grep -q "^E: " "$1"' _ "$lintian_log"
 lintian -I --no-tag-display-limit "$deb" > "$lintian_log" 2>&1 || true
-check "lintian finds every binary hardened" bash -c '! grep -q "hardening-" "$1"' _ "$lintian_log"
+check "lintian finds every binary hardened" bash -c 'command -v lintian >/dev/null && ! grep -q "hardening-" "$1"' _ "$lintian_log"
 for binary in "usr/lib/vst3/Brume 2.vst3/Contents/x86_64-linux/Brume 2.so" "usr/lib/lv2/Brume 2.lv2/libBrume 2.so" \
               "usr/bin/brume2" "usr/bin/brume2-render"; do
     check "$binary is stripped" bash -c 'dpkg-deb --fsys-tarfile "$1" | tar -xO "./$2" > "$3" && ! file "$3" | grep -q "not stripped"' \
