@@ -126,7 +126,7 @@ CarriedMetadata CarriedMetadata::readFrom (const juce::File& input)
         if (aiff ? ! isOneOf (chunk.id, kAiffChunks) : ! isOneOf (chunk.id, kWavChunks))
         {
             if (! isOneOf (chunk.id, kStructuralChunks))
-                metadata.unmapped.add (chunk.id.trim() + " (not carried: it describes the input's samples or is unknown)");
+                metadata.neverCarried.add (chunk.id.trim());
             continue;
         }
         const auto body = readChunkBody (in, chunk);
@@ -185,6 +185,8 @@ bool CarriedMetadata::writeInto (const juce::File& output, juce::StringArray& dr
     const auto outputKind = kindOf (output);
     if (kind == Kind::none || outputKind == Kind::none)
         return true;
+    if (! neverCarried.isEmpty())
+        dropped.add (neverCarried.joinIntoString (", ") + " (of the input's samples, or unknown)");
     if (outputKind == Kind::flac)
         return writeVorbisComments (output, dropped, error);
     return appendChunks (output, outputKind, dropped, error);
@@ -198,9 +200,6 @@ bool CarriedMetadata::appendChunks (const juce::File& output, Kind outputKind, j
     {
         for (const auto& chunk : chunks)
             appendChunk (added, chunk.id, chunk.body.getData(), chunk.body.getSize(), aiff);
-        for (const auto& item : unmapped)
-            if (item.contains ("not carried"))
-                dropped.add (item);
     }
     else
     {

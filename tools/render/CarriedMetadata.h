@@ -37,4 +37,5 @@ private:
     std::vector<Chunk> chunks;      // a WAV's or AIFF's metadata chunks, whole
     juce::StringPairArray tags;     // Vorbis comment names (TITLE, ...) to UTF-8 text
     juce::StringArray unmapped;     // what has no counterpart in another format
+    juce::StringArray neverCarried; // chunks of the input's samples (peak, levl) or unknown ones
 };

@@ -53,7 +53,8 @@ const char* const kRenderUsage =
     "  --list-parameters   print the parameters with their values (after --preset and --set) and\n"
     "                      units, then stop\n"
     "  --generate-demo F   write the project's demo signal (stereo WAV, 48 kHz) to F\n"
-    "  --seconds S         length of the demo signal (default 6)\n";
+    "  --seconds S         length of the demo signal (default 6)\n"
+    "  --                  end of the options: what follows are files, even if it starts with -\n";
 
 namespace
 {
