@@ -5,6 +5,7 @@
 
 #include "RenderCliSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -287,10 +288,21 @@ TEST_F (RenderInput, MetadataIsCarriedWholeOrNamedAsDropped)
     appendChunk (info, "IART", bytesOf ("Zuvotone Band", 14));
     appendChunk (info, "ICMT", bytesOf ("late night", 11));
     const auto ixml = bytesOf ("<?xml version=\"1.0\"?><BWFXML><PROJECT>Harbour</PROJECT><SCENE>12A</SCENE><TAKE>3</TAKE></BWFXML>");
+    // A marker at 0.5 s (cue) and a forward loop over the first 0.25 s (smpl).
+    juce::MemoryOutputStream cue, smpl;
+    for (const std::uint32_t field : { 1u, 1u, 24000u })
+        appendLE (cue, field, 4);
+    cue.write ("data", 4);
+    for (const std::uint32_t field : { 0u, 0u, 24000u })
+        appendLE (cue, field, 4);
+    for (const std::uint32_t field : { 0u, 0u, 20833u, 60u, 0u, 0u, 0u, 1u, 0u, 7u, 0u, 0u, 12000u, 0u, 0u })
+        appendLE (smpl, field, 4);
     juce::MemoryOutputStream wavChunks;
     appendChunk (wavChunks, "bext", bext);
     appendChunk (wavChunks, "LIST", info.getMemoryBlock());
     appendChunk (wavChunks, "iXML", ixml);
+    appendChunk (wavChunks, "cue ", cue.getMemoryBlock());
+    appendChunk (wavChunks, "smpl", smpl.getMemoryBlock());
     const auto take = folder.getChildFile ("take.wav");
     const auto wav = wavFile (kRate, kRate * kBytesPerFrame, false, wavChunks.getMemoryBlock());
     ASSERT_TRUE (take.replaceWithData (wav.getData(), wav.getSize()));
@@ -305,6 +317,8 @@ TEST_F (RenderInput, MetadataIsCarriedWholeOrNamedAsDropped)
         EXPECT_EQ (chunks["bext"], bext);
         EXPECT_EQ (chunks["LIST"], info.getMemoryBlock());
         EXPECT_EQ (chunks["iXML"], ixml);
+        EXPECT_EQ (chunks["cue "], cue.getMemoryBlock());
+        EXPECT_EQ (chunks["smpl"], smpl.getMemoryBlock());
         AudioFile rendered;
         ASSERT_TRUE (readAudio (out, rendered));   // still a WAV that reads whole
         EXPECT_GE (rendered.samples.getNumSamples(), kRate);
@@ -335,11 +349,14 @@ TEST_F (RenderInput, MetadataIsCarriedWholeOrNamedAsDropped)
     }
     {
         SCOPED_TRACE ("AIFF to AIFF: its text chunks byte for byte");
+        struct TextChunk { const char* aiff; const char* info; const char* text; };
+        const TextChunk texts[] {
+            { "NAME", "INAM", "Take 3" }, { "AUTH", "IART", "Zuvotone" }, { "ANNO", "ICMT", "odd length" },
+            { "(c) ", "ICOP", "2026 Zuvotone" },   // odd: a pad byte follows
+        };
         juce::MemoryOutputStream aiffChunks;
-        appendChunk (aiffChunks, "NAME", bytesOf ("Take 3"), true);
-        appendChunk (aiffChunks, "AUTH", bytesOf ("Zuvotone"), true);
-        appendChunk (aiffChunks, "ANNO", bytesOf ("odd length"), true);
-        appendChunk (aiffChunks, "(c) ", bytesOf ("2026 Zuvotone"), true);   // odd: a pad byte follows
+        for (const auto& t : texts)
+            appendChunk (aiffChunks, t.aiff, bytesOf (t.text), true);
         const auto aiff = aiffFile (kRate, kRate, aiffChunks.getMemoryBlock());
         const auto in = folder.getChildFile ("take.aiff");
         ASSERT_TRUE (in.replaceWithData (aiff.getData(), aiff.getSize()));
@@ -348,11 +365,23 @@ TEST_F (RenderInput, MetadataIsCarriedWholeOrNamedAsDropped)
         ASSERT_EQ (result.exitCode, 0) << result.output;
         EXPECT_FALSE (result.output.contains ("cannot carry")) << result.output;
         auto chunks = chunksOf (out);
-        EXPECT_EQ (chunks["NAME"], bytesOf ("Take 3"));
-        EXPECT_EQ (chunks["AUTH"], bytesOf ("Zuvotone"));
-        EXPECT_EQ (chunks["ANNO"], bytesOf ("odd length"));
-        EXPECT_EQ (chunks["(c) "], bytesOf ("2026 Zuvotone"));
+        for (const auto& t : texts)
+            EXPECT_EQ (chunks[t.aiff], bytesOf (t.text)) << t.aiff;
         AudioFile rendered;
         EXPECT_TRUE (readAudio (out, rendered));
+
+        // To WAV the same text lands in INFO items, each ending in a zero.
+        const auto wavOut = folder.getChildFile ("take-from-aiff.wav");
+        ASSERT_EQ (runRender ({ "--no-progress", in.getFullPathName(), wavOut.getFullPathName() }).exitCode, 0);
+        const auto list = chunksOf (wavOut)["LIST"];
+        const auto* listBegin = static_cast<const char*> (list.getData());
+        const auto* listEnd = listBegin + list.getSize();
+        for (const auto& t : texts)
+        {
+            juce::MemoryOutputStream item;
+            appendChunk (item, t.info, bytesOf (t.text, std::strlen (t.text) + 1));
+            const auto* wanted = static_cast<const char*> (item.getData());
+            EXPECT_NE (std::search (listBegin, listEnd, wanted, wanted + item.getDataSize()), listEnd) << t.info;
+        }
     }
 }
