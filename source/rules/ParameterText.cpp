@@ -123,7 +123,9 @@ bool split (const std::string& asTyped, Parts& parts, std::string& badSide)
         }
     }
 
-    // A plain decimal number: no exponent, no "inf", "nan" or hexadecimal.
+    // A decimal number, with or without an exponent ("1e308" is a number, not 1 in a unit
+    // "e308"); no "inf", "nan" or hexadecimal. Beyond a double's range it reads as infinite,
+    // which every law limits to its end.
     const size_t numberStart = at;
     if (at < s.size() && (s[at] == '+' || s[at] == '-'))
         ++at;
@@ -137,6 +139,15 @@ bool split (const std::string& asTyped, Parts& parts, std::string& badSide)
             fractionDigits = true;
     if (! integerDigits && ! fractionDigits)
         return false;
+    if (at < s.size() && s[at] == 'e')
+    {
+        size_t exponent = at + 1;
+        if (exponent < s.size() && (s[exponent] == '+' || s[exponent] == '-'))
+            ++exponent;
+        if (exponent < s.size() && isDigit (s[exponent]))
+            for (at = exponent; at < s.size() && isDigit (s[at]);)
+                ++at;
+    }
     parts.signedNumber = s[numberStart] == '+' || s[numberStart] == '-';
     parts.number = std::strtod (s.substr (numberStart, at - numberStart).c_str(), nullptr);
 

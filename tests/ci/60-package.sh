@@ -31,8 +31,14 @@ if dpkg -s brume2 >/dev/null 2>&1; then
     exit 1
 fi
 
-# The system-wide layout under /usr; only what the package holds is built.
+# The system-wide layout under /usr; only what the package holds is built, with Debian's
+# hardening (stack protector, fortified functions, read-only relocations, immediate binding) as
+# dpkg-buildflags gives it. Passed explicitly: CMake reads CFLAGS and the like only on a first
+# configure, and never CPPFLAGS. The Release flags come after these, so -O3 stays.
+eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+    "-DCMAKE_C_FLAGS=$CPPFLAGS $CFLAGS" "-DCMAKE_CXX_FLAGS=$CPPFLAGS $CXXFLAGS" \
+    "-DCMAKE_EXE_LINKER_FLAGS=$LDFLAGS" "-DCMAKE_SHARED_LINKER_FLAGS=$LDFLAGS" "-DCMAKE_MODULE_LINKER_FLAGS=$LDFLAGS" \
     -DBRUME2_VST3_INSTALL_DIR=lib/vst3 -DBRUME2_LV2_INSTALL_DIR=lib/lv2 \
     "-DBRUME2_FACTORY_PRESETS_INSTALL_DIR=share/Zuvotone/Brume 2/Factory Presets" \
     -DBRUME2_BUILD_TESTS=OFF -DBRUME2_BUILD_BENCH=OFF
@@ -68,10 +74,14 @@ check "the desktop entry is valid" \
     bash -c 'dpkg-deb --fsys-tarfile "$1" | tar -xO ./usr/share/applications/brume2.desktop > "$2" && desktop-file-validate "$2"' \
     _ "$deb" "$(mktemp --suffix=.desktop)"
 # Lintian: no errors. The warnings left are listed in the README (Package).
+# A missing lintian fails these checks rather than passing them unseen.
+check "lintian is installed" command -v lintian
 lintian_log=$(mktemp)
 lintian --no-tag-display-limit "$deb" > "$lintian_log" 2>&1 || true
 cat "$lintian_log"
-check "lintian reports no errors" bash -c '! grep -q "^E: " "$1"' _ "$lintian_log"
+check "lintian reports no errors" bash -c 'command -v lintian >/dev/null && ! grep -q "^E: " "$1"' _ "$lintian_log"
+lintian -I --no-tag-display-limit "$deb" > "$lintian_log" 2>&1 || true
+check "lintian finds every binary hardened" bash -c 'command -v lintian >/dev/null && ! grep -q "hardening-" "$1"' _ "$lintian_log"
 for binary in "usr/lib/vst3/Brume 2.vst3/Contents/x86_64-linux/Brume 2.so" "usr/lib/lv2/Brume 2.lv2/libBrume 2.so" \
               "usr/bin/brume2" "usr/bin/brume2-render"; do
     check "$binary is stripped" bash -c 'dpkg-deb --fsys-tarfile "$1" | tar -xO "./$2" > "$3" && ! file "$3" | grep -q "not stripped"' \

@@ -73,7 +73,10 @@ const ParseCase kParseCases[] {
     { 0, "-3 ms L", inUnit, std::nullopt, false },  // a sign and a side
     { 0, "2.5 dB", inUnit, std::nullopt, false },
     { 0, "2.5.1 ms", inUnit, std::nullopt, false },
-    { 0, "1e1 ms", inUnit, std::nullopt, false },
+    { 0, "1e1 ms", inUnit, haas (10.0, 'R'), false },    // an exponent is part of the number
+    { 0, "25e-1ms L", normalised, haas (2.5, 'L'), false },
+    { 0, "1e", inUnit, std::nullopt, false },             // "e" alone is no exponent
+    { 0, "1e+ ms", inUnit, std::nullopt, false },
     { 0, "inf ms", inUnit, std::nullopt, false },
     { 0, "0x10", normalised, std::nullopt, false },
     // Pan: percent with L or R, or signed (negative to the left); "C" is the centre.
@@ -113,6 +116,11 @@ const ParseCase kParseCases[] {
     { 50, "+3dB", normalised, gainFromDecibels (3.0), false },
     { 51, "-12.0 dB", inUnit, gainFromDecibels (-12.0), false },
     { 52, "+10.0 dB", inUnit, 1.0, false },
+    { 48, "1e308", normalised, 1.0, true },               // a huge number, not 1 in "e308"
+    { 48, "1e400", normalised, 1.0, true },               // beyond a double: still the top
+    { 48, "-1E400 dB", inUnit, 0.0, false },
+    { 48, "1e308 dB", inUnit, 1.0, true },
+    { 48, "5e-1", normalised, 0.5, false },
     { 52, "+10dB", normalised, 1.0, false },
     { 53, "+20 dB", inUnit, 1.0, true },
     { 53, "+10.5dB", normalised, 1.0, true },

@@ -243,7 +243,8 @@ TEST_F (RenderBatch, BadWorkerCountsAreABadCommandLine)
         EXPECT_EQ (result.exitCode, 2) << result.output;
         EXPECT_TRUE (result.output.contains ("brume2-render: error: " + c.arguments[0].substring (0, c.arguments[0] == "--jobs" ? 6 : 2)))
             << result.output;
-        EXPECT_TRUE (result.output.contains ("usage:")) << result.output;
+        EXPECT_TRUE (result.output.contains ("--help shows the usage")) << result.output;
+        EXPECT_FALSE (result.output.contains ("usage:")) << result.output;
         EXPECT_FALSE (out.exists());
     }
     // Every spelling takes a count.

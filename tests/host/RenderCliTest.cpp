@@ -149,6 +149,9 @@ TEST_F (RenderCli, BadRequestsFailClearlyAndLeaveNoOutput)
         { "pan with a sign and a side", { "--set", "Pan Band 1=-30R", d, path ("out.wav") }, "gives both a sign and a side", "out.wav" },
         { "width above 100 %", { "--set", "Width Band 5=150%", d, path ("out.wav") }, "outside 0% (mono)", "out.wav" },
         { "gain above +10 dB", { "--set", "Gain Band 2=+10.5dB", d, path ("out.wav") }, "outside -inf dB to +10dB", "out.wav" },
+        { "a number with an exponent", { "--set", "Gain Band 1=1e308", d, path ("out.wav") }, "outside 0 to 1", "out.wav" },
+        { "output ending in a slash", { d, path ("adir.wav") + "/" }, "names a folder", "adir.wav" },
+        { "option after --", { d, "--", path ("out.wav"), "--json" }, "too many arguments", "out.wav" },
         { "unit without number", { "--set", "Gain Band 2=dB", d, path ("out.wav") }, "not a number", "out.wav" },
         { "bypass word", { "--set", "Bypass=maybe", d, path ("out.wav") }, "not a number", "out.wav" },
         { "option without its value", { d, path ("out.wav"), "--tail" }, "--tail needs a value", "out.wav" },
@@ -184,7 +187,42 @@ TEST_F (RenderCli, BadRequestsFailClearlyAndLeaveNoOutput)
         EXPECT_FALSE (folder.getChildFile (c.target).exists());
         // Nothing else appeared either: no temporary file beside the target.
         EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, true).size(), before.size());
+        // A command line it cannot take: its one line and where the usage is, not the usage.
+        if (result.exitCode == 2)
+        {
+            EXPECT_EQ (juce::StringArray::fromLines (result.output.trimEnd()).size(), 2) << result.output;
+            EXPECT_TRUE (result.output.contains ("--help")) << result.output;
+        }
     }
+}
+
+TEST_F (RenderCli, DoubleDashEndsTheOptions)
+{
+    // A file whose name starts with a dash is a file after "--".
+    const auto dashed = folder.getChildFile ("-dashed.wav");
+    ASSERT_TRUE (demo.copyFileTo (dashed));
+    auto command = renderCommand();
+    command.addArray ({ "--no-progress", "--", dashed.getFileName(), "-out.wav" });
+    juce::ChildProcess child;
+    const auto previous = juce::File::getCurrentWorkingDirectory();
+    folder.setAsCurrentWorkingDirectory();   // the child starts here, so the names stay relative
+    ASSERT_TRUE (child.start (command));
+    previous.setAsCurrentWorkingDirectory();
+    const auto output = child.readAllProcessOutput();
+    child.waitForProcessToFinish (60000);
+    EXPECT_EQ (child.getExitCode(), 0u) << output;
+    EXPECT_TRUE (folder.getChildFile ("-out.wav").existsAsFile()) << output;
+}
+
+TEST_F (RenderCli, OutputNameThatIsNotUtf8IsRefusedForThatReason)
+{
+    // The shell makes the byte 0xFF, which no JUCE string can carry to the child.
+    const auto result = runCommand ({ "/bin/sh", "-c", "exec \"$0\" --plugin \"$1\" \"$2\" \"$3/out$(printf '\\377').wav\"",
+                                      BRUME2_RENDER_TOOL, BRUME2_TEST_BUNDLE, demo.getFullPathName(), folder.getFullPathName() });
+    EXPECT_EQ (result.exitCode, 2) << result.output;
+    EXPECT_TRUE (result.output.contains ("not valid UTF-8")) << result.output;
+    EXPECT_FALSE (result.output.contains ("cannot tell the output format")) << result.output;
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);   // the demo alone
 }
 
 TEST_F (RenderCli, FailedRenderKeepsAnExistingOutputFile)
@@ -884,4 +922,21 @@ TEST_F (RenderCli, SoloAndMuteRenderBandsAloneAndJsonGivesEachBandsCorrelation)
     for (int b = 0; b < 16; ++b)
         EXPECT_NEAR ((double) (*bands)[b], -1.0, 0.001) << "band " << b + 1;
     EXPECT_EQ (json["solo"].getArray()->size(), 0);
+
+    // Only what is heard: bands --solo leaves out, and a heard band with no signal (gain -inf),
+    // have no correlation (null, as the levels of silence).
+    const auto soloed = runRender ({ "--json", "--no-progress", "--solo", "3,5", "--set", "Gain Band 5=-inf",
+                                     path ("inverted.wav"), path ("out.wav") });
+    ASSERT_EQ (soloed.exitCode, 0) << soloed.output;
+    const auto soloJson = juce::JSON::parse (soloed.output);
+    const auto* soloBands = soloJson["band_correlation"].getArray();
+    ASSERT_NE (soloBands, nullptr) << soloed.output;
+    ASSERT_EQ (soloBands->size(), 16);
+    for (int b = 0; b < 16; ++b)
+    {
+        if (b == 2)
+            EXPECT_NEAR ((double) (*soloBands)[b], -1.0, 0.001);
+        else
+            EXPECT_TRUE ((*soloBands)[b].isVoid()) << "band " << b + 1 << ": " << soloed.output;
+    }
 }

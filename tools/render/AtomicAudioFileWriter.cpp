@@ -2,6 +2,12 @@
 
 #include "presets/AtomicFileWrite.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 AtomicAudioFileWriter::AtomicAudioFileWriter()
 {
     formats.registerBasicFormats();   // WAV, AIFF and FLAC in this configuration
@@ -30,14 +36,22 @@ void AtomicAudioFileWriter::removeStaleTemporaryFiles (const juce::File& folder)
             entry.getFile().deleteFile();
 }
 
+juce::File AtomicAudioFileWriter::resolveLinks (const juce::File& file)
+{
+    auto resolved = file;
+    for (int hops = 0; hops < 40 && resolved.isSymbolicLink(); ++hops)   // 40: the system's own limit on a chain
+        resolved = resolved.getLinkedTarget();
+    return resolved;
+}
+
 bool AtomicAudioFileWriter::open (const juce::File& targetFile, double sampleRate, int numChannels, SampleFormat sampleFormat,
                                   const juce::StringPairArray& metadata, juce::String& error)
 {
-    target = targetFile;
-    auto* format = formatFor (target);
+    target = resolveLinks (targetFile);
+    auto* format = formatFor (targetFile);   // by the name given, as the user sees it
     if (format == nullptr)
     {
-        error = "cannot tell the output format from \"" + target.getFileName() + "\": use .wav, .aif, .aiff or .flac";
+        error = "cannot tell the output format from \"" + targetFile.getFileName() + "\": use .wav, .aif, .aiff or .flac";
         return false;
     }
     if (sampleFormat.isFloat && ! format->getFormatName().containsIgnoreCase ("wav"))
@@ -58,6 +72,14 @@ bool AtomicAudioFileWriter::open (const juce::File& targetFile, double sampleRat
     if (! target.getParentDirectory().isDirectory())
     {
         error = "cannot write " + target.getFullPathName() + ": its folder does not exist";
+        return false;
+    }
+    // Read-only by its mode, whoever we are (root may write anything), or to us.
+    struct stat info {};
+    if (! replaceReadOnly && ::stat (target.getFullPathName().toRawUTF8(), &info) == 0
+        && ((info.st_mode & S_IWUSR) == 0 || ::access (target.getFullPathName().toRawUTF8(), W_OK) != 0))
+    {
+        error = "the output " + target.getFullPathName() + " is read-only; --force replaces it";
         return false;
     }
 
@@ -100,7 +122,7 @@ bool AtomicAudioFileWriter::write (const int** channels, int numSamples, juce::S
     return checked (writer != nullptr && writer->write (channels, numSamples), error);
 }
 
-bool AtomicAudioFileWriter::commit (juce::String& error)
+bool AtomicAudioFileWriter::commit (juce::String& error, const Finish& finish)
 {
     if (writer == nullptr || temporary == nullptr)
     {
@@ -115,6 +137,11 @@ bool AtomicAudioFileWriter::commit (juce::String& error)
         temporary.reset();   // deletes the broken file; the target was never touched
         return false;
     }
+    if ((finish && ! finish (temporary->getFile(), error)) || ! keepTargetPermissions (error))
+    {
+        temporary.reset();
+        return false;
+    }
     if (! temporary->overwriteTargetFileWithTemporary())
     {
         error = "cannot move the finished file to " + target.getFullPathName();
@@ -122,4 +149,19 @@ bool AtomicAudioFileWriter::commit (juce::String& error)
     }
     temporary.reset();
     return true;
+}
+
+bool AtomicAudioFileWriter::keepTargetPermissions (juce::String& error)
+{
+    struct stat info {};
+    if (::stat (target.getFullPathName().toRawUTF8(), &info) != 0)
+        return true;   // a new file: the usual permissions
+    const auto path = temporary->getFile().getFullPathName();
+    // The owner only where the system allows it (root, or a group of our own); never a failure.
+    const bool ownerKept = ::chown (path.toRawUTF8(), info.st_uid, info.st_gid) == 0;
+    juce::ignoreUnused (ownerKept);
+    if (::chmod (path.toRawUTF8(), info.st_mode & 07777) == 0)
+        return true;
+    error = "cannot give " + target.getFullPathName() + " its old permissions: " + juce::String (std::strerror (errno));
+    return false;
 }

@@ -11,6 +11,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <functional>
 #include <memory>
 
 class AtomicAudioFileWriter
@@ -25,6 +26,17 @@ public:
     AtomicAudioFileWriter();
     ~AtomicAudioFileWriter();   // an uncommitted temporary file is deleted
 
+    // A target that is a symbolic link is written through: the file it points to is replaced
+    // (the temporary file sits beside that file), and the link stays a link. The replaced file's
+    // permissions are kept (and its owner, where the system lets us). A read-only target is
+    // refused unless `replaceReadOnly`. A hard-linked target is replaced by a new file: its other
+    // names keep the old samples, since writing in place could leave a half-written file.
+    void setReplaceReadOnly (bool replace) { replaceReadOnly = replace; }
+
+    // `file` with every symbolic link along the chain followed (a dangling link names the file
+    // it would create); `file` itself when it is no link.
+    static juce::File resolveLinks (const juce::File& file);
+
     // `metadata`: chunks the format's writer knows how to carry (JUCE's metadata keys, such as
     // the WAV reader's bext fields); empty for none.
     bool open (const juce::File& target, double sampleRate, int numChannels, SampleFormat format,
@@ -35,7 +47,10 @@ public:
     // Integers already rounded for the file's bit depth, left-justified in 32 bits.
     bool write (const int** channels, int numSamples, juce::String& error);
 
-    bool commit (juce::String& error);
+    // `finish`, when given, completes the written file (its metadata) before the rename; false
+    // from it, with its error, fails the commit.
+    using Finish = std::function<bool (const juce::File& written, juce::String& error)>;
+    bool commit (juce::String& error, const Finish& finish = {});
 
     // The format chosen for a file name, or nullptr when the extension is none of ours.
     juce::AudioFormat* formatFor (const juce::File& file);
@@ -48,7 +63,10 @@ private:
     bool checked (bool written, juce::String& error);
 
     juce::AudioFormatManager formats;
-    juce::File target;
+    bool keepTargetPermissions (juce::String& error);
+
+    juce::File target;   // the file replaced: links followed
+    bool replaceReadOnly = false;
     std::unique_ptr<juce::TemporaryFile> temporary;
     CheckedFileOutputStream::Status status;   // outlives the stream the writer owns
     std::unique_ptr<juce::AudioFormatWriter> writer;

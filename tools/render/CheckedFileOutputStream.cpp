@@ -5,12 +5,23 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-CheckedFileOutputStream::CheckedFileOutputStream (const juce::File& file, Status& statusToReport)
+CheckedFileOutputStream::CheckedFileOutputStream (const juce::File& file, Status& statusToReport, Mode mode)
     : status (statusToReport), buffer (kBufferSize)
 {
-    descriptor = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int flags = O_WRONLY | O_CLOEXEC | (mode == Mode::replace ? O_CREAT | O_TRUNC : 0);
+    descriptor = ::open (file.getFullPathName().toRawUTF8(), flags, 0644);
     if (descriptor < 0)
-        fail ("cannot create the file");
+    {
+        fail (mode == Mode::replace ? "cannot create the file" : "cannot open the file");
+        return;
+    }
+    if (mode == Mode::extend)
+    {
+        const auto end = ::lseek (descriptor, 0, SEEK_END);
+        if (end < 0)
+            fail ("seeking failed");
+        position = juce::jmax<juce::int64> (0, (juce::int64) end);
+    }
 }
 
 CheckedFileOutputStream::~CheckedFileOutputStream()

@@ -18,8 +18,11 @@ public:
         bool ok() const { return error.isEmpty(); }
     };
 
-    // Creates or truncates `file`. `status` must outlive the stream.
-    CheckedFileOutputStream (const juce::File& file, Status& status);
+    enum class Mode { replace, extend };
+
+    // Creates or truncates `file`, or with Mode::extend opens it as it is, positioned at its end
+    // (to add to a finished file). `status` must outlive the stream.
+    CheckedFileOutputStream (const juce::File& file, Status& status, Mode mode = Mode::replace);
     ~CheckedFileOutputStream() override;
 
     bool openedOk() const { return descriptor >= 0; }

@@ -4,9 +4,11 @@
 #include "AtomicAudioFileWriter.h"
 #include "Automation.h"
 #include "BatchRenderer.h"
+#include "CarriedMetadata.h"
 #include "ChannelStats.h"
 #include "DemoSignal.h"
 #include "HostedPlugin.h"
+#include "InputExtent.h"
 #include "MessageThreadCall.h"
 #include "rules/ParameterText.h"
 #include "ProgressBar.h"
@@ -30,6 +32,8 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <optional>
+#include <limits>
 #include <sstream>
 
 namespace
@@ -60,6 +64,7 @@ int generateDemo (const RenderOptions& options)
     const auto signal = makeDemoSignal (rate, options.demoSeconds);
 
     AtomicAudioFileWriter writer;
+    writer.setReplaceReadOnly (options.force);
     juce::String error;
     const AtomicAudioFileWriter::SampleFormat format { options.floatOutput ? 32 : (options.bitDepth != 0 ? options.bitDepth : 24),
                                                       options.floatOutput };
@@ -177,7 +182,8 @@ struct RenderMeasures
     SignalSummary summary;
     float peakBeforeConversion = 0.0f;
     juce::int64 clippedSamples = 0;
-    std::array<double, kNumBands> bandCorrelation {};   // --json only: each band's output alone
+    // --json only: each band's output alone; nothing for a band not heard, or silent.
+    std::array<std::optional<double>, kNumBands> bandCorrelation {};
 };
 
 // One render's facts, for the summary line and the JSON.
@@ -231,8 +237,8 @@ juce::var jsonSummary (const RenderFacts& facts, const RenderedPlugin& plugin, c
     root->setProperty ("integrated_lufs", std::isfinite (loudness) ? juce::var (std::round (loudness * 10.0) / 10.0) : juce::var());
     root->setProperty ("correlation", std::round (out.correlation() * 1000.0) / 1000.0);
     juce::Array<juce::var> bands;
-    for (const double c : measures.bandCorrelation)
-        bands.add (std::round (c * 1000.0) / 1000.0);
+    for (const auto& c : measures.bandCorrelation)
+        bands.add (c.has_value() ? juce::var (std::round (*c * 1000.0) / 1000.0) : juce::var());   // null, as silence's levels
     root->setProperty ("band_correlation", bands);
     root->setProperty ("solo", bandNumbers (options.soloMask));
     root->setProperty ("mute", bandNumbers (options.muteMask));
@@ -291,7 +297,8 @@ std::unique_ptr<juce::AudioFormatReader> openInput (const juce::File& input, con
         error = "no input file " + input.getFullPathName();
         return nullptr;
     }
-    if (output == input)
+    // Through links: rendering onto a link to the input would replace the input.
+    if (AtomicAudioFileWriter::resolveLinks (output) == AtomicAudioFileWriter::resolveLinks (input))
     {
         error = "the output would overwrite its input " + input.getFullPathName();
         return nullptr;
@@ -317,6 +324,42 @@ std::unique_ptr<juce::AudioFormatReader> openInput (const juce::File& input, con
     return reader;
 }
 
+juce::String describeLength (juce::int64 frames, double rate)
+{
+    return juce::String ((double) frames / rate, 3) + " s (" + juce::String (frames) + " frames)";
+}
+
+// The frames the render reads from the input: those the file holds, whatever its header claims.
+// A header claiming more is said in one warning line, or refused with --strict where the file
+// ends inside its data (an unknown size, 0xFFFFFFFF, is how a WAV written to a pipe ends, not a
+// fault). A file without one sample is refused.
+bool inputFramesHeld (const RenderOptions& options, const juce::File& input, const juce::AudioFormatReader& reader,
+                      juce::int64& frames, juce::String& error)
+{
+    const auto extent = measureInputExtent (input, reader.lengthInSamples);
+    frames = extent.header == InputExtent::Header::notMeasured ? reader.lengthInSamples : extent.framesHeld;
+    if (frames <= 0)
+    {
+        error = input.getFileName() + " holds no audio samples";
+        return false;
+    }
+    const bool unknown = extent.header == InputExtent::Header::unknownSize;
+    if (! unknown && extent.header != InputExtent::Header::truncated)
+        return true;
+
+    const auto claimed = unknown ? juce::String ("an unknown length (0xFFFFFFFF)") : describeLength (reader.lengthInSamples, reader.sampleRate);
+    const auto held = describeLength (frames, reader.sampleRate);
+    if (! unknown && options.strict)
+    {
+        error = input.getFileName() + " ends inside its audio data: its header claims " + claimed + ", the file holds "
+              + held + " (--strict refuses it; without --strict it is rendered to its real end)";
+        return false;
+    }
+    printWholeLine (std::cerr, ("brume2-render: warning: " + input.getFileName() + ": the header claims " + claimed
+                                + ", the file holds " + held + "; rendering what it holds").toStdString());
+    return true;
+}
+
 // The output's samples: as asked; else 32-bit float for a float input where the format stores
 // floats (WAV), so a signal above full scale survives; else 24-bit integers.
 AtomicAudioFileWriter::SampleFormat chooseSampleFormat (const RenderOptions& options, const juce::AudioFormatReader& reader,
@@ -330,13 +373,6 @@ AtomicAudioFileWriter::SampleFormat chooseSampleFormat (const RenderOptions& opt
         && outputFormat.getFormatName().containsIgnoreCase ("wav"))
         return { 32, true };
     return { 24, false };
-}
-
-// The input's metadata (broadcast-WAV time reference and originator, markers, loop points, ...)
-// where the output is of the same format, which the writer then carries over as it reads them.
-juce::StringPairArray metadataToCarry (const juce::AudioFormatReader& reader, const juce::AudioFormat& outputFormat)
-{
-    return reader.getFormatName() == outputFormat.getFormatName() ? reader.metadataValues : juce::StringPairArray();
 }
 
 // One pass of the input and the tail through the prepared plug-in, block by block, the automation
@@ -461,16 +497,19 @@ bool renderBlocks (const RenderOptions& options, const RenderFacts& facts, juce:
 }
 
 // The correlation of each band's output: the input rendered again, by a fresh instance, with that
-// band alone heard (sixteen more passes, writing no file). The instances are made, prepared and
-// deleted on the message thread, as for the render itself.
+// band alone heard (one more pass per band heard, writing no file; a band --solo or --mute
+// silences is not measured). The instances are made, prepared and deleted on the message thread,
+// as for the render itself.
 bool measureBandCorrelations (const RenderOptions& options, const RenderFacts& facts, juce::AudioFormatReader& reader,
                               const Automation& automation, const RenderedPlugin::Values& startSettings,
-                              std::array<double, kNumBands>& correlations, juce::String& error)
+                              std::array<std::optional<double>, kNumBands>& correlations, juce::String& error)
 {
     auto soloOptions = options;
     soloOptions.muteMask = 0;
     for (int b = 0; b < kNumBands; ++b)
     {
+        if (! MonitorSwitches::isHeard (b, options.soloMask, options.muteMask))
+            continue;
         soloOptions.soloMask = MonitorSwitches::bit (b);
         auto values = startSettings;
         silenceUnheardBands (values, soloOptions.soloMask, 0);
@@ -509,7 +548,8 @@ bool measureBandCorrelations (const RenderOptions& options, const RenderFacts& f
         callOnMessageThread ([&] { plugin->release(); });
         if (! passed)
             return false;
-        correlations[(size_t) b] = ll > 0.0 && rr > 0.0 ? lr / std::sqrt (ll * rr) : 0.0;
+        if (ll > 0.0 && rr > 0.0)
+            correlations[(size_t) b] = lr / std::sqrt (ll * rr);
     }
     return true;
 }
@@ -520,10 +560,12 @@ bool renderFile (const RenderOptions& options, const juce::File& input, const ju
                  Automation& automation, FileProgress* batchProgress, juce::String& error)
 {
     auto reader = openInput (input, output, error);
-    if (reader == nullptr)
+    juce::int64 inputFrames = 0;
+    if (reader == nullptr || ! inputFramesHeld (options, input, *reader, inputFrames, error))
         return false;
 
     AtomicAudioFileWriter writer;
+    writer.setReplaceReadOnly (options.force);
     auto* outputFormat = writer.formatFor (output);
     if (outputFormat == nullptr)
     {
@@ -567,15 +609,16 @@ bool renderFile (const RenderOptions& options, const juce::File& input, const ju
         return false;
     auto& plugin = *loaded;
 
-    AtomicAudioFileWriter::removeStaleTemporaryFiles (output.getParentDirectory());
-    if (! writer.open (output, facts.rate, facts.outputChannels, facts.format, metadataToCarry (*reader, *outputFormat), error))
+    AtomicAudioFileWriter::removeStaleTemporaryFiles (AtomicAudioFileWriter::resolveLinks (output).getParentDirectory());
+    // The metadata goes in by our own hand at the end (CarriedMetadata), none through JUCE's writer.
+    if (! writer.open (output, facts.rate, facts.outputChannels, facts.format, {}, error))
         return false;
 
     callOnMessageThread ([&] { plugin.prepare (facts.rate, options.blockSize); });
 
     // The tail: what the plug-in reports unless --tail says otherwise.
     const double tailSeconds = options.tailSeconds >= 0.0 ? options.tailSeconds : plugin.tailSeconds();
-    facts.inputFrames = reader->lengthInSamples;
+    facts.inputFrames = inputFrames;
     facts.tailFrames = (juce::int64) std::llround (tailSeconds * facts.rate);
 
     RenderMeasures measures (facts.inputChannels, facts.outputChannels, facts.rate, options.blockSize);
@@ -587,8 +630,13 @@ bool renderFile (const RenderOptions& options, const juce::File& input, const ju
     if (options.jsonSummary && facts.outputChannels == 2
         && ! measureBandCorrelations (options, facts, *reader, automation, startSettings, measures.bandCorrelation, error))
         return false;
-    if (! writer.commit (error))
+    const auto metadata = CarriedMetadata::readFrom (input);
+    juce::StringArray dropped;
+    if (! writer.commit (error, [&] (const juce::File& written, juce::String& why) { return metadata.writeInto (written, dropped, why); }))
         return false;
+    if (! dropped.isEmpty())
+        printWholeLine (std::cerr, ("brume2-render: note: " + output.getFileName() + " cannot carry the input's "
+                                    + dropped.joinIntoString (", ")).toStdString());
     printSummary (facts, plugin, measures, startSettings, automation, options);
     return true;
 }
@@ -666,17 +714,28 @@ int render (const RenderOptions& options)
 
 int main (int argc, char** argv)
 {
+    // A command-line error is one line and a pointer to the usage, not the usage itself.
+    const auto badCommandLine = [] (const juce::String& error)
+    {
+        std::cerr << "brume2-render: error: " << error << "\nbrume2-render: --help shows the usage" << std::endl;
+        return 2;
+    };
+
     juce::StringArray arguments;
     for (int i = 1; i < argc; ++i)
+    {
+        // Paths are handled as UTF-8 text throughout (JUCE's strings); other bytes would be
+        // replaced and name a different file.
+        if (! juce::CharPointer_UTF8::isValidString (argv[i], std::numeric_limits<int>::max()))
+            return badCommandLine ("argument " + juce::String (i) + " is not valid UTF-8: brume2-render takes file names in UTF-8 "
+                                   "(rename the file, or use a link with a UTF-8 name)");
         arguments.add (juce::CharPointer_UTF8 (argv[i]));
+    }
 
     RenderOptions options;
     juce::String error;
     if (! parseRenderOptions (arguments, options, error))
-    {
-        std::cerr << "brume2-render: error: " << error << "\n\n" << kRenderUsage;
-        return 2;
-    }
+        return badCommandLine (error);
     if (options.showHelp)
     {
         std::cout << kRenderUsage;

@@ -45,12 +45,16 @@ const char* const kRenderUsage =
     "  --no-dither         round 16-bit output without its TPDF dither\n"
     "  --allow-clipping    write integers even where the signal exceeds full scale (the clipped\n"
     "                      samples are counted); without it such a render is refused\n"
+    "  --strict            refuse an input that ends before the samples its header claims\n"
+    "                      (without it, it is rendered to its real end, with a warning)\n"
+    "  --force             replace an output file even where it is read-only\n"
     "  --mono-out          ask for a mono output (refused: the plug-in always outputs stereo)\n"
     "  --no-progress       no progress bar even on a terminal\n"
     "  --list-parameters   print the parameters with their values (after --preset and --set) and\n"
     "                      units, then stop\n"
     "  --generate-demo F   write the project's demo signal (stereo WAV, 48 kHz) to F\n"
-    "  --seconds S         length of the demo signal (default 6)\n";
+    "  --seconds S         length of the demo signal (default 6)\n"
+    "  --                  end of the options: what follows are files, even if it starts with -\n";
 
 namespace
 {
@@ -137,6 +141,8 @@ const SwitchOption kSwitchOptions[] {
     { "--float", &RenderOptions::floatOutput, true },
     { "--no-dither", &RenderOptions::dither, false },
     { "--allow-clipping", &RenderOptions::allowClipping, true },
+    { "--strict", &RenderOptions::strict, true },
+    { "--force", &RenderOptions::force, true },
     { "--mono-out", &RenderOptions::monoOutput, true },
     { "--no-progress", &RenderOptions::showProgress, false },
     { "--list-parameters", &RenderOptions::listParameters, true },
@@ -308,6 +314,12 @@ bool assignFiles (const juce::StringArray& positional, RenderOptions& options, j
                                       : "too many arguments (several inputs need -o FOLDER)";
         return false;
     }
+    // The path would lose its slash on the way to a file and write "adir.wav" beside it.
+    if (positional[1].endsWithChar ('/'))
+    {
+        error = "the OUTPUT \"" + positional[1] + "\" ends in a slash: it names a folder, not a file (a folder takes -o)";
+        return false;
+    }
     options.inputPaths.add (positional[0]);
     options.outputPath = positional[1];
     return true;
@@ -319,6 +331,13 @@ bool parseRenderOptions (const juce::StringArray& arguments, RenderOptions& opti
     juce::StringArray positional;
     for (int i = 0; i < arguments.size(); ++i)
     {
+        // "--" ends the options: a file named "-x.wav" can follow it.
+        if (arguments[i] == "--")
+        {
+            for (++i; i < arguments.size(); ++i)
+                positional.add (arguments[i]);
+            break;
+        }
         switch (parseOption (arguments, i, options, error))
         {
             case OptionResult::failed:      return false;

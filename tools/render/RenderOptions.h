@@ -32,6 +32,8 @@ struct RenderOptions
     bool floatOutput = false;             // --float
     bool dither = true;                   // TPDF dither for 16-bit output; --no-dither turns it off
     bool allowClipping = false;           // --allow-clipping: integers may clip (counted, reported)
+    bool strict = false;                  // --strict: refuse an input that ends inside its data
+    bool force = false;                   // --force: replace a read-only output
     bool monoOutput = false;
     bool showProgress = true;
     bool listParameters = false;
