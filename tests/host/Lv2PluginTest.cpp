@@ -3,6 +3,7 @@
 // the hosts' different offers at instantiation, and the state in a second instance.
 
 #include "support/PresetBytes.h"
+#include "support/RealtimeCounters.h"
 #include "render/Lv2Plugin.h"
 #include "rules/ParameterPorts.h"
 #include "rules/ParameterSpecs.h"
@@ -443,4 +444,44 @@ TEST (Lv2Plugin, EnabledPortCrossfadesLikeTheBypassParameter)
     // It did switch: silent while enabled, the dry sine once disabled.
     EXPECT_LT (std::abs (output.getSample (0, 620)), 1.0e-3f);
     EXPECT_NEAR (output.getSample (0, kSwitchEvery + 620), input.getSample (0, kSwitchEvery + 620), 1.0e-6f);
+}
+
+// The audio thread of an LV2 host: every control moving between blocks, the host's bypass
+// switching, sound and silence long enough for the engine to rest. Nothing the plug-in does in
+// run() allocates, and none of its own code takes a lock.
+TEST (Lv2Plugin, RunAllocatesNothingAndTakesNoLock)
+{
+    using namespace realtime_counters;
+    if (! seenByLoadedLibraries())
+        GTEST_SKIP() << "this build's operator new is not the one the bundle resolves to";
+    std::mt19937 rng (9);
+    for (const int blockSize : { 1, 64, 512 })
+    {
+        SCOPED_TRACE (blockSize);
+        Lv2Plugin plugin;
+        std::string error;
+        ASSERT_TRUE (plugin.load (BRUME2_TEST_LV2_BUNDLE, kRate, blockSize, error)) << error;
+        ASSERT_TRUE (watchLibrary ("libBrume 2.so"));
+        const auto& parameters = plugin.parameters();
+        juce::AudioBuffer<float> input (2, blockSize), output (2, blockSize);
+        const float* in[] = { input.getReadPointer (0), input.getReadPointer (1) };
+        float* out[] = { output.getWritePointer (0), output.getWritePointer (1) };
+        const int blocks = 200, silentBlocks = 3 * (int) kRate / blockSize;
+        reset();
+        for (int block = 0; block < blocks + silentBlocks; ++block)
+        {
+            const bool sounding = block < blocks;
+            for (size_t i = 0; sounding && i < parameters.size(); ++i)
+                plugin.setControlPort (parameters[i].symbol,
+                                       std::uniform_real_distribution<float> (parameters[i].minimum, parameters[i].maximum) (rng));
+            plugin.setControlPort ("enabled", (block / 30) % 2 == 0 ? 1.0f : 0.0f);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int n = 0; n < blockSize; ++n)
+                    input.setSample (ch, n, sounding ? std::uniform_real_distribution<float> (-0.5f, 0.5f) (rng) : 0.0f);
+            CountedRegion region;
+            plugin.process (in, out, blockSize);
+        }
+        EXPECT_EQ (allocations.load(), 0);
+        EXPECT_EQ (locksFromWatchedLibrary.load(), 0);
+    }
 }
