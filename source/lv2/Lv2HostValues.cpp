@@ -34,7 +34,11 @@ bool Lv2HostValues::isEcho (Slot& slot, float portValue) const noexcept
 bool Lv2HostValues::take (int index, float portValue) noexcept
 {
     auto& slot = slots[(size_t) index];
-    const bool justRestored = slot.restored.exchange (false, std::memory_order_relaxed);
+    // A plain load first: this runs for every control in every block, and an exchange is a
+    // locked instruction.
+    const bool justRestored = slot.restored.load (std::memory_order_relaxed);
+    if (justRestored)
+        slot.restored.store (false, std::memory_order_relaxed);
     const float seen = slot.seen.load (std::memory_order_relaxed);
     if (seen == portValue || (std::isnan (seen) && std::isnan (portValue)))
         return false;

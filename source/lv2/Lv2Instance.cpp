@@ -102,9 +102,19 @@ void Lv2Instance::activate()
 void Lv2Instance::run (uint32_t numFrames) noexcept
 {
     bool taken = false;
+    const bool recheck = recheckPorts.load (std::memory_order_relaxed) && recheckPorts.exchange (false, std::memory_order_relaxed);
     for (int index = 0; index < kNumParameters; ++index)
-        if (const auto* value = static_cast<const float*> (ports[Lv2Ports::portOf (index)]))
-            taken = hostValues.take (index, *value) || taken;
+    {
+        const auto* port = static_cast<const float*> (ports[Lv2Ports::portOf (index)]);
+        if (port == nullptr)
+            continue;
+        const float value = *port;
+        auto& last = lastPortValues[(size_t) index];
+        if (value == last && ! recheck)
+            continue;
+        last = value;
+        taken = hostValues.take (index, value) || taken;
+    }
     // Values a host sets before playback starts (lv2apply, a host without a session) sound from
     // the first sample, as a loaded state does, rather than gliding there from the defaults. After
     // a restored state they are moves from it, and glide as in the other formats.
@@ -171,6 +181,7 @@ LV2_State_Status Lv2Instance::restore (LV2_State_Retrieve_Function retrieve, LV2
         return LV2_STATE_ERR_UNKNOWN;
     processor.setStateInformation (block.getData(), (int) block.getSize());
     startingPlayback.store (false, std::memory_order_relaxed);
+    recheckPorts.store (true, std::memory_order_relaxed);
 
     // A control the host holds at its default leaves the restored value alone until the host
     // moves it: sessions from before the controls were ports hold only defaults. Any other value

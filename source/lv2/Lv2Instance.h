@@ -60,6 +60,10 @@ private:
     LV2_URID stateKey = 0, stringType = 0;
 
     std::array<void*, Lv2Ports::kNumPorts> ports {};
+    // The audio thread's: each control's value at the last block, so that an unchanged one costs
+    // a comparison; a restore asks for every control to be looked at again.
+    std::array<float, kNumParameters> lastPortValues {};
+    std::atomic<bool> recheckPorts { true };
     // Until the first block after activation, unless a state was restored meanwhile: values taken
     // then are the start of playback, not a move.
     std::atomic<bool> startingPlayback { true };
