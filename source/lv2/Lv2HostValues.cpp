@@ -47,8 +47,10 @@ bool Lv2HostValues::take (int index, float portValue) noexcept
     // setValue, not setValueNotifyingHost: the value comes from the host, which needs no news of it.
     auto& parameter = static_cast<juce::AudioProcessorParameter&> (processor.getParameterByIndex (index));
     const float current = parameter.getValue();
+    // The echo check first: it also forgets the window's older values once the host has caught up.
+    const bool echo = isEcho (slot, portValue);
     const float held = ParameterPorts::fromNormalised (index, current);
-    if (held == portValue || isEcho (slot, portValue))
+    if (echo || held == portValue)
         return false;
     // Hosts keep a session's control values as decimal text, a few digits short of a float: just
     // after a restore, a value within a millionth of the range of the restored one is that value,
