@@ -1,6 +1,7 @@
 // The LV2 entry points: lv2_descriptor for the plug-in, lv2ui_descriptor for its window, and
 // the build-time hook that writes the bundle's Turtle files beside the binary.
 
+#include "lv2/Lv2Features.h"
 #include "lv2/Lv2Instance.h"
 #include "lv2/Lv2Turtle.h"
 #include "lv2/Lv2Ui.h"
@@ -21,15 +22,6 @@
 
 namespace
 {
-template <typename Data>
-Data featureData (const LV2_Feature* const* features, const char* uri)
-{
-    for (auto* const* f = features; f != nullptr && *f != nullptr; ++f)
-        if (std::strcmp ((*f)->URI, uri) == 0)
-            return static_cast<Data> ((*f)->data);
-    return nullptr;
-}
-
 // A host that names no block length still gets a processor prepared for a generous one; the
 // processor takes any length a host then runs.
 constexpr int kFallbackBlockLength = 8192;
@@ -87,7 +79,7 @@ extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor (uint32_t inde
         JucePlugin_LV2URI,
         [] (const LV2_Descriptor*, double sampleRate, const char*, const LV2_Feature* const* features) -> LV2_Handle
         {
-            const auto* map = featureData<const LV2_URID_Map*> (features, LV2_URID__map);
+            const auto* map = findLv2Feature<const LV2_URID_Map*> (features, LV2_URID__map);
             const int maxBlock = Lv2Instance::findMaxBlockLength (features, map, kFallbackBlockLength);
             return new Lv2Instance (sampleRate, maxBlock, map);
         },
@@ -120,13 +112,13 @@ extern "C" LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor (uint32_t 
         [] (const LV2UI_Descriptor*, const char*, const char*, LV2UI_Write_Function write, LV2UI_Controller controller,
             LV2UI_Widget* widget, const LV2_Feature* const* features) -> LV2UI_Handle
         {
-            auto* instance = featureData<Lv2Instance*> (features, LV2_INSTANCE_ACCESS_URI);
-            auto* parent = featureData<void*> (features, LV2_UI__parent);
+            auto* instance = findLv2Feature<Lv2Instance*> (features, LV2_INSTANCE_ACCESS_URI);
+            auto* parent = findLv2Feature<void*> (features, LV2_UI__parent);
             if (instance == nullptr || parent == nullptr)
                 return nullptr;
             return new Lv2Ui (*instance, write, controller, parent,
-                              featureData<const LV2UI_Resize*> (features, LV2_UI__resize),
-                              featureData<const LV2UI_Touch*> (features, LV2_UI__touch), widget);
+                              findLv2Feature<const LV2UI_Resize*> (features, LV2_UI__resize),
+                              findLv2Feature<const LV2UI_Touch*> (features, LV2_UI__touch), widget);
         },
         [] (LV2UI_Handle h) { delete asUi (h); },
         [] (LV2UI_Handle h, uint32_t port, uint32_t size, uint32_t format, const void* data)
