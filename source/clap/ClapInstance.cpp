@@ -353,7 +353,7 @@ bool ClapInstance::loadState (const clap_istream_t& stream)
 
 uint32_t ClapInstance::tailFrames() const noexcept
 {
-    return (uint32_t) std::ceil (processor.getTailLengthSeconds() * sampleRate);
+    return (uint32_t) std::lround (processor.getTailLengthSeconds() * sampleRate);
 }
 
 bool ClapInstance::createGui()

@@ -1,9 +1,11 @@
 #include "RenderedPlugin.h"
 
+#include "ClapPlugin.h"
 #include "HostedPlugin.h"
 #include "Lv2Plugin.h"
 
 #include "dsp/BandEngine.h"
+#include "rules/ParameterPorts.h"
 
 bool RenderedPlugin::setValues (const Values& values, juce::String& error)
 {
@@ -29,6 +31,16 @@ bool RenderedPlugin::setValues (const Values& values, juce::String& error)
 
 namespace
 {
+// The values in a state block: it starts with the parameters' normalised values.
+RenderedPlugin::Values valuesInStateBlock (const void* block, size_t size)
+{
+    RenderedPlugin::Values values {};
+    juce::MemoryInputStream in (block, size, false);
+    for (auto& value : values)
+        value = in.readFloat();
+    return values;
+}
+
 class Vst3RenderedPlugin final : public RenderedPlugin
 {
 public:
@@ -105,16 +117,11 @@ public:
 
     Values getValues() override
     {
-        Values values {};
         std::vector<uint8_t> block;
         std::string error;
-        if (plugin.getStateBlock (block, error))
-        {
-            juce::MemoryInputStream in (block.data(), block.size(), false);
-            for (auto& value : values)
-                value = in.readFloat();
-        }
-        return values;
+        if (! plugin.getStateBlock (block, error))
+            return {};
+        return valuesInStateBlock (block.data(), block.size());
     }
 
     bool setStateBlock (const void* body, size_t size, juce::String& error) override
@@ -153,6 +160,94 @@ private:
     bool monoInput = false;
     double sampleRate = 0.0;
 };
+class ClapRenderedPlugin final : public RenderedPlugin
+{
+public:
+    bool load (const juce::File& file, double rate, int block, juce::String& error)
+    {
+        std::string message;
+        if (! plugin.load (file.getFullPathName().toStdString(), rate, block, message))
+        {
+            error = message;
+            return false;
+        }
+        sampleRate = rate;
+        const auto& in = plugin.audioInputs();
+        const auto& out = plugin.audioOutputs();
+        if (in.size() != 1 || out.size() != 1 || in[0].channels != 2 || out[0].channels != 2)
+        {
+            error = file.getFullPathName() + " is not the stereo Brume 2 CLAP plug-in";
+            return false;
+        }
+        // Our parameters by name, as a host lists them.
+        for (size_t i = 0; i < kParameterSpecs.size(); ++i)
+        {
+            const int position = plugin.findParameter (kParameterSpecs[i].name);
+            if (position < 0)
+            {
+                error = file.getFullPathName() + " lacks the parameter \"" + kParameterSpecs[i].name + "\"";
+                return false;
+            }
+            ids[i] = plugin.parameters()[(size_t) position].id;
+        }
+        return true;
+    }
+
+    juce::String formatName() const override { return "CLAP"; }
+
+    // Stereo ports only: a mono input feeds both, as the VST3 does with a mono bus.
+    bool setLayout (int in, int out) override
+    {
+        monoInput = in == 1;
+        return (in == 1 || in == 2) && out == 2;
+    }
+
+    Values getValues() override
+    {
+        std::vector<uint8_t> state;
+        std::string error;
+        if (! plugin.saveState (state, error))
+            return {};
+        return valuesInStateBlock (state.data(), state.size());
+    }
+
+    bool setStateBlock (const void* body, size_t size, juce::String& error) override
+    {
+        const auto* bytes = static_cast<const uint8_t*> (body);
+        std::string message;
+        if (plugin.loadState (std::vector<uint8_t> (bytes, bytes + size), message))
+            return true;
+        error = message;
+        return false;
+    }
+
+    // A CLAP host sends plain values, in the parameter's unit.
+    void setParameter (int index, float value) override
+    {
+        plugin.setParameter (ids[(size_t) index], ParameterPorts::fromNormalised (index, value));
+    }
+
+    double tailSeconds() override { return (double) plugin.tail() / sampleRate; }
+    void prepare (double, int) override {}   // the plug-in is active from load on
+
+    void process (juce::AudioBuffer<float>& block) override
+    {
+        const int n = block.getNumSamples();
+        if (monoInput)
+            block.copyFrom (1, 0, block, 0, 0, n);
+        // In place, as CLAP allows for the in-place pair of ports.
+        float* channels[] = { block.getWritePointer (0), block.getWritePointer (1) };
+        plugin.process (channels, channels, n);
+    }
+
+    void release() override {}
+
+private:
+    ClapPlugin plugin;
+    std::array<uint32_t, kNumParameters> ids {};
+    bool monoInput = false;
+    double sampleRate = 0.0;
+};
 } // namespace
 
 std::unique_ptr<RenderedPlugin> loadRenderedPlugin (const juce::File& bundle, double sampleRate, int maxBlockSize,
@@ -169,6 +264,13 @@ std::unique_ptr<RenderedPlugin> loadRenderedPlugin (const juce::File& bundle, do
         if (! lv2->load (bundle, sampleRate, maxBlockSize, error))
             return nullptr;
         return lv2;
+    }
+    if (bundle.getFileExtension().equalsIgnoreCase (".clap"))
+    {
+        auto clap = std::make_unique<ClapRenderedPlugin>();
+        if (! clap->load (bundle, sampleRate, maxBlockSize, error))
+            return nullptr;
+        return clap;
     }
     auto vst3 = std::make_unique<Vst3RenderedPlugin>();
     if (! vst3->load (bundle, sampleRate, maxBlockSize, error))
