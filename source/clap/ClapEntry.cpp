@@ -98,7 +98,14 @@ const clap_plugin_gui_t kGui {
         return gui != nullptr && width != nullptr && height != nullptr && gui->getSize (*width, *height);
     },
     [] (const clap_plugin_t*) -> bool { return false; },
-    [] (const clap_plugin_t*, clap_gui_resize_hints_t*) -> bool { return false; },
+    [] (const clap_plugin_t*, clap_gui_resize_hints_t* hints) -> bool
+    {
+        // The window has the editor's size at its zoom; only the zoom changes it.
+        if (hints == nullptr)
+            return false;
+        *hints = {};
+        return true;
+    },
     [] (const clap_plugin_t* p, uint32_t* width, uint32_t* height) -> bool
     {
         // Only the editor's own size at its zoom fits.

@@ -41,7 +41,15 @@ struct ClapPlugin::Impl
 
     clap_host_t host {};
     clap_host_params_t hostParams {};
+    clap_host_gui_t hostGui {};
+    clap_host_timer_support_t hostTimers {};
     std::atomic<bool> flushRequested { false };
+    std::vector<clap_id> timers;
+    clap_id nextTimer = 1;
+    uint32_t requestedWidth = 0, requestedHeight = 0;
+    const clap_plugin_gui_t* gui = nullptr;
+    const clap_plugin_timer_support_t* timerSupport = nullptr;
+    bool editorOpen = false;
 
     std::vector<clap_event_param_value_t> inEvents;
     std::vector<OutputEvent> outEvents;
@@ -61,7 +69,13 @@ struct ClapPlugin::Impl
         host.get_extension = [] (const clap_host_t* h, const char* id) -> const void*
         {
             auto* self = static_cast<Impl*> (h->host_data);
-            return std::strcmp (id, CLAP_EXT_PARAMS) == 0 ? &self->hostParams : nullptr;
+            if (std::strcmp (id, CLAP_EXT_PARAMS) == 0)
+                return &self->hostParams;
+            if (std::strcmp (id, CLAP_EXT_GUI) == 0)
+                return &self->hostGui;
+            if (std::strcmp (id, CLAP_EXT_TIMER_SUPPORT) == 0)
+                return &self->hostTimers;
+            return nullptr;
         };
         host.request_restart = [] (const clap_host_t*) {};
         host.request_process = [] (const clap_host_t*) {};
@@ -70,6 +84,34 @@ struct ClapPlugin::Impl
         hostParams.clear = [] (const clap_host_t*, clap_id, clap_param_clear_flags) {};
         hostParams.request_flush = [] (const clap_host_t* h)
         { static_cast<Impl*> (h->host_data)->flushRequested.store (true); };
+
+        hostGui.resize_hints_changed = [] (const clap_host_t*) {};
+        hostGui.request_resize = [] (const clap_host_t* h, uint32_t width, uint32_t height) -> bool
+        {
+            auto* self = static_cast<Impl*> (h->host_data);
+            self->requestedWidth = width;
+            self->requestedHeight = height;
+            return true;
+        };
+        hostGui.request_show = [] (const clap_host_t*) -> bool { return false; };
+        hostGui.request_hide = [] (const clap_host_t*) -> bool { return false; };
+        hostGui.closed = [] (const clap_host_t*, bool) {};
+        hostTimers.register_timer = [] (const clap_host_t* h, uint32_t, clap_id* id) -> bool
+        {
+            auto* self = static_cast<Impl*> (h->host_data);
+            *id = self->nextTimer++;
+            self->timers.push_back (*id);
+            return true;
+        };
+        hostTimers.unregister_timer = [] (const clap_host_t* h, clap_id id) -> bool
+        {
+            auto& registered = static_cast<Impl*> (h->host_data)->timers;
+            const auto found = std::find (registered.begin(), registered.end(), id);
+            if (found == registered.end())
+                return false;
+            registered.erase (found);
+            return true;
+        };
 
         inList.ctx = this;
         inList.size = [] (const clap_input_events_t* list) -> uint32_t
@@ -113,6 +155,8 @@ struct ClapPlugin::Impl
 
     ~Impl()
     {
+        if (editorOpen)
+            gui->destroy (plugin);
         if (plugin != nullptr)
         {
             if (processing)
@@ -140,14 +184,6 @@ struct ClapPlugin::Impl
         return processing;
     }
 
-    void stop()
-    {
-        if (processing)
-            plugin->stop_processing (plugin);
-        if (active)
-            plugin->deactivate (plugin);
-        processing = active = false;
-    }
 };
 
 ClapPlugin::ClapPlugin() : impl (std::make_unique<Impl>()) {}
@@ -203,6 +239,8 @@ bool ClapPlugin::load (const std::string& file, double sampleRate, int maxBlockS
     i.latency = i.extension<clap_plugin_latency_t> (CLAP_EXT_LATENCY);
     i.tail = i.extension<clap_plugin_tail_t> (kClapExtTail);
     i.audioPorts = i.extension<clap_plugin_audio_ports_t> (CLAP_EXT_AUDIO_PORTS);
+    i.gui = i.extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
+    i.timerSupport = i.extension<clap_plugin_timer_support_t> (CLAP_EXT_TIMER_SUPPORT);
 
     if (i.audioPorts != nullptr)
         for (const bool isInput : { true, false })
@@ -358,8 +396,41 @@ void ClapPlugin::process (const float* const* in, float* const* out, int numFram
     i.inEvents.clear();
 }
 
-void ClapPlugin::restart()
+bool ClapPlugin::openEditor (unsigned long parent, uint32_t& width, uint32_t& height)
 {
-    impl->stop();
-    impl->start();
+    auto& i = *impl;
+    if (i.gui == nullptr || i.editorOpen || ! i.gui->is_api_supported (i.plugin, CLAP_WINDOW_API_X11, false)
+        || ! i.gui->create (i.plugin, CLAP_WINDOW_API_X11, false))
+        return false;
+    i.editorOpen = true;
+    clap_window_t window {};
+    window.api = CLAP_WINDOW_API_X11;
+    window.x11 = parent;
+    return i.gui->get_size (i.plugin, &width, &height) && i.gui->set_parent (i.plugin, &window) && i.gui->show (i.plugin);
+}
+
+void ClapPlugin::closeEditor()
+{
+    auto& i = *impl;
+    if (! i.editorOpen)
+        return;
+    i.gui->hide (i.plugin);
+    i.gui->destroy (i.plugin);
+    i.editorOpen = false;
+}
+
+void ClapPlugin::runTimers()
+{
+    auto& i = *impl;
+    if (i.timerSupport == nullptr)
+        return;
+    const auto timers = i.timers;   // a timer may unregister itself
+    for (const auto id : timers)
+        i.timerSupport->on_timer (i.plugin, id);
+}
+
+void ClapPlugin::requestedSize (uint32_t& width, uint32_t& height) const
+{
+    width = impl->requestedWidth;
+    height = impl->requestedHeight;
 }

@@ -80,8 +80,14 @@ public:
     // block size given to load); `inputs` may be the same buffers as `outputs`.
     void process (const float* const* inputs, float* const* outputs, int numFrames);
 
-    // Stops processing, deactivates and activates the plug-in again, as a host restarting its audio.
-    void restart();
+    // The plug-in's window (clap.gui, embedded X11) inside the X11 window `parent`, at the size it
+    // gives (in pixels); false when it offers none. Its messages run only while runTimers() is
+    // called, on this thread, as a host's timers would run them.
+    bool openEditor (unsigned long parent, uint32_t& width, uint32_t& height);
+    void closeEditor();
+    void runTimers();
+    // The size the window last asked the host for (request_resize), 0 x 0 before it asked.
+    void requestedSize (uint32_t& width, uint32_t& height) const;
 
 private:
     struct Impl;
