@@ -1,6 +1,7 @@
 // The LV2 entry points: lv2_descriptor for the plug-in, lv2ui_descriptor for its window, and
 // the build-time hook that writes the bundle's Turtle files beside the binary.
 
+#include "lv2/Lv2Features.h"
 #include "lv2/Lv2Instance.h"
 #include "lv2/Lv2Turtle.h"
 #include "lv2/Lv2Ui.h"
@@ -21,15 +22,6 @@
 
 namespace
 {
-template <typename Data>
-Data featureData (const LV2_Feature* const* features, const char* uri)
-{
-    for (auto* const* f = features; f != nullptr && *f != nullptr; ++f)
-        if (std::strcmp ((*f)->URI, uri) == 0)
-            return static_cast<Data> ((*f)->data);
-    return nullptr;
-}
-
 // A host that names no block length still gets a processor prepared for a generous one; the
 // processor takes any length a host then runs.
 constexpr int kFallbackBlockLength = 8192;

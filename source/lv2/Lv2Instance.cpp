@@ -3,6 +3,7 @@
 #include "Lv2Instance.h"
 
 #include "formats/StereoBlock.h"
+#include "lv2/Lv2Features.h"
 #include "rules/ParameterPorts.h"
 
 #include <juce_audio_plugin_client/utility/juce_CreatePluginFilter.h>
@@ -18,15 +19,6 @@
 
 namespace
 {
-template <typename Data>
-Data findFeature (const LV2_Feature* const* features, const char* uri)
-{
-    for (auto* const* f = features; f != nullptr && *f != nullptr; ++f)
-        if (std::strcmp ((*f)->URI, uri) == 0)
-            return static_cast<Data> ((*f)->data);
-    return nullptr;
-}
-
 Brume2AudioProcessor& asBrume (juce::AudioProcessor* processor)
 {
     return *static_cast<Brume2AudioProcessor*> (processor);
@@ -37,7 +29,7 @@ std::string stateKeyOf() { return std::string (JucePlugin_LV2URI) + Lv2Ports::kS
 
 int Lv2Instance::findMaxBlockLength (const LV2_Feature* const* features, const LV2_URID_Map* map, int fallback)
 {
-    const auto* options = findFeature<const LV2_Options_Option*> (features, LV2_OPTIONS__options);
+    const auto* options = featureData<const LV2_Options_Option*> (features, LV2_OPTIONS__options);
     if (options == nullptr || map == nullptr)
         return fallback;
     const LV2_URID key = map->map (map->handle, LV2_BUF_SIZE__maxBlockLength);

@@ -8,6 +8,7 @@
 #include "rules/ParameterSpecs.h"
 #include "rules/ParameterText.h"
 #include "support/RealtimeCounters.h"
+#include "support/SilenceThenSound.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -53,22 +54,12 @@ void loadSettings (ClapPlugin& plugin, const Values& values)
     ASSERT_TRUE (plugin.loadState (std::vector<uint8_t> (bytes, bytes + body.getSize()), error)) << error;
 }
 
-// `before` runs ahead of every block (for parameter events); returns the whole output. Inputs
-// and outputs are separate buffers here (brume2-render runs the plug-in in place).
+// Inputs and outputs are separate buffers here (brume2-render runs the plug-in in place).
 template <typename BeforeBlock>
 juce::AudioBuffer<float> renderClap (ClapPlugin& plugin, const juce::AudioBuffer<float>& input, BeforeBlock before,
                                      int blockSize = kBlock)
 {
-    juce::AudioBuffer<float> output (2, input.getNumSamples());
-    for (int start = 0, block = 0; start < input.getNumSamples(); start += blockSize, ++block)
-    {
-        const int n = std::min (blockSize, input.getNumSamples() - start);
-        before (block);
-        const float* in[] = { input.getReadPointer (0, start), input.getReadPointer (1, start) };
-        float* out[] = { output.getWritePointer (0, start), output.getWritePointer (1, start) };
-        plugin.process (in, out, n);
-    }
-    return output;
+    return renderInBlocks (input, blockSize, before, [&] (const float* const* in, float* const* out, int n) { plugin.process (in, out, n); });
 }
 
 juce::AudioBuffer<float> renderClap (ClapPlugin& plugin, const juce::AudioBuffer<float>& input)
@@ -204,23 +195,13 @@ TEST (ClapPlugin, ValuesAsTextInTheirUnits)
 
 TEST (ClapPlugin, OutputEqualsTheVst3sForTheSameSettings)
 {
-    const auto input = whiteNoise (40 * kBlock + 100);   // a short last block too
+    expectTheVst3sOutputForTheSameSettings ([] (std::optional<Values> settings, const juce::AudioBuffer<float>& input)
     {
-        SCOPED_TRACE ("defaults");
         auto clap = loadClap();
-        expectSameSamples (renderClap (*clap, input), renderVst3 (defaultSettings(), {}, input));
-    }
-    for (const unsigned seed : { 1u, 2u })
-    {
-        SCOPED_TRACE ("random settings, seed " + std::to_string (seed));
-        const auto values = randomSettings (seed);
-        auto clap = loadClap();
-        loadSettings (*clap, values);
-        const auto output = renderClap (*clap, input);
-        expectSameSamples (output, renderVst3 (values, {}, input));
-        EXPECT_GT (energy (output, 0), 1.0);
-        EXPECT_GT (energy (output, 1), 1.0);
-    }
+        if (settings)
+            loadSettings (*clap, *settings);
+        return renderClap (*clap, input);
+    });
 }
 
 // From settled settings, every parameter moves with the second block, by events at its start or
@@ -375,16 +356,7 @@ TEST (ClapPlugin, ProcessingAllocatesNothing)
                     buffer.setSample (ch, n, uniform (rng) - 0.5f);
             processCounted();
         }
-        const int silentBlocks = 3 * (int) kRate / blockSize;
-        for (int block = 0; block <= silentBlocks; ++block)
-        {
-            buffer.clear();
-            if (block == silentBlocks)
-                for (int ch = 0; ch < 2; ++ch)
-                    for (int n = 0; n < blockSize; ++n)
-                        buffer.setSample (ch, n, uniform (rng) - 0.5f);
-            processCounted();
-        }
+        silenceThenSound (buffer, kRate, rng, processCounted);
         EXPECT_EQ (allocations.load(), 0);
     }
 }

@@ -105,6 +105,23 @@ inline juce::AudioBuffer<float> renderVst3 (const Values& values, std::optional<
     return output;
 }
 
+// `input` through `process (inputs, outputs, frames)` in blocks of `blockSize` into a new buffer,
+// `before (block)` ahead of every block (for parameter messages); returns the whole output.
+template <typename BeforeBlock, typename Process>
+juce::AudioBuffer<float> renderInBlocks (const juce::AudioBuffer<float>& input, int blockSize, BeforeBlock before, Process process)
+{
+    juce::AudioBuffer<float> output (2, input.getNumSamples());
+    for (int start = 0, block = 0; start < input.getNumSamples(); start += blockSize, ++block)
+    {
+        const int n = std::min (blockSize, input.getNumSamples() - start);
+        before (block);
+        const float* in[] = { input.getReadPointer (0, start), input.getReadPointer (1, start) };
+        float* out[] = { output.getWritePointer (0, start), output.getWritePointer (1, start) };
+        process (in, out, n);
+    }
+    return output;
+}
+
 inline void expectSameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
 {
     ASSERT_EQ (a.getNumSamples(), b.getNumSamples());
@@ -119,6 +136,28 @@ inline double energy (const juce::AudioBuffer<float>& buffer, int channel)
     for (int i = 0; i < buffer.getNumSamples(); ++i)
         sum += juce::square ((double) buffer.getSample (channel, i));
     return sum;
+}
+
+// A format's output is the VST3's for the same settings: the defaults and two random settings,
+// on white noise with a short last block. `render (settings, input)` gives a fresh instance's
+// output, the settings loaded as its state (none: as it starts).
+template <typename Render>
+void expectTheVst3sOutputForTheSameSettings (Render render)
+{
+    const auto input = whiteNoise (40 * kBlock + 100);
+    {
+        SCOPED_TRACE ("defaults");
+        expectSameSamples (render (std::optional<Values>(), input), renderVst3 (defaultSettings(), {}, input));
+    }
+    for (const unsigned seed : { 1u, 2u })
+    {
+        SCOPED_TRACE ("random settings, seed " + std::to_string (seed));
+        const auto values = randomSettings (seed);
+        const auto output = render (std::optional<Values> (values), input);
+        expectSameSamples (output, renderVst3 (values, {}, input));
+        EXPECT_GT (energy (output, 0), 1.0);
+        EXPECT_GT (energy (output, 1), 1.0);
+    }
 }
 
 // A 100 Hz sine at half scale on both channels.

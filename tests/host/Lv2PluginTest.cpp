@@ -47,20 +47,10 @@ void sendAll (Lv2Plugin& plugin, const Values& values)
     }
 }
 
-// `before` runs ahead of every block (for parameter messages); returns the whole output.
 template <typename BeforeBlock>
 juce::AudioBuffer<float> renderLv2 (Lv2Plugin& plugin, const juce::AudioBuffer<float>& input, BeforeBlock before)
 {
-    juce::AudioBuffer<float> output (2, input.getNumSamples());
-    for (int start = 0, block = 0; start < input.getNumSamples(); start += kBlock, ++block)
-    {
-        const int n = std::min (kBlock, input.getNumSamples() - start);
-        before (block);
-        const float* in[] = { input.getReadPointer (0, start), input.getReadPointer (1, start) };
-        float* out[] = { output.getWritePointer (0, start), output.getWritePointer (1, start) };
-        plugin.process (in, out, n);
-    }
-    return output;
+    return renderInBlocks (input, kBlock, before, [&] (const float* const* in, float* const* out, int n) { plugin.process (in, out, n); });
 }
 
 juce::AudioBuffer<float> renderLv2 (Lv2Plugin& plugin, const juce::AudioBuffer<float>& input)
@@ -131,27 +121,17 @@ TEST (Lv2Plugin, DeclaresTheParametersAsControlPortsInUnitsInProductOrder)
 
 TEST (Lv2Plugin, OutputEqualsTheVst3sForTheSameSettings)
 {
-    const auto input = whiteNoise (40 * kBlock + 100);   // a short last block too
-    struct Case { const char* what; unsigned seed; };
-    const Case cases[] = { { "random settings", 1 }, { "other random settings", 2 } };
+    expectTheVst3sOutputForTheSameSettings ([] (std::optional<Values> settings, const juce::AudioBuffer<float>& input)
     {
-        SCOPED_TRACE ("defaults");
         auto lv2 = loadLv2();
-        expectSameSamples (renderLv2 (*lv2, input), renderVst3 (defaultSettings(), {}, input));
-    }
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.what);
-        const auto values = randomSettings (c.seed);
-        auto lv2 = loadLv2();
-        std::string error;
-        const auto body = stateBody (values);
-        ASSERT_TRUE (lv2->setStateBlock (body.getData(), body.getSize(), error)) << error;
-        const auto output = renderLv2 (*lv2, input);
-        expectSameSamples (output, renderVst3 (values, {}, input));
-        EXPECT_GT (energy (output, 0), 1.0);
-        EXPECT_GT (energy (output, 1), 1.0);
-    }
+        if (settings)
+        {
+            std::string error;
+            const auto body = stateBody (*settings);
+            EXPECT_TRUE (lv2->setStateBlock (body.getData(), body.getSize(), error)) << error;
+        }
+        return renderLv2 (*lv2, input);
+    });
 }
 
 TEST (Lv2Plugin, ControlPortChangesActLikeVst3Automation)

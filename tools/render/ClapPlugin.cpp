@@ -1,22 +1,17 @@
 #include "ClapPlugin.h"
 
+#include "ParameterByName.h"
+
 #include "clap/ClapApi.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cstring>
 #include <dlfcn.h>
 
 namespace
 {
 constexpr size_t kEventCapacity = 4096;
-
-bool sameIgnoringCase (const std::string& a, const std::string& b)
-{
-    return a.size() == b.size()
-        && std::equal (a.begin(), a.end(), b.begin(), [] (char x, char y) { return std::tolower ((unsigned char) x) == std::tolower ((unsigned char) y); });
-}
 
 struct MemoryReader
 {
@@ -268,16 +263,7 @@ bool ClapPlugin::load (const std::string& file, double sampleRate, int maxBlockS
     return true;
 }
 
-int ClapPlugin::findParameter (const std::string& name) const
-{
-    for (size_t i = 0; i < params.size(); ++i)
-        if (params[i].name == name)
-            return (int) i;
-    for (size_t i = 0; i < params.size(); ++i)
-        if (sameIgnoringCase (params[i].name, name))
-            return (int) i;
-    return -1;
-}
+int ClapPlugin::findParameter (const std::string& name) const { return findParameterByName (params, name); }
 
 bool ClapPlugin::parameterValue (uint32_t id, double& value) const
 {
