@@ -3,10 +3,12 @@
 // messages run from the host's 30 ms timer on this thread, audio blocks processed in between.
 // Needs an X display.
 //
-//   brume2-clap-window-test FILE.clap SCREENSHOT.png [SECONDS]
+//   brume2-clap-window-test FILE.clap SCREENSHOT.png [SECONDS] [--no-audio]
 //
 // Prints the size the editor gives ("editor W x H"), every resize it asks for ("resize W x H",
-// which this host grants at once) and every size its window takes ("window W x H"). Exit status
+// which this host grants at once), every size its window takes ("window W x H") and every event
+// the plug-in sends the host ("begin ID", "value ID VALUE", "end ID"). With --no-audio no block
+// is processed: the events come through params.flush when the plug-in asks for one. Exit status
 // 0 when the editor opened and its window, at the end, has the size last given or asked for;
 // the screenshot is taken of the X root window with ImageMagick's `import` after SECONDS (default 2).
 
@@ -50,6 +52,7 @@ int main (int argc, char** argv)
         return 2;
     }
     const double seconds = argc > 3 ? std::atof (argv[3]) : 2.0;
+    const bool audio = ! (argc > 4 && std::string (argv[4]) == "--no-audio");
     Display* display = XOpenDisplay (nullptr);
     if (display == nullptr)
     {
@@ -87,9 +90,22 @@ int main (int argc, char** argv)
     while (std::chrono::steady_clock::now() < end)
     {
         plugin.runTimers();
-        for (int i = 0; i < kBlock; ++i, phase += 2.0 * M_PI * 220.0 / 48000.0)
-            left[i] = right[i] = 0.3f * (float) std::sin (phase);
-        plugin.process (channels, channels, kBlock);
+        if (audio)
+        {
+            for (int i = 0; i < kBlock; ++i, phase += 2.0 * M_PI * 220.0 / 48000.0)
+                left[i] = right[i] = 0.3f * (float) std::sin (phase);
+            plugin.process (channels, channels, kBlock);
+        }
+        else if (plugin.flushRequested())
+            plugin.flush();
+        for (const auto& event : plugin.takeOutputEvents())
+        {
+            using Kind = ClapPlugin::OutputEvent::Kind;
+            if (event.kind == Kind::value)
+                std::cout << "value " << event.id << " " << event.value << std::endl;
+            else
+                std::cout << (event.kind == Kind::gestureBegin ? "begin " : "end ") << event.id << std::endl;
+        }
 
         uint32_t w = 0, h = 0;
         plugin.requestedSize (w, h);
