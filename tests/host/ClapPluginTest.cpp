@@ -323,6 +323,28 @@ TEST (ClapPlugin, HostBypassCrossfadesWithoutAClick)
     EXPECT_EQ (bypassed, 1.0);   // the last switch, at 11000 frames, bypassed it
 }
 
+// A host that hands a mono source to the stereo input port as one channel hears it on both
+// sides, as if both input channels carried it.
+TEST (ClapPlugin, AOneChannelInputFeedsBothSides)
+{
+    auto noise = whiteNoise (20 * kBlock);
+    noise.copyFrom (1, 0, noise, 0, 0, noise.getNumSamples());
+    const auto values = randomSettings (31);
+    auto stereo = loadClap(), mono = loadClap();
+    loadSettings (*stereo, values);
+    loadSettings (*mono, values);
+    const auto expected = renderClap (*stereo, noise);
+    // Behind the one channel lies other sound, which the plug-in must not read.
+    const auto other = ::whiteNoise (kBlock, 5);
+    const auto output = renderInBlocks (noise, kBlock, [] (int) {}, [&] (const float* const* in, float* const* out, int n)
+    {
+        const float* oneChannel[] = { in[0], other.getReadPointer (1) };
+        mono->process (oneChannel, out, n, 1);
+    });
+    expectSameSamples (output, expected);
+    EXPECT_GT (energy (output, 1), 1.0);
+}
+
 // The plug-in never allocates on the audio thread: every parameter moving by events, both
 // bypasses switching, at several block sizes, then a long silence and sound again.
 TEST (ClapPlugin, ProcessingAllocatesNothing)

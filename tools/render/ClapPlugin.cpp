@@ -361,12 +361,12 @@ bool ClapPlugin::loadState (const std::vector<uint8_t>& bytes, std::string& erro
     return true;
 }
 
-void ClapPlugin::process (const float* const* in, float* const* out, int numFrames)
+void ClapPlugin::process (const float* const* in, float* const* out, int numFrames, uint32_t inputChannels)
 {
     auto& i = *impl;
     clap_audio_buffer_t input {}, output {};
     input.data32 = const_cast<float**> (in);
-    input.channel_count = 2;
+    input.channel_count = inputChannels;
     output.data32 = const_cast<float**> (out);
     output.channel_count = 2;
     clap_process_t block {};

@@ -76,9 +76,10 @@ public:
     // `chunkSize`: at most this many bytes per read, as hosts reading from a file may give them.
     bool loadState (const std::vector<uint8_t>& bytes, std::string& error, size_t chunkSize = 1 << 20);
 
-    // Runs one block: two input and two output channels of `numFrames` frames (at most the
-    // block size given to load); `inputs` may be the same buffers as `outputs`.
-    void process (const float* const* inputs, float* const* outputs, int numFrames);
+    // Runs one block: `inputChannels` input (2, or 1 as a host with a mono source may hand
+    // them) and two output channels of `numFrames` frames (at most the block size given to load);
+    // `inputs` may be the same buffers as `outputs`.
+    void process (const float* const* inputs, float* const* outputs, int numFrames, uint32_t inputChannels = 2);
 
     // The plug-in's window (clap.gui, embedded X11) inside the X11 window `parent`, at the size it
     // gives (in pixels); false when it offers none. Its messages run only while runTimers() is
