@@ -7,6 +7,7 @@
 #include "render/ClapPlugin.h"
 #include "rules/ParameterSpecs.h"
 #include "rules/ParameterText.h"
+#include "support/LoadedBundleLeakCheck.h"
 #include "support/RealtimeCounters.h"
 #include "support/SilenceThenSound.h"
 #include "support/TemporaryFolder.h"

@@ -7,6 +7,7 @@
 #include "rules/ParameterPorts.h"
 #include "rules/ParameterSpecs.h"
 #include "rules/ParameterText.h"
+#include "support/LoadedBundleLeakCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,6 @@
 #include <random>
 #include <regex>
 #include <set>
-
-// In a LeakSanitizer build: its scan at exit crashes on the thread-local storage a loaded LV2
-// bundle leaves behind once unloaded. Not scanning thread-local storage only makes the check
-// stricter (nothing held there counts as reachable), and no leak is reported without it.
-extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
 
 using namespace FormatComparison;
 
