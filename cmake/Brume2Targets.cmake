@@ -101,7 +101,13 @@ file(GLOB BRUME2_CLAP_SOURCES CONFIGURE_DEPENDS
 target_sources(Brume2_CLAP PRIVATE ${BRUME2_CLAP_SOURCES} ${BRUME2_FORMAT_SOURCES})
 target_include_directories(Brume2_CLAP SYSTEM PRIVATE "${BRUME2_CLAP_INCLUDE_DIR}")
 target_link_libraries(Brume2_CLAP PRIVATE Brume2)
-target_link_options(Brume2_CLAP PRIVATE -Wl,--no-undefined)
+# Only the entry point leaves the module: the rules' and the engine's globals (kParameterSpecs)
+# would otherwise be exported and stand in for, or be replaced by, a host's own symbols of the
+# same name (our own test hosts link the same rules).
+set(BRUME2_CLAP_EXPORTS "${CMAKE_CURRENT_BINARY_DIR}/clap-exports.map")
+file(WRITE "${BRUME2_CLAP_EXPORTS}" "{\n  global: clap_entry;\n  local: *;\n};\n")
+target_link_options(Brume2_CLAP PRIVATE -Wl,--no-undefined "-Wl,--version-script=${BRUME2_CLAP_EXPORTS}")
+set_property(TARGET Brume2_CLAP APPEND PROPERTY LINK_DEPENDS "${BRUME2_CLAP_EXPORTS}")
 set_target_properties(Brume2_CLAP PROPERTIES
     OUTPUT_NAME "Brume 2"
     PREFIX ""

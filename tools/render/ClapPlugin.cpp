@@ -349,6 +349,8 @@ bool ClapPlugin::loadState (const std::vector<uint8_t>& bytes, std::string& erro
     {
         auto& r = *static_cast<MemoryReader*> (s->ctx);
         const size_t n = std::min ({ (size_t) size, r.chunkSize, r.bytes.size() - r.position });
+        if (n == 0)
+            return 0;
         std::memcpy (data, r.bytes.data() + r.position, n);
         r.position += n;
         return (int64_t) n;
