@@ -6,6 +6,7 @@
 #include "render/RenderedPlugin.h"
 #include "rules/ParameterPorts.h"
 #include "support/PresetBytes.h"
+#include "support/RandomSettings.h"
 #include "support/WhiteNoise.h"
 
 #include <gtest/gtest.h>
@@ -33,16 +34,7 @@ inline std::string expectedParameterName (int index)
 }
 
 // Every parameter away from its default, Bypass off; fixed seed.
-inline Values randomSettings (unsigned seed)
-{
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<float> uniform (0.0f, 1.0f);
-    Values values {};
-    for (auto& value : values)
-        value = uniform (generator);
-    values[kOurParameters - 1] = 0.0f;
-    return values;
-}
+inline Values randomSettings (unsigned seed) { return randomBandSettings (seed); }
 
 // The defaults as the VST3 host test lists them: centre, full width, unity gain, Bypass off.
 inline Values defaultSettings()
