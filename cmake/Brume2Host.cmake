@@ -36,11 +36,14 @@ if(BRUME2_SANITIZE MATCHES "undefined")
 endif()
 
 # Loading our own bundles as a host does, for brume2-render and the host-level tests: the VST3
-# through the configuration above, the LV2 through Debian's lilv (no JUCE needed for LV2 hosting).
+# through the configuration above, the LV2 through Debian's lilv (no JUCE needed for LV2 hosting),
+# the CLAP through the CLAP headers the plug-in is built on.
 pkg_check_modules(BRUME2_LILV REQUIRED IMPORTED_TARGET lilv-0)
 add_library(brume2_plugin_hosting STATIC
+    "${PROJECT_SOURCE_DIR}/tools/render/ClapPlugin.cpp"
     "${PROJECT_SOURCE_DIR}/tools/render/HostedPlugin.cpp"
     "${PROJECT_SOURCE_DIR}/tools/render/Lv2Plugin.cpp"
     "${PROJECT_SOURCE_DIR}/tools/render/RenderedPlugin.cpp")
-target_link_libraries(brume2_plugin_hosting PUBLIC brume2_host brume2_rules PkgConfig::BRUME2_LILV)
+target_include_directories(brume2_plugin_hosting SYSTEM PUBLIC "${BRUME2_CLAP_INCLUDE_DIR}")
+target_link_libraries(brume2_plugin_hosting PUBLIC brume2_host brume2_rules PkgConfig::BRUME2_LILV ${CMAKE_DL_LIBS})
 target_include_directories(brume2_plugin_hosting PUBLIC "${PROJECT_SOURCE_DIR}/source" "${PROJECT_SOURCE_DIR}/tools")

@@ -104,7 +104,7 @@ function(brume2_mend_juce_frame_timer)
     message(STATUS "JUCE windows: an idle window's frame timer stops (${folder})")
 endfunction()
 
-# JUCE 7.0.5's VST3 and LV2 clients, until an editor is attached to the host's run loop, serve the
+# JUCE 7.0.5's VST3 and LV2 clients (and our LV2 and CLAP wrappers, which use it), until an editor is attached to the host's run loop, serve the
 # plug-in's messages on a thread of their own (utility/juce_LinuxMessageThread.h) that looks for
 # work and then sleeps for one millisecond: about a thousand wake-ups a second for as long as the
 # plug-in is loaded with its window closed, once per process. Mended: when there is nothing to
@@ -116,7 +116,7 @@ endfunction()
 # module path. -DBRUME2_MEND_JUCE_MESSAGE_THREAD=OFF builds both clients as shipped.
 option(BRUME2_MEND_JUCE_MESSAGE_THREAD "Let JUCE's plug-in message thread sleep until there is work" ON)
 
-function(brume2_mend_juce_message_thread vst3_target lv2_target)
+function(brume2_mend_juce_message_thread)
     brume2_skip_mend_unless(BRUME2_MEND_JUCE_MESSAGE_THREAD "JUCE plug-in message thread: as shipped (polls every millisecond)")
     set(client "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
     brume2_read_juce(text "${client}/utility/juce_LinuxMessageThread.h")
@@ -135,8 +135,9 @@ function(brume2_mend_juce_message_thread vst3_target lv2_target)
 
     set(folder "${CMAKE_BINARY_DIR}/juce-mended/message-thread")
     brume2_write_mended("${folder}/juce_audio_plugin_client/utility/juce_LinuxMessageThread.h" "${text}")
-    target_include_directories(${vst3_target} BEFORE PRIVATE "${folder}")
-    target_include_directories(${lv2_target} BEFORE PRIVATE "${folder}")
+    foreach(target ${ARGN})
+        target_include_directories(${target} BEFORE PRIVATE "${folder}")
+    endforeach()
     message(STATUS "JUCE plug-in message thread: sleeps until there is work (${folder})")
 endfunction()
 

@@ -2,7 +2,7 @@
 #
 # `cpack -G DEB` in a build folder configured with -DCMAKE_INSTALL_PREFIX=/usr writes
 # brume2_<version>_amd64.deb with everything `cmake --install` puts under /usr: the VST3
-# (lib/vst3), the LV2 (lib/lv2), the Standalone (bin/brume2, with its desktop entry and icon),
+# (lib/vst3), the LV2 (lib/lv2), the CLAP (lib/clap), the Standalone (bin/brume2, with its desktop entry and icon),
 # brume2-render (bin), the factory presets (share/Zuvotone/Brume 2/Factory Presets) and the
 # machine-readable copyright file with the licences (share/doc/brume2). The plug-in looks for its
 # factory presets under the prefix it was compiled for first, so the package is built for /usr.
@@ -84,13 +84,13 @@ set(CPACK_PACKAGE_NAME "brume2")
 set(CPACK_PACKAGE_VENDOR "Zuvotone")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "16-band stereo image effect (VST3, LV2 and Standalone)")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "16-band stereo image effect (VST3, LV2, CLAP and Standalone)")
 # Lines of at most 80 characters, as Debian's control files want them.
 set(CPACK_PACKAGE_DESCRIPTION
     "Brume 2 by Zuvotone splits a stereo signal into 16 bands and gives each band\n\
-its own Haas delay, pan, width and gain. This package holds the VST3 plug-in,\n\
-the LV2 plug-in, the Standalone application, the factory presets and\n\
-brume2-render, which renders audio files through either plug-in from the\n\
+its own Haas delay, pan, width and gain. This package holds the VST3, LV2 and\n\
+CLAP plug-ins, the Standalone application, the factory presets and\n\
+brume2-render, which renders audio files through any of the plug-ins from the\n\
 command line.")
 set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")                 # brume2_<version>_amd64.deb
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Zuvotone <support@zuvotone.example>")

@@ -60,10 +60,20 @@ juce_add_plugin(Brume2
     VST3_CATEGORIES Fx
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
+# The CLAP plug-in is a wrapper of our own too (source/clap), on the CLAP C API alone: JUCE 7.0.5
+# has no CLAP client. Debian ships the CLAP 1.1 headers (MIT) with dpf-source; only those headers
+# are used, none of that framework's code.
+find_path(BRUME2_CLAP_INCLUDE_DIR clap/entry.h PATHS /usr/share/dpf/distrho/src
+    DOC "Folder holding the CLAP headers (clap/entry.h); Debian's dpf-source")
+if(NOT BRUME2_CLAP_INCLUDE_DIR)
+    message(FATAL_ERROR "CLAP headers not found: apt-get install dpf-source")
+endif()
+add_library(Brume2_CLAP MODULE)
+
 include(cmake/Brume2JuceFixes.cmake)
 brume2_mend_juce_vst3_wrapper(Brume2_VST3)
 brume2_mend_juce_frame_timer()
-brume2_mend_juce_message_thread(Brume2_VST3 Brume2_LV2)
+brume2_mend_juce_message_thread(Brume2_VST3 Brume2_LV2 Brume2_CLAP)
 brume2_copy_juce_vst3_wrapper(Brume2_VST3)
 
 # The LV2 plug-in is our own wrapper (source/lv2): plain control ports in units, which every LV2
@@ -73,12 +83,36 @@ brume2_copy_juce_vst3_wrapper(Brume2_VST3)
 # the binary to write its Turtle files.
 set_source_files_properties("${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp"
     PROPERTIES HEADER_FILE_ONLY TRUE)
+# source/formats: what the LV2 and the CLAP wrappers share (the embedded editor, the stereo block).
+file(GLOB BRUME2_FORMAT_SOURCES CONFIGURE_DEPENDS
+    "${PROJECT_SOURCE_DIR}/source/formats/*.cpp" "${PROJECT_SOURCE_DIR}/source/formats/*.h")
 file(GLOB BRUME2_LV2_SOURCES CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/source/lv2/*.cpp" "${PROJECT_SOURCE_DIR}/source/lv2/*.h")
-target_sources(Brume2_LV2 PRIVATE ${BRUME2_LV2_SOURCES})
+target_sources(Brume2_LV2 PRIVATE ${BRUME2_LV2_SOURCES} ${BRUME2_FORMAT_SOURCES})
 # LV2's minor version rises with every change hosts must notice (4: the parameters became control
 # ports); always even, as LV2 calls an odd one a development release. The micro version is ours.
 target_compile_definitions(Brume2_LV2 PRIVATE BRUME2_LV2_MINOR_VERSION=4)
+
+# The CLAP module: the shared code and its JUCE configuration (the JucePlugin_* settings among
+# them) come with the Brume2 library, as for the tests; the module is named "Brume 2.clap", as
+# hosts list it, beside the other formats' bundles.
+file(GLOB BRUME2_CLAP_SOURCES CONFIGURE_DEPENDS
+    "${PROJECT_SOURCE_DIR}/source/clap/*.cpp" "${PROJECT_SOURCE_DIR}/source/clap/*.h")
+target_sources(Brume2_CLAP PRIVATE ${BRUME2_CLAP_SOURCES} ${BRUME2_FORMAT_SOURCES})
+target_include_directories(Brume2_CLAP SYSTEM PRIVATE "${BRUME2_CLAP_INCLUDE_DIR}")
+target_link_libraries(Brume2_CLAP PRIVATE Brume2)
+# Only the entry point leaves the module: the rules' and the engine's globals (kParameterSpecs)
+# would otherwise be exported and stand in for, or be replaced by, a host's own symbols of the
+# same name (our own test hosts link the same rules).
+set(BRUME2_CLAP_EXPORTS "${CMAKE_CURRENT_BINARY_DIR}/clap-exports.map")
+file(WRITE "${BRUME2_CLAP_EXPORTS}" "{\n  global: clap_entry;\n  local: *;\n};\n")
+target_link_options(Brume2_CLAP PRIVATE -Wl,--no-undefined "-Wl,--version-script=${BRUME2_CLAP_EXPORTS}")
+set_property(TARGET Brume2_CLAP APPEND PROPERTY LINK_DEPENDS "${BRUME2_CLAP_EXPORTS}")
+set_target_properties(Brume2_CLAP PROPERTIES
+    OUTPUT_NAME "Brume 2"
+    PREFIX ""
+    SUFFIX ".clap"
+    LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/Brume2_artefacts/$<CONFIG>/CLAP")
 
 # The JUCE-facing folders; source/dsp and source/rules come from their own libraries.
 set(BRUME2_SOURCES)
@@ -144,6 +178,11 @@ set(BRUME2_LV2_BUNDLE "${CMAKE_BINARY_DIR}/Brume2_artefacts/$<CONFIG>/LV2/Brume 
 install(DIRECTORY "${BRUME2_LV2_BUNDLE}"
     DESTINATION "${BRUME2_LV2_INSTALL_DIR}"
     USE_SOURCE_PERMISSIONS)
+
+# The CLAP module: ~/.clap for a user, <prefix>/lib/clap system-wide (where CLAP hosts look).
+set(BRUME2_CLAP_INSTALL_DIR "lib/clap" CACHE STRING "Folder the CLAP plug-in is installed into")
+set(BRUME2_CLAP_FILE "${CMAKE_BINARY_DIR}/Brume2_artefacts/$<CONFIG>/CLAP/Brume 2.clap")
+install(TARGETS Brume2_CLAP LIBRARY DESTINATION "${BRUME2_CLAP_INSTALL_DIR}")
 
 include(cmake/Brume2Host.cmake)
 include(cmake/Brume2FactoryPresets.cmake)

@@ -2,6 +2,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "Lv2Instance.h"
 
+#include "formats/StereoBlock.h"
 #include "lv2/Lv2Features.h"
 #include "rules/ParameterPorts.h"
 
@@ -113,37 +114,13 @@ void Lv2Instance::run (uint32_t numFrames) noexcept
     if (startingPlayback.exchange (false, std::memory_order_relaxed) && taken)
         processor.snapToParametersAtNextBlock();
 
-    auto* outLeft = static_cast<float*> (ports[Lv2Ports::kAudioOutLeft]);
-    auto* outRight = static_cast<float*> (ports[Lv2Ports::kAudioOutRight]);
-    const auto* inLeft = static_cast<const float*> (ports[Lv2Ports::kAudioInLeft]);
-    const auto* inRight = static_cast<const float*> (ports[Lv2Ports::kAudioInRight]);
-    if (outLeft == nullptr || outRight == nullptr)
-        return;
-    // A host may run in place; an input left unconnected is silence, a right one missing a mono
-    // signal on the left.
-    if (inRight == nullptr)
-        inRight = inLeft;
-    const auto frames = (size_t) numFrames;
-    if (inLeft == nullptr)
-    {
-        std::fill (outLeft, outLeft + frames, 0.0f);
-        std::fill (outRight, outRight + frames, 0.0f);
-    }
-    else
-    {
-        if (inRight != outRight)
-            std::memmove (outRight, inRight, frames * sizeof (float));
-        if (inLeft != outLeft)
-            std::memmove (outLeft, inLeft, frames * sizeof (float));
-    }
-
-    float* channels[] = { outLeft, outRight };
-    buffer.setDataToReferTo (channels, 2, (int) numFrames);
     const auto* enabled = static_cast<const float*> (ports[Lv2Ports::kEnabled]);
-    if (enabled != nullptr && *enabled < 0.5f)
-        processor.processBlockBypassed (buffer, noMidi);
-    else
-        processor.processBlock (buffer, noMidi);
+    StereoBlock::run (processor, buffer, noMidi,
+                      static_cast<const float*> (ports[Lv2Ports::kAudioInLeft]),
+                      static_cast<const float*> (ports[Lv2Ports::kAudioInRight]),
+                      static_cast<float*> (ports[Lv2Ports::kAudioOutLeft]),
+                      static_cast<float*> (ports[Lv2Ports::kAudioOutRight]),
+                      numFrames, enabled != nullptr && *enabled < 0.5f);
 }
 
 LV2_State_Status Lv2Instance::save (LV2_State_Store_Function store, LV2_State_Handle handle)

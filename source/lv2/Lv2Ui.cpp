@@ -1,17 +1,13 @@
-// JUCE's Linux message loop needs the X headers of juce_gui_basics.
-#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "Lv2Ui.h"
 
 #include "rules/ParameterPorts.h"
-
-#include <juce_audio_plugin_client/utility/juce_LinuxMessageThread.h>
 
 #include <cmath>
 #include <limits>
 
 Lv2Ui::Lv2Ui (Lv2Instance& i, LV2UI_Write_Function writeFunction, LV2UI_Controller c, void* parentWindow,
               const LV2UI_Resize* resize, const LV2UI_Touch* touch, LV2UI_Widget* widget)
-    : eventLoop (std::make_unique<juce::SharedResourcePointer<juce::HostDrivenEventLoop>>()),
+    : window (i.getProcessor()),
       instance (i),
       write (writeFunction),
       controller (c),
@@ -19,18 +15,11 @@ Lv2Ui::Lv2Ui (Lv2Instance& i, LV2UI_Write_Function writeFunction, LV2UI_Controll
       hostTouch (touch)
 {
     hostValues.fill (std::numeric_limits<float>::quiet_NaN());
-    auto& processor = instance.getProcessor();
-    editor.reset (processor.createEditorIfNeeded());
-    if (editor == nullptr)
+    if (! window.hasEditor())
         return;
-
-    setOpaque (true);
-    addAndMakeVisible (*editor);
-    setSize (editor->getWidth(), editor->getHeight());
-    addToDesktop (0, parentWindow);
-    *widget = getWindowHandle();
-    setVisible (true);
-    processor.addListener (this);
+    window.attachTo (parentWindow);
+    *widget = window.windowHandle();
+    instance.getProcessor().addListener (this);
     // Whatever the window holds that the host does not (a session from before the controls were
     // ports restores its values from the state block only) is sent once, with the first idle call.
     for (auto& flag : changed)
@@ -38,18 +27,7 @@ Lv2Ui::Lv2Ui (Lv2Instance& i, LV2UI_Write_Function writeFunction, LV2UI_Controll
     followZoom();
 }
 
-Lv2Ui::~Lv2Ui()
-{
-    auto& processor = instance.getProcessor();
-    processor.removeListener (this);
-    if (editor != nullptr)
-        processor.editorBeingDeleted (editor.get());
-    editor.reset();
-    removeFromDesktop();
-    eventLoop.reset();
-}
-
-void Lv2Ui::paint (juce::Graphics& g) { g.fillAll (juce::Colours::black); }
+Lv2Ui::~Lv2Ui() { instance.getProcessor().removeListener (this); }
 
 void Lv2Ui::portEvent (uint32_t port, uint32_t size, uint32_t format, const void* data)
 {
@@ -64,7 +42,7 @@ void Lv2Ui::portEvent (uint32_t port, uint32_t size, uint32_t format, const void
 
 int Lv2Ui::idle()
 {
-    (*eventLoop)->processPendingEvents();
+    window.processPendingEvents();
     sendChangedValues();
     followZoom();
     return 0;
@@ -113,19 +91,8 @@ void Lv2Ui::sendChangedValues()
 
 void Lv2Ui::followZoom()
 {
-    // A zoom changes the global scale, and JUCE then keeps an embedded window's pixel size,
-    // shrinking or growing the window in editor units instead. The window is given the editor's
-    // size again, so its pixels grow with the zoom, and the host is asked to follow: hosts that
-    // embed through suil (jalv, Audacity, Qtractor, MusE) size their frame from the window's
-    // size hints, which JUCE sets with the window's size.
-    const float scale = juce::Desktop::getInstance().getGlobalScaleFactor();
-    if (scale == shownScale || editor == nullptr)
+    if (! window.followZoom() || hostResize == nullptr || hostResize->ui_resize == nullptr)
         return;
-    shownScale = scale;
-    const int width = editor->getWidth(), height = editor->getHeight();
-    setSize (width + 1, height);   // the window follows only a change
-    setSize (width, height);
-    if (hostResize != nullptr && hostResize->ui_resize != nullptr)
-        hostResize->ui_resize (hostResize->handle, juce::roundToInt ((float) width * scale),
-                               juce::roundToInt ((float) height * scale));
+    const auto size = window.pixelBounds();
+    hostResize->ui_resize (hostResize->handle, size.getWidth(), size.getHeight());
 }

@@ -7,23 +7,15 @@
 // controls and automation follow the window, and the host's automation moves the window through
 // the parameters. The host's window follows the zoom through ui:resize.
 
+#include "formats/EmbeddedEditor.h"
 #include "lv2/Lv2Instance.h"
 
 #include <lv2/ui/ui.h>
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
 #include <array>
 #include <atomic>
-#include <memory>
 
-namespace juce
-{
-class HostDrivenEventLoop;
-}
-
-class Lv2Ui : private juce::Component,
-              private juce::AudioProcessorListener
+class Lv2Ui : private juce::AudioProcessorListener
 {
 public:
     Lv2Ui (Lv2Instance& instance, LV2UI_Write_Function write, LV2UI_Controller controller,
@@ -40,21 +32,18 @@ private:
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override;
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override;
 
-    void paint (juce::Graphics&) override;
     void sendChangedValues();
     void followZoom();
 
-    std::unique_ptr<juce::SharedResourcePointer<juce::HostDrivenEventLoop>> eventLoop;
+    EmbeddedEditor window;
     Lv2Instance& instance;
     const LV2UI_Write_Function write;
     const LV2UI_Controller controller;
     const LV2UI_Resize* const hostResize;
     const LV2UI_Touch* const hostTouch;
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
 
     // Set by the parameter listener on whatever thread changed a value; sent from idle().
     std::array<std::atomic<bool>, kNumParameters> changed {};
     // The value the host last told the window, per control (NaN: none yet).
     std::array<float, kNumParameters> hostValues {};
-    float shownScale = 0.0f;
 };

@@ -3,13 +3,17 @@
 # Then the editor in a real window: the built VST3 bundle hosted under Xvfb with audio running,
 # a screenshot saved to build-release/artefacts/editor-window.png, then worked with xdotool (a
 # band dragged, ">" clicked, Ctrl+Z pressed: the edit comes back; Tab, a click and Shift+Tab: the
-# focus ring shows, hides and shows again), the plug-in unloaded cleanly.
+# focus ring shows, hides and shows again), the plug-in unloaded cleanly. Then the CLAP's editor
+# embedded in a plain X11 window by our CLAP host: with no audio running, a band dragged with
+# xdotool reaches the host as a gesture with its values (through params.flush); with audio, at
+# 700 x 280 and zoomed to 200%, the host asked for 1400 x 560 and the window grown to it
+# (screenshot editor-window-clap-200.png).
 # Reuses the release build of stage 10.
 set -euo pipefail
 source tests/ci/common.sh
 
 dir=$RELEASE_BUILD
-cmake --build "$dir" --target brume2-window-test Brume2_VST3 brume2_factory_presets
+cmake --build "$dir" --target brume2-window-test brume2-clap-window-test Brume2_VST3 Brume2_CLAP brume2_factory_presets
 # BRUME2_WINDOW_BUNDLE picks another bundle, e.g. a Debug build, in which JUCE's leak detector
 # is compiled in and reports on unload (Release compiles it out).
 bundle=${BRUME2_WINDOW_BUNDLE:-"$dir/Brume2_artefacts/Release/VST3/Brume 2.vst3"}
@@ -50,6 +54,45 @@ xprop -root -f _NET_SUPPORTED 32a -set _NET_SUPPORTED _NET_WM_STATE
 status=0
 "$dir/tests/window/brume2-window-test" "$bundle" "$dir/artefacts/editor-window.png" 1.0 --undo-check >"$log" 2>&1 || status=$?
 cat "$log"
+
+# The CLAP: its window sits at the top left of ours (no window manager). Haas Band 2's bar
+# crosses the zero line at (101, 158); the zoom button is at (12, 17) and, in its menu, 200% at
+# (42, 137). A zoom setting of its own, from 100%.
+clap_status=0
+clap_log="$dir/artefacts/editor-window-clap-edit.log"
+XDG_CONFIG_HOME="$scratch/clap-config" "$dir/tests/window/brume2-clap-window-test" \
+    "$dir/Brume2_artefacts/Release/CLAP/Brume 2.clap" "$dir/artefacts/editor-window-clap-edit.png" 4 --no-audio >"$clap_log" 2>&1 &
+clap_pid=$!
+sleep 2
+xdotool mousemove 101 158 mousedown 1
+for y in 150 140 130 120 110; do sleep 0.1; xdotool mousemove 101 "$y"; done
+sleep 0.2
+xdotool mouseup 1
+wait "$clap_pid" || clap_status=$?
+cat "$clap_log"
+# The gesture's begin, values towards L (negative ms), its end: in that order.
+if ! grep -E "^(begin|value|end) 1( |$)" "$clap_log" | tr '\n' ' ' | grep -qE "^begin 1 (value 1 -[0-9.e-]+ )+end 1 $"; then
+    echo "editor window: the CLAP's edit did not reach the host as a gesture with its values" >&2
+    clap_status=1
+fi
+
+clap_log="$dir/artefacts/editor-window-clap.log"
+XDG_CONFIG_HOME="$scratch/clap-config" "$dir/tests/window/brume2-clap-window-test" \
+    "$dir/Brume2_artefacts/Release/CLAP/Brume 2.clap" "$dir/artefacts/editor-window-clap-200.png" 5 >"$clap_log" 2>&1 &
+clap_pid=$!
+sleep 2
+xdotool mousemove 12 17 click 1
+sleep 0.7
+xdotool mousemove 42 137 click 1
+wait "$clap_pid" || clap_status=$?
+cat "$clap_log"
+for line in "editor 700 x 280" "resize 1400 x 560" "window 1400 x 560"; do
+    if ! grep -qx "$line" "$clap_log"; then
+        echo "editor window: the CLAP's log lacks \"$line\"" >&2
+        clap_status=1
+    fi
+done
+[ "$clap_status" -eq 0 ] || status=1
 # The leak detector (compiled in wherever JUCE_CHECK_MEMORY_LEAKS is on) reports on unload.
 if grep -E "Leaked objects" "$log"; then
     echo "editor window: JUCE's leak detector reported leaked objects" >&2

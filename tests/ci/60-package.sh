@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package: built with cpack in a build folder of its own, configured for the prefix
 # /usr as a distribution's package is; checked (contents, dependencies, lintian), installed with
-# apt-get as on a clean machine, a file rendered through the installed VST3 and LV2 with the
-# installed brume2-render (both outputs must be equal), the factory presets found whatever
+# apt-get as on a clean machine, a file rendered through the installed VST3, LV2 and CLAP with
+# the installed brume2-render (all outputs must be equal), the factory presets found whatever
 # XDG_DATA_DIRS says and ahead of a stale user copy, then removed; nothing may be left behind.
 # Needs root (CI runs as root), like the package installation of .ci/run.
 set -euo pipefail
@@ -39,7 +39,7 @@ eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
     "-DCMAKE_C_FLAGS=$CPPFLAGS $CFLAGS" "-DCMAKE_CXX_FLAGS=$CPPFLAGS $CXXFLAGS" \
     "-DCMAKE_EXE_LINKER_FLAGS=$LDFLAGS" "-DCMAKE_SHARED_LINKER_FLAGS=$LDFLAGS" "-DCMAKE_MODULE_LINKER_FLAGS=$LDFLAGS" \
-    -DBRUME2_VST3_INSTALL_DIR=lib/vst3 -DBRUME2_LV2_INSTALL_DIR=lib/lv2 \
+    -DBRUME2_VST3_INSTALL_DIR=lib/vst3 -DBRUME2_LV2_INSTALL_DIR=lib/lv2 -DBRUME2_CLAP_INSTALL_DIR=lib/clap \
     "-DBRUME2_FACTORY_PRESETS_INSTALL_DIR=share/Zuvotone/Brume 2/Factory Presets" \
     -DBRUME2_BUILD_TESTS=OFF -DBRUME2_BUILD_BENCH=OFF
 cmake --build "$dir"
@@ -51,6 +51,7 @@ contents=$(dpkg-deb --contents "$deb")
 for path in "./usr/lib/vst3/Brume 2.vst3/Contents/x86_64-linux/Brume 2.so" \
             "./usr/lib/lv2/Brume 2.lv2/manifest.ttl" \
             "./usr/lib/lv2/Brume 2.lv2/libBrume 2.so" \
+            "./usr/lib/clap/Brume 2.clap" \
             "./usr/bin/brume2-render" \
             "./usr/bin/brume2" \
             "./usr/share/applications/brume2.desktop" \
@@ -69,7 +70,7 @@ check "nothing outside /usr" bash -c '! grep -vE " \./(usr/.*)?$" <<<"$1"' _ "$c
 check "the copyright file is machine-readable and names every licence" \
     bash -c 'f=$(dpkg-deb --fsys-tarfile "$1" | tar -xO ./usr/share/doc/brume2/copyright) &&
              grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" <<<"$f" &&
-             for l in GPL-3 ISC BSD-3-clause OFL-1.1 Apache-2.0; do grep -q "^License: $l" <<<"$f" || exit 1; done' _ "$deb"
+             for l in GPL-3 ISC BSD-3-clause OFL-1.1 Apache-2.0 Expat; do grep -q "^License: $l" <<<"$f" || exit 1; done' _ "$deb"
 check "the desktop entry is valid" \
     bash -c 'dpkg-deb --fsys-tarfile "$1" | tar -xO ./usr/share/applications/brume2.desktop > "$2" && desktop-file-validate "$2"' \
     _ "$deb" "$(mktemp --suffix=.desktop)"
@@ -83,7 +84,7 @@ check "lintian reports no errors" bash -c 'command -v lintian >/dev/null && ! gr
 lintian -I --no-tag-display-limit "$deb" > "$lintian_log" 2>&1 || true
 check "lintian finds every binary hardened" bash -c 'command -v lintian >/dev/null && ! grep -q "hardening-" "$1"' _ "$lintian_log"
 for binary in "usr/lib/vst3/Brume 2.vst3/Contents/x86_64-linux/Brume 2.so" "usr/lib/lv2/Brume 2.lv2/libBrume 2.so" \
-              "usr/bin/brume2" "usr/bin/brume2-render"; do
+              "usr/lib/clap/Brume 2.clap" "usr/bin/brume2" "usr/bin/brume2-render"; do
     check "$binary is stripped" bash -c 'dpkg-deb --fsys-tarfile "$1" | tar -xO "./$2" > "$3" && ! file "$3" | grep -q "not stripped"' \
         _ "$deb" "$binary" "$(mktemp)"
 done
@@ -104,7 +105,7 @@ export DEBIAN_FRONTEND=noninteractive
 check "apt-get installs the package" $SUDO apt-get install -y -qq "./$deb"
 dpkg -L brume2 | sort > "$scratch/files.txt"
 
-# Render through both installed formats, away from the user's real folders.
+# Render through every installed format, away from the user's real folders.
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config"
 unset XDG_DATA_HOME XDG_DATA_DIRS
 mkdir -p "$HOME"
@@ -116,6 +117,9 @@ check "render through the installed VST3" \
 check "render through the installed LV2" \
     "$render" --plugin "/usr/lib/lv2/Brume 2.lv2" "${settings[@]}" "$scratch/demo.wav" "$scratch/lv2.wav"
 check "the VST3 and the LV2 render the same samples" cmp "$scratch/vst3.wav" "$scratch/lv2.wav"
+check "render through the installed CLAP" \
+    "$render" --plugin "/usr/lib/clap/Brume 2.clap" "${settings[@]}" "$scratch/demo.wav" "$scratch/clap.wav"
+check "the VST3 and the CLAP render the same samples" cmp "$scratch/vst3.wav" "$scratch/clap.wav"
 check "the installed brume2-render finds the installed VST3 by itself" \
     bash -c '"$1" --list-parameters | grep -q "Gain Band 16"' _ "$render"
 # The LV2 as hosts read it (lv2info loads the LV2 specifications from /usr/lib/lv2 too).
@@ -127,7 +131,7 @@ check "lv2info: no placeholder preset" bash -c '! grep -A1 -E "^\s*Presets:" <<<
 # .ci/packages/hosts.txt): controls in units, renders equal to brume2-render's, sessions reopened.
 check "the hosts load the installed plug-in (tools/host-check.sh)" tools/host-check.sh
 check "the installed programs name no build folder" \
-    bash -c '! grep -l -F "$1" /usr/bin/brume2-render /usr/bin/brume2 "/usr/lib/vst3/Brume 2.vst3/Contents/x86_64-linux/Brume 2.so" "/usr/lib/lv2/Brume 2.lv2/libBrume 2.so"' \
+    bash -c '! grep -l -F "$1" /usr/bin/brume2-render /usr/bin/brume2 "/usr/lib/vst3/Brume 2.vst3/Contents/x86_64-linux/Brume 2.so" "/usr/lib/lv2/Brume 2.lv2/libBrume 2.so" "/usr/lib/clap/Brume 2.clap"' \
     _ "$PWD/$dir"
 
 # The factory presets: the package's own, whatever XDG_DATA_DIRS says, even with a stale copy of

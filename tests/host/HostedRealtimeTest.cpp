@@ -10,6 +10,7 @@
 
 #include "HostedPluginFixture.h"
 #include "support/RealtimeCounters.h"
+#include "support/SilenceThenSound.h"
 
 using namespace realtime_counters;
 
@@ -65,22 +66,14 @@ TEST_F (HostedPlugin, ProcessingThroughTheVst3InterfaceNeitherAllocatesNorLocks)
                 instance->processBlock (buffer, midi);
             }
 
-            // Then 3 s of digital silence with the parameters held, long enough for the engine to
-            // go to rest (the processor's own test sees it rest), and a block of sound to wake it.
-            const int silentBlocks = 3 * (int) kRate / blockSize;
-            for (int block = 0; block <= silentBlocks; ++block)
+            silenceThenSound (buffer, kRate, rng, [&]
             {
-                buffer.clear();
-                if (block == silentBlocks)
-                    for (int ch = 0; ch < 2; ++ch)
-                        for (int n = 0; n < blockSize; ++n)
-                            buffer.setSample (ch, n, value (rng) - 0.5f);
                 CountedRegion region;
                 instance->processBlock (buffer, midi);
-            }
+            });
             EXPECT_EQ (allocations.load(), 0);
             // 0 where locks are not counted (ThreadSanitizer)
-            EXPECT_LE (locksFromWatchedLibrary.load(), kBlocks + silentBlocks + 1);
+            EXPECT_LE (locksFromWatchedLibrary.load(), kBlocks + 3 * (int) kRate / blockSize + 1);
             instance->releaseResources();
         }
     }

@@ -2,14 +2,13 @@
 // parameters as control ports in their units, output equal to the VST3's for the same settings,
 // the hosts' different offers at instantiation, and the state in a second instance.
 
-#include "support/PresetBytes.h"
+#include "FormatComparison.h"
 #include "support/RealtimeCounters.h"
 #include "render/Lv2Plugin.h"
 #include "rules/ParameterPorts.h"
 #include "rules/ParameterSpecs.h"
 #include "rules/ParameterText.h"
-#include "render/RenderedPlugin.h"
-#include "support/WhiteNoise.h"
+#include "support/LoadedBundleLeakCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -20,47 +19,11 @@
 #include <regex>
 #include <set>
 
-// In a LeakSanitizer build: its scan at exit crashes on the thread-local storage a loaded LV2
-// bundle leaves behind once unloaded. Not scanning thread-local storage only makes the check
-// stricter (nothing held there counts as reachable), and no leak is reported without it.
-extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
+using namespace FormatComparison;
 
 namespace
 {
-constexpr int kOurParameters = 65;
-constexpr double kRate = 48000.0;
-constexpr int kBlock = 512;
-
 const std::string kLv2Uri = "https://zuvotone.example/plugins/brume2";   // published: never changes
-
-std::string expectedParameterName (int index)
-{
-    if (index == kOurParameters - 1)
-        return "Bypass";
-    static const char* const groups[] = { "Haas", "Pan", "Width", "Gain" };
-    return std::string (groups[index / 16]) + " Band " + std::to_string (index % 16 + 1);
-}
-
-using Values = std::array<float, kOurParameters>;
-
-// Every parameter away from its default, Bypass off; fixed seed.
-Values randomSettings (unsigned seed)
-{
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<float> uniform (0.0f, 1.0f);
-    Values values {};
-    for (auto& value : values)
-        value = uniform (generator);
-    values[kOurParameters - 1] = 0.0f;
-    return values;
-}
-
-juce::AudioBuffer<float> whiteNoise (int numSamples) { return ::whiteNoise (numSamples, 99); }
-
-juce::MemoryBlock stateBody (const Values& values)
-{
-    return PresetBytes::body (std::vector<float> (values.begin(), values.end()));
-}
 
 std::unique_ptr<Lv2Plugin> loadLv2 (Lv2Plugin::HostFeatures offered = Lv2Plugin::HostFeatures::full)
 {
@@ -68,15 +31,6 @@ std::unique_ptr<Lv2Plugin> loadLv2 (Lv2Plugin::HostFeatures offered = Lv2Plugin:
     std::string error;
     EXPECT_TRUE (plugin->load (BRUME2_TEST_LV2_BUNDLE, kRate, kBlock, error, offered)) << error;
     return plugin;
-}
-
-// The values a control port in its unit can carry: a host sets a port in ms, % or dB, so a
-// normalised value is what the port's nearest value in its unit stands for.
-Values asPortsCarryThem (Values values)
-{
-    for (int i = 0; i < kOurParameters; ++i)
-        values[(size_t) i] = ParameterPorts::toNormalised (i, ParameterPorts::fromNormalised (i, values[(size_t) i]));
-    return values;
 }
 
 // Every value on its control port for the next block, found by the parameter's name.
@@ -90,68 +44,15 @@ void sendAll (Lv2Plugin& plugin, const Values& values)
     }
 }
 
-// `before` runs ahead of every block (for parameter messages); returns the whole output.
 template <typename BeforeBlock>
 juce::AudioBuffer<float> renderLv2 (Lv2Plugin& plugin, const juce::AudioBuffer<float>& input, BeforeBlock before)
 {
-    juce::AudioBuffer<float> output (2, input.getNumSamples());
-    for (int start = 0, block = 0; start < input.getNumSamples(); start += kBlock, ++block)
-    {
-        const int n = std::min (kBlock, input.getNumSamples() - start);
-        before (block);
-        const float* in[] = { input.getReadPointer (0, start), input.getReadPointer (1, start) };
-        float* out[] = { output.getWritePointer (0, start), output.getWritePointer (1, start) };
-        plugin.process (in, out, n);
-    }
-    return output;
+    return renderInBlocks (input, kBlock, before, [&] (const float* const* in, float* const* out, int n) { plugin.process (in, out, n); });
 }
 
 juce::AudioBuffer<float> renderLv2 (Lv2Plugin& plugin, const juce::AudioBuffer<float>& input)
 {
     return renderLv2 (plugin, input, [] (int) {});
-}
-
-// The VST3 bundle through JUCE's VST3 hosting, `values` in place before the first sample; then,
-// when given, `automated` sent as parameter changes ahead of the second block, as a host automates.
-juce::AudioBuffer<float> renderVst3 (const Values& values, std::optional<Values> automated,
-                                     const juce::AudioBuffer<float>& input)
-{
-    juce::String error;
-    juce::AudioBuffer<float> output (input);
-    auto vst3 = loadRenderedPlugin (juce::File (BRUME2_TEST_BUNDLE), kRate, kBlock, error);
-    if (vst3 == nullptr || vst3->formatName() != "VST3" || ! vst3->setLayout (2, 2) || ! vst3->setValues (values, error))
-    {
-        ADD_FAILURE() << error;
-        return output;
-    }
-    vst3->prepare (kRate, kBlock);
-    for (int start = 0; start < output.getNumSamples(); start += kBlock)
-    {
-        if (automated && start == kBlock)
-            for (int i = 0; i < kOurParameters; ++i)
-                vst3->setParameter (i, (*automated)[(size_t) i]);
-        const int n = std::min (kBlock, output.getNumSamples() - start);
-        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, n);
-        vst3->process (block);
-    }
-    vst3->release();
-    return output;
-}
-
-void expectSameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    ASSERT_EQ (a.getNumSamples(), b.getNumSamples());
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < a.getNumSamples(); ++i)
-            ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "channel " << ch << " sample " << i;
-}
-
-double energy (const juce::AudioBuffer<float>& buffer, int channel)
-{
-    double sum = 0.0;
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
-        sum += juce::square ((double) buffer.getSample (channel, i));
-    return sum;
 }
 } // namespace
 
@@ -192,7 +93,9 @@ TEST (Lv2Plugin, DeclaresTheParametersAsControlPortsInUnitsInProductOrder)
         EXPECT_EQ (parameter.name, expectedParameterName (i));
         EXPECT_EQ (plugin->findParameter (expectedParameterName (i)), i);
         if (i > 0)
+        {
             EXPECT_GT (parameter.port, parameters[(size_t) i - 1].port);
+        }
         if (i == kOurParameters - 1)
         {
             EXPECT_EQ (parameter.symbol, "bypass");
@@ -215,30 +118,17 @@ TEST (Lv2Plugin, DeclaresTheParametersAsControlPortsInUnitsInProductOrder)
 
 TEST (Lv2Plugin, OutputEqualsTheVst3sForTheSameSettings)
 {
-    const auto input = whiteNoise (40 * kBlock + 100);   // a short last block too
-    struct Case { const char* what; unsigned seed; };
-    const Case cases[] = { { "random settings", 1 }, { "other random settings", 2 } };
+    expectTheVst3sOutputForTheSameSettings ([] (std::optional<Values> settings, const juce::AudioBuffer<float>& input)
     {
-        SCOPED_TRACE ("defaults");
         auto lv2 = loadLv2();
-        Values defaults {};
-        for (int i = 0; i < kOurParameters; ++i)   // as the VST3 host test lists them
-            defaults[(size_t) i] = (i >= 32 && i < 48) ? 1.0f : (i == kOurParameters - 1 ? 0.0f : 0.5f);
-        expectSameSamples (renderLv2 (*lv2, input), renderVst3 (defaults, {}, input));
-    }
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.what);
-        const auto values = randomSettings (c.seed);
-        auto lv2 = loadLv2();
-        std::string error;
-        const auto body = stateBody (values);
-        ASSERT_TRUE (lv2->setStateBlock (body.getData(), body.getSize(), error)) << error;
-        const auto output = renderLv2 (*lv2, input);
-        expectSameSamples (output, renderVst3 (values, {}, input));
-        EXPECT_GT (energy (output, 0), 1.0);
-        EXPECT_GT (energy (output, 1), 1.0);
-    }
+        if (settings)
+        {
+            std::string error;
+            const auto body = stateBody (*settings);
+            EXPECT_TRUE (lv2->setStateBlock (body.getData(), body.getSize(), error)) << error;
+        }
+        return renderLv2 (*lv2, input);
+    });
 }
 
 TEST (Lv2Plugin, ControlPortChangesActLikeVst3Automation)
@@ -246,7 +136,7 @@ TEST (Lv2Plugin, ControlPortChangesActLikeVst3Automation)
     // From settled settings (a state load takes effect with the next block), every control moves
     // before the second block: both formats glide the same way to the new values.
     const auto input = whiteNoise (30 * kBlock);
-    const auto start = randomSettings (11), target = asPortsCarryThem (randomSettings (12));
+    const auto start = randomSettings (11), target = asUnitsCarryThem (randomSettings (12));
     auto lv2 = loadLv2();
     std::string error;
     const auto body = stateBody (start);
@@ -323,7 +213,7 @@ TEST (Lv2Plugin, InstantiatesWithWhatEveryHostOffers)
 
 TEST (Lv2Plugin, StateRestoresInASecondInstance)
 {
-    const auto values = asPortsCarryThem (randomSettings (7));
+    const auto values = asUnitsCarryThem (randomSettings (7));
     const auto input = whiteNoise (20 * kBlock);
     std::string error, saved;
     {
@@ -406,22 +296,13 @@ TEST (Lv2Plugin, DescribesItselfAsAReleasedSpatialEffect)
 // to the next stays within the sine's own step plus a 256-sample fade's.
 TEST (Lv2Plugin, EnabledPortCrossfadesLikeTheBypassParameter)
 {
-    constexpr double kAmplitude = 0.5;
     constexpr int kSwitchEvery = 1000;
-    const double sineStep = kAmplitude * juce::MathConstants<double>::twoPi * 100.0 / kRate;
-    const double fadeStep = kAmplitude * juce::MathConstants<double>::halfPi / 256.0;
-    juce::AudioBuffer<float> input (2, 12 * kSwitchEvery);
-    for (int i = 0; i < input.getNumSamples(); ++i)
-        for (int ch = 0; ch < 2; ++ch)
-            input.setSample (ch, i, (float) (kAmplitude * std::sin (juce::MathConstants<double>::twoPi * 100.0 * i / kRate)));
+    const auto input = sine100Hz (12 * kSwitchEvery);
 
     Lv2Plugin plugin;
     std::string error;
     ASSERT_TRUE (plugin.load (BRUME2_TEST_LV2_BUNDLE, kRate, kSwitchEvery / 2, error)) << error;
-    Values muted {};
-    for (int i = 0; i < kOurParameters; ++i)
-        muted[(size_t) i] = i >= 48 && i < 64 ? 0.0f : (i >= 32 && i < 48 ? 1.0f : (i == 64 ? 0.0f : 0.5f));
-    sendAll (plugin, muted);
+    sendAll (plugin, mutedSettings());
 
     juce::AudioBuffer<float> output (2, input.getNumSamples());
     for (int start = 0; start < input.getNumSamples(); start += kSwitchEvery / 2)
@@ -435,11 +316,7 @@ TEST (Lv2Plugin, EnabledPortCrossfadesLikeTheBypassParameter)
         plugin.process (in, out, kSwitchEvery / 2);
     }
 
-    double largestStep = 0.0;
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 1; i < output.getNumSamples(); ++i)
-            largestStep = std::max (largestStep, (double) std::abs (output.getSample (ch, i) - output.getSample (ch, i - 1)));
-    EXPECT_LT (largestStep, sineStep + fadeStep + 1.0e-4);
+    EXPECT_LT (largestStep (output), largestClicklessStep());
 
     // It did switch: silent while enabled, the dry sine once disabled.
     EXPECT_LT (std::abs (output.getSample (0, 620)), 1.0e-3f);

@@ -512,6 +512,7 @@ TEST_F (RenderCli, TailFollowsThePluginOrTheRequest)
     const Case cases[] = {
         { "the plug-in's tail by default", {}, reportedTail },
         { "the LV2: the same tail by default", { "--plugin", BRUME2_TEST_LV2_BUNDLE }, reportedTail },
+        { "the CLAP: the same tail by default", { "--plugin", BRUME2_TEST_CLAP_FILE }, reportedTail },
         { "no tail", { "--tail", "0" }, 0.0 },
         { "a tail of 0.05 s", { "--tail", "0.05" }, 0.05 },
         { "a tail of 0.1 s", { "--tail", "0.1" }, 0.1 },
@@ -710,13 +711,13 @@ TEST_F (RenderCli, JsonLoudnessIsIntegratedOverTheWholeFile)
     EXPECT_GT ((double) json["integrated_lufs"], -6.6);
 }
 
-TEST_F (RenderCli, LV2AndVST3RenderTheSameFile)
+TEST_F (RenderCli, LV2AndCLAPRenderTheVST3sFile)
 {
-    // Settings given as text: the LV2's controls in their units carry exactly the values the VST3
-    // gets. Automation that keeps moving (Haas glides, pan and gain ramps) across blocks glides
-    // through normalised values between its keyframes, which a control in ms, % or dB carries to
-    // within a float's rounding (and Gain below -90 dB is silence): the two agree far below
-    // anything audible.
+    // Settings given as text: the LV2's controls and the CLAP's parameters in their units carry
+    // exactly the values the VST3 gets. Automation that keeps moving (Haas glides, pan and gain
+    // ramps) across blocks glides through normalised values between its keyframes, which a value
+    // in ms, % or dB carries to within a float's rounding (and Gain below -90 dB is silence): the
+    // formats agree far below anything audible.
     folder.getChildFile ("sweep.json").replaceWithText (
         R"({ "keyframes": [ { "parameter": "Pan Band 5", "time": 0, "value": "100L" },
                             { "parameter": "Pan Band 5", "time": 1, "value": "100R" },
@@ -726,30 +727,33 @@ TEST_F (RenderCli, LV2AndVST3RenderTheSameFile)
                             { "parameter": "Gain Band 12", "sample": 30000, "value": "-inf dB" } ] })");
     const juce::StringArray settings { "--set", "Haas Band 14=6ms", "--set", "Pan Band 3=30L", "--set", "Width Band 1=0%",
                                        "--set", "Gain Band 8=+3dB", "--tail", "0.05", "--float", "--block", "333" };
+    struct Format { const char* name; const char* plugin; };
+    const Format formats[] = { { "LV2", BRUME2_TEST_LV2_BUNDLE }, { "CLAP", BRUME2_TEST_CLAP_FILE } };
     struct Case { const char* what; bool automated; float within; };
     const Case cases[] = { { "settings", false, 0.0f }, { "settings and automation", true, 1.0e-6f } };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.what);
-        auto vst3 = settings, lv2 = settings;
-        if (c.automated)
-            for (auto* arguments : { &vst3, &lv2 })
-                arguments->addArray ({ "--automation", path ("sweep.json") });
-        vst3.addArray ({ "--plugin", BRUME2_TEST_BUNDLE, demo.getFullPathName(), path ("vst3.wav") });
-        lv2.addArray ({ "--plugin", BRUME2_TEST_LV2_BUNDLE, demo.getFullPathName(), path ("lv2.wav") });
-        const auto a = runRender (vst3), b = runRender (lv2);
-        ASSERT_EQ (a.exitCode, 0) << a.output;
-        ASSERT_EQ (b.exitCode, 0) << b.output;
-        EXPECT_TRUE (b.output.contains (", LV2 |")) << b.output;
-        AudioFile fromVst3, fromLv2;
-        ASSERT_TRUE (readAudio (folder.getChildFile ("vst3.wav"), fromVst3));
-        ASSERT_TRUE (readAudio (folder.getChildFile ("lv2.wav"), fromLv2));
-        EXPECT_EQ (fromLv2.samples.getNumSamples(), 48000 + 2400);
-        if (c.within == 0.0f)
-            EXPECT_TRUE (sameSamples (fromVst3, fromLv2));
-        else
-            EXPECT_LE (largestDifference (fromVst3, fromLv2), c.within);
-    }
+    for (const auto& format : formats)
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (format.name) + ": " + c.what);
+            auto vst3 = settings, other = settings;
+            if (c.automated)
+                for (auto* arguments : { &vst3, &other })
+                    arguments->addArray ({ "--automation", path ("sweep.json") });
+            vst3.addArray ({ "--plugin", BRUME2_TEST_BUNDLE, demo.getFullPathName(), path ("vst3.wav") });
+            other.addArray ({ "--plugin", format.plugin, demo.getFullPathName(), path ("other.wav") });
+            const auto a = runRender (vst3), b = runRender (other);
+            ASSERT_EQ (a.exitCode, 0) << a.output;
+            ASSERT_EQ (b.exitCode, 0) << b.output;
+            EXPECT_TRUE (b.output.contains (juce::String (", ") + format.name + " |")) << b.output;
+            AudioFile fromVst3, fromOther;
+            ASSERT_TRUE (readAudio (folder.getChildFile ("vst3.wav"), fromVst3));
+            ASSERT_TRUE (readAudio (folder.getChildFile ("other.wav"), fromOther));
+            EXPECT_EQ (fromOther.samples.getNumSamples(), 48000 + 2400);
+            if (c.within == 0.0f)
+                EXPECT_TRUE (sameSamples (fromVst3, fromOther));
+            else
+                EXPECT_LE (largestDifference (fromVst3, fromOther), c.within);
+        }
 }
 
 TEST_F (RenderCli, ProgressBarOnlyOnATerminal)

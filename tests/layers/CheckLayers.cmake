@@ -11,6 +11,8 @@
 #   editor     anything but the engine's internals: the window and its wiring
 #   lv2        the LV2 wrapper: lv2/, the processor, rules/, JUCE and the LV2 headers; the window
 #              only through the processor (no editor/ or presetui/), no engine or preset internals
+#   clap       the CLAP wrapper: the same, with clap/ and the CLAP headers in place of lv2/
+#   formats    what the format wrappers share: the same again, and no format's own folder
 #
 # The JUCE-free libraries (brume2_rules, brume2_dsp) are compiled without JUCE's include paths,
 # so a JUCE include there fails to compile as well; this check names the folder rule broken.
@@ -109,7 +111,11 @@ check_folder(presetui
 check_folder(editor
     FORBID_QUOTED "^dsp/BlockCrossover" "^dsp/Crossover" "^dsp/HaasDelayLine" "^dsp/LinearRamp" "^dsp/Vec4")
 check_folder(lv2
-    FORBID_QUOTED "^editor/" "^presetui/" "^presets/" "^dsp/")
+    FORBID_QUOTED "^editor/" "^presetui/" "^presets/" "^dsp/" "^clap/")
+check_folder(clap
+    FORBID_QUOTED "^editor/" "^presetui/" "^presets/" "^dsp/" "^lv2/")
+check_folder(formats
+    FORBID_QUOTED "^editor/" "^presetui/" "^presets/" "^dsp/" "^lv2/" "^clap/")
 
 if(failures)
     message(FATAL_ERROR "Layer rules broken:${failures}")

@@ -5,24 +5,13 @@
 
 #include "TestSupport.h"
 #include "processor/PluginProcessor.h"
+#include "support/RandomSettings.h"
 
 #include <array>
 #include <cmath>
 #include <random>
 
 using ParameterValues = std::array<float, kNumParameters>;
-
-// Random band settings (bypass off) from a seed.
-inline ParameterValues randomBandSettings (unsigned seed)
-{
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<float> value (0.0f, 1.0f);
-    ParameterValues values {};
-    for (auto& v : values)
-        v = value (rng);
-    values[(size_t) kBypassParameterIndex] = 0.0f;
-    return values;
-}
 
 // Stereo noise, the same for the same block index whatever came before.
 inline void fillNoiseBlock (juce::AudioBuffer<float>& buffer, int blockIndex)

@@ -1,5 +1,7 @@
 #include "Lv2Plugin.h"
 
+#include "ParameterByName.h"
+
 #include <lilv/lilv.h>
 // The LV2 headers' iteration macros declare their loop variables in parentheses, which GCC
 // warns about in C++ wherever they are used in this file.
@@ -50,12 +52,6 @@ struct UridTable
 // Where the plug-in keeps its state text: the plug-in URI, ':', "StateString".
 std::string stateKey (const std::string& pluginUri) { return pluginUri + ":StateString"; }
 
-bool equalsIgnoringCase (const std::string& a, const std::string& b)
-{
-    return a.size() == b.size()
-        && std::equal (a.begin(), a.end(), b.begin(), [] (char x, char y)
-                       { return std::tolower ((unsigned char) x) == std::tolower ((unsigned char) y); });
-}
 
 std::string nodeText (const LilvNode* node)
 {
@@ -313,16 +309,7 @@ bool Lv2Plugin::setControlPort (const std::string& symbol, float value)
     return true;
 }
 
-int Lv2Plugin::findParameter (const std::string& name) const
-{
-    for (size_t i = 0; i < params.size(); ++i)
-        if (params[i].name == name)
-            return (int) i;
-    for (size_t i = 0; i < params.size(); ++i)
-        if (equalsIgnoringCase (params[i].name, name))
-            return (int) i;
-    return -1;
-}
+int Lv2Plugin::findParameter (const std::string& name) const { return findParameterByName (params, name); }
 
 void Lv2Plugin::setParameter (size_t position, float normalised)
 {

@@ -1,5 +1,5 @@
-// brume2-render: renders audio files through the Brume 2 VST3 (JUCE's VST3 hosting) or LV2
-// (lilv) bundle, loaded as a DAW loads it.
+// brume2-render: renders audio files through the Brume 2 VST3 (JUCE's VST3 hosting), LV2 (lilv)
+// or CLAP (the CLAP C API) plug-in, loaded as a DAW loads it.
 
 #include "AtomicAudioFileWriter.h"
 #include "Automation.h"

@@ -1,8 +1,9 @@
 #pragma once
 
 // The plug-in as brume2-render drives it, whichever format was loaded: the VST3 bundle through
-// JUCE's VST3 hosting or the LV2 bundle through lilv. Parameters are addressed by their host
-// index (the parameter table's order, the same in both formats).
+// JUCE's VST3 hosting, the LV2 bundle through lilv or the CLAP file through the CLAP C API.
+// Parameters are addressed by their host index (the parameter table's order, the same in every
+// format).
 
 #include "rules/ParameterSpecs.h"
 
@@ -18,7 +19,7 @@ public:
 
     virtual ~RenderedPlugin() = default;
 
-    virtual juce::String formatName() const = 0;   // "VST3" or "LV2"
+    virtual juce::String formatName() const = 0;   // "VST3", "LV2" or "CLAP"
 
     // Main-bus channel counts; false when the plug-in refuses the layout.
     virtual bool setLayout (int inputChannels, int outputChannels) = 0;
@@ -42,7 +43,8 @@ public:
     virtual void release() = 0;
 };
 
-// Loads the bundle: a folder ending in .lv2 as LV2, anything else as VST3. Null with `error` set
+// Loads the bundle: a folder ending in .lv2 as LV2, a file ending in .clap as CLAP, anything else
+// as VST3. Null with `error` set
 // when it cannot.
 std::unique_ptr<RenderedPlugin> loadRenderedPlugin (const juce::File& bundle, double sampleRate, int maxBlockSize,
                                                     juce::String& error);

@@ -1,0 +1,8 @@
+#pragma once
+
+// For a test program that loads and unloads a plug-in binary (an LV2 bundle, a CLAP file): in a
+// LeakSanitizer build, its scan at exit crashes on the thread-local storage an unloaded binary
+// leaves behind. Not scanning thread-local storage only makes the check stricter (nothing held
+// there counts as reachable), and no leak is reported without it. Include in one file per program.
+
+extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
