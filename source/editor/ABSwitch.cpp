@@ -34,6 +34,8 @@ void ABSwitch::switchSlots()
         return;
     steps->record (isBLive() ? "switch to A" : "switch to B", [this] { compare->switchSlots(); });
     repaint();
+    if (onChange)
+        onChange();
     if (auto* handler = getAccessibilityHandler())
         handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
 }
@@ -44,6 +46,8 @@ void ABSwitch::copy (bool toB)
         return;
     steps->record (toB ? "copy A to B" : "copy B to A", [this, toB] { compare->copy (toB); });
     repaint();
+    if (onChange)
+        onChange();
 }
 
 juce::PopupMenu ABSwitch::createMenu()

@@ -25,6 +25,8 @@ public:
     bool isBLive() const noexcept { return compare != nullptr && compare->isBLive(); }
 
     juce::PopupMenu createMenu();
+    // After a switch or copy changed the live setting or preset (the window shows the preset bar).
+    std::function<void()> onChange;
     // How the menu is put on screen; tests replace it to look at the menu instead.
     std::function<void (juce::PopupMenu)> showMenu;
 

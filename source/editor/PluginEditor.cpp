@@ -203,6 +203,7 @@ void Brume2AudioProcessorEditor::setUpTopBar()
     addAndMakeVisible (presetController.view.presetBar);
 
     abSwitch.attach (processorRef.compare, steps);
+    abSwitch.onChange = [this] { showRestoredState(); };
     addAndMakeVisible (abSwitch);
     processorRef.history.onRestored = [this] { showRestoredState(); };
 }

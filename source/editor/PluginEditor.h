@@ -160,7 +160,7 @@ private:
     void applyDrawMode (bool enabled);
     void retintPencil (int page);
     bool handleFocusKey (const juce::KeyPress&);
-    void showRestoredState();   // after an undo or redo
+    void showRestoredState();   // after an undo, a redo, an A/B switch or copy
 
     SharedFonts::Retainer fontsRetainer;   // first: everything below may use the fonts
     ZTLookAndFeel lookAndFeel;   // menus, tooltips and the entry field in the product's look; outlives the children

@@ -77,6 +77,12 @@ protected:
     }
 
     PresetManagerView& view() { return editor->getPresetController().view; }
+    // A load from the browser's list: the bar shows the preset loaded.
+    void load (int category, int preset)
+    {
+        ASSERT_TRUE (editor->getPresetController().loadPreset (category, preset));
+        view().showPreset (store().current);
+    }
     PresetStore& store() { return processor->presetStore; }
     std::vector<float> values() { return parameterValues (*processor); }
     float value (int index) { return processor->getParameterByIndex (index).getValue(); }
@@ -447,4 +453,73 @@ TEST_F (UndoRedo, RevertReloadsThePresetFileAsAStep)
     EXPECT_EQ (shown(), (PresetShown { "Mine", true, false }));
     ASSERT_TRUE (editor->keyPressed (kUndo));
     EXPECT_EQ (values(), edited);
+}
+
+TEST_F (UndoRedo, EachABSlotKeepsItsOwnPresetAndEditedMark)
+{
+    auto& ab = editor->getABSwitch();
+    const PresetShown mineEdited { "Mine", true, true }, a1 { "A1", true, false }, a1Edited { "A1", true, true };
+
+    // Each step is done in order; the bar shows the live slot's preset afterwards.
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        bool bIsLive;
+        PresetShown shownAfter;
+    };
+    const Step steps[] = {
+        { "edit Mine on A", [&] { drag (page (0), 3, 100, 40); }, false, mineEdited },
+        { "switch to B: a copy of A", [&] { mouse->click (ab); }, true, mineEdited },
+        { "load A1 on B", [&] { load (0, 0); }, true, a1 },
+        { "back to A", [&] { mouse->click (ab); }, false, mineEdited },
+        { "to B again", [&] { mouse->click (ab); }, true, a1 },
+        { "edit A1 on B", [&] { drag (page (2), 9, 100, 40); }, true, a1Edited },
+        { "copy B to A, B live", [&] { ab.copy (false); }, true, a1Edited },
+        { "A holds B's preset now", [&] { mouse->click (ab); }, false, a1Edited },
+        { "load A1 on A, copy A to B, A live", [&] {
+              load (0, 0);
+              ab.copy (true);
+          }, false, a1 },
+        { "B holds A's preset now", [&] { mouse->click (ab); }, true, a1 },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        step.act();
+        EXPECT_EQ (ab.isBLive(), step.bIsLive);
+        // What the bar shows now, before any tick of the window.
+        EXPECT_EQ (view().presetBar.preset.name, step.shownAfter.name);
+        EXPECT_EQ (shown(), step.shownAfter);
+    }
+}
+
+TEST_F (UndoRedo, TheHostStateNamesTheLiveSlotsPreset)
+{
+    auto& ab = editor->getABSwitch();
+    drag (page (0), 3, 100, 40);                                        // A: Mine, edited
+    mouse->click (ab);
+    load (0, 1);                                                         // B: A2
+
+    // Saved and restored in a new instance (a project closed and reopened) with each slot live.
+    const struct { bool bLive; const char* category; const char* name; } cases[] = {
+        { true, "Alpha", "A2" },
+        { false, "User Presets", "Mine" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        if (ab.isBLive() != c.bLive)
+            mouse->click (ab);
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+        Brume2AudioProcessor reopened (library.roots.roots());
+        reopened.setStateInformation (state.getData(), (int) state.getSize());
+        EXPECT_TRUE (reopened.presetStore.current.isValid);
+        EXPECT_EQ (reopened.presetStore.current.name, c.name);
+        EXPECT_EQ (reopened.presetStore.categories[reopened.presetStore.current.categoryIndex].name, c.category);
+        for (int i = 0; i < 64; ++i)
+            EXPECT_EQ (reopened.getParameterByIndex (i).getValue(), value (i)) << i;
+    }
 }
