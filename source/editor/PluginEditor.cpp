@@ -58,9 +58,13 @@ const std::array<PageText, 4> kPageTexts { {
       "Gain of the 16 bands, from silence at the bottom to +10 dB at the top." },
 } };
 
-constexpr const char* kBandKeysHelp = "Drag a band, or use the arrow keys: Up and Down change the band under the mouse "
-                                      "(Alt for fine steps), Left and Right choose the band. S solos the band, M mutes it. "
-                                      "Right-click for more.";
+constexpr const char* kBandKeysHelp = "Drag a band up or down, or use the wheel or the arrow keys: Up and Down change "
+                                      "the band under the mouse, Left and Right choose the band; Ctrl or Alt for fine "
+                                      "steps, Shift while dragging to centre it. With the bands focused, S solos the "
+                                      "band and M mutes it. Right-click for more.";
+// Added to each tab's tooltip: the bands show their values while hovered, and a tooltip there
+// would cover them.
+constexpr const char* kFineStepsTip = ". Drag a band; Ctrl or Alt for fine steps";
 
 const std::array<const char*, 5> kFrequencyCaptions { "lbl_80hz", "lbl_600hz", "lbl_2_8khz", "lbl_6_4khz", "lbl_11khz" };
 const std::array<float, 5> kCaptionColumns { 1.5f, 4.5f, 7.5f, 10.5f, 13.5f };
@@ -296,7 +300,7 @@ void Brume2AudioProcessorEditor::describeControls()
         auto& button = tabSelector.getTabButton (tab);
         button.setTitle (juce::String (kPageTexts[(size_t) tab].title) + " page");
         button.setDescription (kPageTexts[(size_t) tab].tab);
-        button.setTooltip (kPageTexts[(size_t) tab].tab);
+        button.setTooltip (juce::String (kPageTexts[(size_t) tab].tab) + kFineStepsTip);
         auto& page = *pages[(size_t) tab];
         page.setTitle (juce::String (kPageTexts[(size_t) tab].title) + " bands");
         page.setDescription (kPageTexts[(size_t) tab].description);
@@ -825,7 +829,7 @@ bool Brume2AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     const int code = key.getKeyCode();
     if (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey)
     {
-        page.nudge (code == juce::KeyPress::upKey ? 1 : -1, key.getModifiers().isAltDown());
+        page.nudge (code == juce::KeyPress::upKey ? 1 : -1, Sliders::wantsFineSteps (key.getModifiers()));
         return true;
     }
     if (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey)

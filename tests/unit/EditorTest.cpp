@@ -626,14 +626,17 @@ TEST_F (EditorEventsFixture, ArrowKeysAndWheelChangeInsideGestures)
     EXPECT_NEAR (processor.getParameterByIndex (6).getValue(), 0.51f, 1.0e-6f);
     EXPECT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::upKey, juce::ModifierKeys::altModifier, 0)));
     EXPECT_NEAR (processor.getParameterByIndex (6).getValue(), 0.509f, 1.0e-6f);
-    EXPECT_EQ (host.count ('b'), 2);
-    EXPECT_EQ (host.count ('e'), 2);
+    // Ctrl gives the same fine step (Ctrl+Down is no undo key).
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::downKey, juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_NEAR (processor.getParameterByIndex (6).getValue(), 0.51f, 1.0e-6f);
+    EXPECT_EQ (host.count ('b'), 3);
+    EXPECT_EQ (host.count ('e'), 3);
 
     wheel (haas, x, 30, 1.0f);
-    EXPECT_NEAR (processor.getParameterByIndex (6).getValue(), 0.409f, 1.0e-5f);
+    EXPECT_NEAR (processor.getParameterByIndex (6).getValue(), 0.41f, 1.0e-5f);
     haas.mouseDoubleClick (mouseAt (haas, x, 30, kLeft, 2));
     EXPECT_FLOAT_EQ (processor.getParameterByIndex (6).getValue(), 0.5f);
-    EXPECT_EQ (host.count ('b'), 4);
+    EXPECT_EQ (host.count ('b'), 5);
     EXPECT_TRUE (host.changesLieInGestures());
 }
 
