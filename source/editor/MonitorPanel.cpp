@@ -127,13 +127,17 @@ std::unique_ptr<juce::AccessibilityHandler> MonitorPanel::Banner::createAccessib
 void MonitorPanel::CorrelationMeter::setValue (float c)
 {
     // The figure has two decimals (the marker moves less than half a pixel within one of them).
-    c = juce::jlimit (-1.0f, 1.0f, c);
-    if (MonitorColours::hundredths (c) == MonitorColours::hundredths (value)
-        && MonitorColours::forCorrelation (c) == MonitorColours::forCorrelation (value))
+    if (! BandMeters::isSilence (c))
+        c = juce::jlimit (-1.0f, 1.0f, c);
+    const auto newZone = MonitorColours::zoneOf (c, zone);
+    if (MonitorColours::hundredths (c) == MonitorColours::hundredths (value) && newZone == zone)
         return;
     value = c;
+    zone = newZone;
     text = MonitorColours::correlationText (value);
-    setTooltip ("Output correlation " + text + ": +1 mono, 0 wide, below 0 cancels in mono");
+    setTooltip (zone == MonitorColours::Zone::silence
+                    ? juce::String ("Output correlation: silence, nothing to measure")
+                    : "Output correlation " + text + ": +1 mono, 0 wide, below 0 cancels in mono");
     repaint();
 }
 
@@ -143,10 +147,12 @@ void MonitorPanel::CorrelationMeter::paint (juce::Graphics& g)
     if (scale.isValid())
         g.drawImage (scale, juce::Rectangle<float> (0.0f, 0.0f, (float) kScaleWidth, h));
 
-    const auto colour = MonitorColours::forCorrelation (value);
-    const float x = kTrackX + (value + 1.0f) * 0.5f * kTrackWidth;
-    g.setColour (colour);
-    g.fillRoundedRectangle (x - 1.5f, h * 0.5f - 5.0f, 3.0f, 10.0f, 1.0f);
+    g.setColour (MonitorColours::colourOf (zone));
+    if (zone != MonitorColours::Zone::silence)
+    {
+        const float x = kTrackX + (value + 1.0f) * 0.5f * kTrackWidth;
+        g.fillRoundedRectangle (x - 1.5f, h * 0.5f - 5.0f, 3.0f, 10.0f, 1.0f);
+    }
 
     g.setFont (font);
     g.drawText (text,

@@ -57,4 +57,5 @@ inline const juce::Colour monitorAlert { 0xFFE0662B };         // something is n
 inline const juce::Colour correlationWarning { 0xFFE39A1E };   // correlation below 0
 inline const juce::Colour correlationAlarm { 0xFFD63A3A };     // correlation below -0.5
 inline const juce::Colour silentWash { 0x38202024 };           // over the columns of bands not heard
+inline const juce::Colour gaugePlate { 0x30000000 };           // under a band's correlation gauge
 } // namespace Palette

@@ -596,8 +596,9 @@ TEST_F (EditorEventsFixture, HoverShowsTheValueWithoutWriting)
     const float x = 2.0f * (float) pan.getWidth() / 16.0f + 4.0f;
     pan.mouseMove (mouseAt (pan, x, 30, {}));
     auto& readout = editor->getChangeView();
-    // The value, then the band's correlation (0 before any audio).
-    EXPECT_EQ (readout.getText(), "50% L  corr 0.00");
+    // The value, then the band's correlation: a dash before any audio, which is no correlation.
+    const auto dash = juce::String::fromUTF8 ("\xe2\x80\x94");
+    EXPECT_EQ (readout.getText(), "50% L  corr " + dash);
     for (int tick = 0; tick < 13; ++tick)
         editor->timerCallback();
     EXPECT_FLOAT_EQ (readout.getAlpha(), 1.0f);
@@ -606,7 +607,7 @@ TEST_F (EditorEventsFixture, HoverShowsTheValueWithoutWriting)
     // Automation of the hovered band shows within one tick.
     setParameter (18, 0.6f);
     editor->timerCallback();
-    EXPECT_EQ (readout.getText(), "20% R  corr 0.00");
+    EXPECT_EQ (readout.getText(), "20% R  corr " + dash);
     pan.mouseExit (mouseAt (pan, x, 30, {}));
     for (int tick = 0; tick < 13; ++tick)
         editor->timerCallback();
