@@ -684,6 +684,7 @@ void Brume2AudioProcessorEditor::showValueEntry (int index)
 {
     if (! hasReadout (index))
         return;
+    bandKeys = false;
     valueEntryIndex = index;
     showValueReadout (haasPage.getY(), index, getValue (index));
     changeView.setHoverActive (false);
@@ -743,15 +744,18 @@ juce::Component* Brume2AudioProcessorEditor::getKeyboardControl() noexcept
     return keyboardStop >= 0 && focusRingShown ? focusOrder()[(size_t) keyboardStop] : nullptr;
 }
 
-void Brume2AudioProcessorEditor::mousePressedOn (juce::Component& pressed)
+void Brume2AudioProcessorEditor::mousePressedOn (juce::Component& pressed, const juce::ModifierKeys& mods)
 {
     // The next Tab goes on from the control the mouse chose (the innermost one holding what was
     // pressed: an arrow of the preset bar, not the bar), as in a browser.
     const auto stops = focusOrder();
+    bandKeys = false;
     for (auto* c = &pressed; c != nullptr && c != this; c = c->getParentComponent())
         if (const auto stop = std::find (stops.begin(), stops.end(), c); stop != stops.end())
         {
             keyboardStop = (int) std::distance (stops.begin(), stop);
+            // A band's menu may be missed, and what is typed next meant for a field.
+            bandKeys = keyboardStop == kFocusStops - 1 && ! mods.isPopupMenu();
             break;
         }
     if (focusRingShown)
@@ -770,6 +774,7 @@ bool Brume2AudioProcessorEditor::handleFocusKey (const juce::KeyPress& key)
     {
         const int step = key.getModifiers().isShiftDown() ? kFocusStops - 1 : 1;
         keyboardStop = keyboardStop < 0 ? (step == 1 ? 0 : kFocusStops - 1) : (keyboardStop + step) % kFocusStops;
+        bandKeys = keyboardStop == kFocusStops - 1;
         // The editor keeps the keyboard and acts for the control; the ring shows which one.
         focusRingShown = true;
         repaint();
@@ -837,9 +842,10 @@ bool Brume2AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
         page.moveKeyboardBand (code == juce::KeyPress::rightKey ? 1 : -1);
         return true;
     }
-    // S and M solo and mute the band under the mouse, or the one last touched.
+    // S and M solo and mute the band under the mouse, or the one last touched, while the bands
+    // have the keyboard; otherwise the letters go to the host.
     const auto character = juce::CharacterFunctions::toLowerCase (key.getTextCharacter());
-    if ((character == 's' || character == 'm') && ! key.getModifiers().isCommandDown())
+    if ((character == 's' || character == 'm') && ! key.getModifiers().isCommandDown() && bandKeys)
     {
         const int band = page.getKeyboardBand();
         if (! juce::isPositiveAndBelow (band, 16))
@@ -852,6 +858,12 @@ bool Brume2AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
         return true;
     }
     return false;
+}
+
+void Brume2AudioProcessorEditor::focusLost (FocusChangeType)
+{
+    // Another window, or a field of ours, has the keyboard: the bands must be chosen again.
+    bandKeys = false;
 }
 
 void Brume2AudioProcessorEditor::tabChanged (TabSelector*, int index)
@@ -879,6 +891,10 @@ void Brume2AudioProcessorEditor::timerCallback()
     bandMonitor.update (processorRef.monitoring, processorRef.engine.getMeters());
     monitorPanel.update (processorRef.engine.getMeters().outputCorrelation.load (std::memory_order_relaxed));
     presetController.timePassed (kTickMs);
+
+    if (afterDialogTicks > 0 && --afterDialogTicks % 10 == 0)
+        if (auto* top = getTopLevelComponent())
+            top->repaint();
 
     if (valueEntryFocusTicks > 0 && --valueEntryFocusTicks == 0 && valueEntry.isShowing())
     {
@@ -932,6 +948,21 @@ void Brume2AudioProcessorEditor::beginPresetStep (const juce::String& what)
 void Brume2AudioProcessorEditor::endPresetStep()
 {
     processorRef.history.endStep();
+}
+
+void Brume2AudioProcessorEditor::dialogClosed()
+{
+    // The panel's window may vanish after its answer, and an idle window draws only what it is
+    // asked to: the whole window is drawn now and a few times more while the panel goes. The
+    // keyboard comes back, so that Escape closes the browser without a click first.
+    afterDialogTicks = 30;
+    if (auto* top = getTopLevelComponent(); top != nullptr && top->isOnDesktop())
+    {
+        top->toFront (true);
+        top->repaint();
+    }
+    if (isShowing())
+        grabKeyboardFocus();
 }
 
 void Brume2AudioProcessorEditor::showRestoredState()

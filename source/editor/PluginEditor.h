@@ -73,6 +73,7 @@ public:
     juce::Component* getHostComponent() override { return this; }
     void beginPresetStep (const juce::String& what) override;
     void endPresetStep() override;
+    void dialogClosed() override;
 
     void showValueReadout (int sourceY, int index, float value);
     // The readout's text: the value in its unit, and while the mouse rests on the band its correlation.
@@ -123,7 +124,11 @@ public:
     std::array<juce::Component*, kFocusStops> focusOrder();
     juce::Component* getKeyboardControl() noexcept;   // the control in the ring; null while none shows
     // What the window does with a press of the mouse on the editor or any component inside it.
-    void mousePressedOn (juce::Component& pressed);
+    void mousePressedOn (juce::Component& pressed, const juce::ModifierKeys& mods = {});
+    // Whether S and M solo and mute: only while the bands have the keyboard, after a click on a
+    // band or Tab to them; never after a click elsewhere, a band's menu or with a text field open.
+    bool bandsHaveKeys() const noexcept { return bandKeys; }
+    void focusLost (FocusChangeType) override;
     juce::MouseListener& getMousePressListener() noexcept { return mousePresses; }
     void paintOverChildren (juce::Graphics&) override;
 
@@ -201,10 +206,12 @@ private:
     PresetManagerController presetController;   // owns the preset view and its bar
     juce::TextEditor valueEntry;
     int valueEntryFocusTicks = 0;   // timer ticks until the value field takes the keyboard back
+    int afterDialogTicks = 0;       // timer ticks left in which the window is drawn again after a dialog
     int valueEntryIndex = -1;
     int readoutIndex = -1;   // the parameter the readout shows
     int keyboardStop = -1;   // the control of focusOrder() that Tab (or the mouse) last chose, -1 for none
     bool focusRingShown = false;   // from a Tab to the next press of the mouse
+    bool bandKeys = false;         // see bandsHaveKeys()
 
     // Hears the presses of the mouse on the editor and everything inside it.
     struct MousePresses : juce::MouseListener
@@ -213,7 +220,7 @@ private:
         void mouseDown (const juce::MouseEvent& e) override
         {
             if (e.eventComponent != nullptr)
-                editor.mousePressedOn (*e.eventComponent);
+                editor.mousePressedOn (*e.eventComponent, e.mods);
         }
         Brume2AudioProcessorEditor& editor;
     };
