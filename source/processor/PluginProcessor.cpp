@@ -55,6 +55,9 @@ Brume2AudioProcessor::Brume2AudioProcessor (const PluginFolders::Roots& folderRo
             if (auto body = presetStore.parsePresetData (file->getData(), file->getSize()))
                 readState (body->getData(), (int) body->getSize(), StateScope::Preset);
 
+    if (wrapperType == wrapperType_Standalone)
+        quitOnSignal = std::make_unique<StandaloneQuitOnSignal>();
+
     // Start settled on the parameter values (the table defaults or "Init"): without this the first
     // 0.1 s of audio would glide every band's Haas delay down from 40 ms, the ramps' initial value.
     // Nothing processes yet, so the engine is ours.

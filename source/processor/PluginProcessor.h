@@ -3,6 +3,7 @@
 #include "dsp/BandEngine.h"
 #include "processor/ABCompare.h"
 #include "processor/EditHistory.h"
+#include "processor/StandaloneQuitOnSignal.h"
 #include "dsp/MonitorSwitches.h"
 #include "editor/ZTGlobalSettings.h"
 #include "presets/PluginFolders.h"
@@ -82,6 +83,10 @@ public:
     // saved, alive as long as the instance.
     ABCompare compare { *this };
     EditHistory history { *this };
+
+    // In the Standalone only: SIGTERM and SIGINT quit as closing the window does, saving the
+    // settings. Null in a host, whose signals are its own business.
+    std::unique_ptr<StandaloneQuitOnSignal> quitOnSignal;
 
 private:
     // The audio path of both processBlock and processBlockBypassed.

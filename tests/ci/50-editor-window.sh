@@ -3,13 +3,14 @@
 # Then the editor in a real window: the built VST3 bundle hosted under Xvfb with audio running,
 # a screenshot saved to build-release/artefacts/editor-window.png, then worked with xdotool (a
 # band dragged, ">" clicked, Ctrl+Z pressed: the edit comes back; Tab, a click and Shift+Tab: the
-# focus ring shows, hides and shows again), the plug-in unloaded cleanly.
+# focus ring shows, hides and shows again), the plug-in unloaded cleanly. Last the Standalone:
+# started, a band dragged, SIGTERM or SIGINT sent, started again: its settings are kept.
 # Reuses the release build of stage 10.
 set -euo pipefail
 source tests/ci/common.sh
 
 dir=$RELEASE_BUILD
-cmake --build "$dir" --target brume2-window-test Brume2_VST3 brume2_factory_presets
+cmake --build "$dir" --target brume2-window-test Brume2_VST3 Brume2_Standalone brume2_factory_presets
 # BRUME2_WINDOW_BUNDLE picks another bundle, e.g. a Debug build, in which JUCE's leak detector
 # is compiled in and reports on unload (Release compiles it out).
 bundle=${BRUME2_WINDOW_BUNDLE:-"$dir/Brume2_artefacts/Release/VST3/Brume 2.vst3"}
@@ -58,6 +59,7 @@ fi
 # A Debug plug-in unloaded right after its window closed asserts once in JUCE's own shutdown
 # (the image cache's purge timer is still running, juce_Timer.cpp); shown, not failed.
 grep -E "JUCE Assertion failure" "$log" | sed 's/^/editor window: warning: /' || true
+bash tests/window/standalone-signals.sh "$dir/Brume2_artefacts/Release/Standalone/Brume 2" || status=1
 if [ "$status" -eq 0 ] && [ -s "$dir/artefacts/editor-window.png" ]; then
     echo "1 0" >> "$BRUME2_RESULTS"
     echo "editor window: passed, screenshot in $dir/artefacts/editor-window.png"
