@@ -893,8 +893,7 @@ void Brume2AudioProcessorEditor::timerCallback()
     presetController.timePassed (kTickMs);
 
     if (afterDialogTicks > 0 && --afterDialogTicks % 10 == 0)
-        if (auto* top = getTopLevelComponent())
-            top->repaint();
+        takeWindowBack();
 
     if (valueEntryFocusTicks > 0 && --valueEntryFocusTicks == 0 && valueEntry.isShowing())
     {
@@ -956,13 +955,29 @@ void Brume2AudioProcessorEditor::dialogClosed()
     // asked to: the whole window is drawn now and a few times more while the panel goes. The
     // keyboard comes back, so that Escape closes the browser without a click first.
     afterDialogTicks = 30;
-    if (auto* top = getTopLevelComponent(); top != nullptr && top->isOnDesktop())
-    {
+    takeWindowBack();
+}
+
+void Brume2AudioProcessorEditor::takeWindowBack()
+{
+    auto* top = getTopLevelComponent();
+    if (top == nullptr || ! top->isOnDesktop())
+        return;
+    top->repaint();
+    // The panel's window may be destroyed after its answer, and X then gives the keyboard to
+    // whatever lies under the mouse, or our window gets it back with no component of ours
+    // focused (keys then reach the Standalone's frame, not the editor): asked again until the
+    // editor or a component inside it has the keyboard.
+    auto* peer = top->getPeer();
+    if (peer == nullptr || ! isShowing())
+        return;
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    const bool editorHasKeys = focused != nullptr && (focused == this || isParentOf (focused));
+    if (peer->isFocused() && editorHasKeys)
+        return;
+    if (! peer->isFocused())
         top->toFront (true);
-        top->repaint();
-    }
-    if (isShowing())
-        grabKeyboardFocus();
+    grabKeyboardFocus();
 }
 
 void Brume2AudioProcessorEditor::showRestoredState()

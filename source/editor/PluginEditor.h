@@ -74,6 +74,8 @@ public:
     void beginPresetStep (const juce::String& what) override;
     void endPresetStep() override;
     void dialogClosed() override;
+    // Draws the whole window again and, unless it has it, takes the keyboard back.
+    void takeWindowBack();
 
     void showValueReadout (int sourceY, int index, float value);
     // The readout's text: the value in its unit, and while the mouse rests on the band its correlation.
