@@ -209,6 +209,11 @@ void Brume2AudioProcessorEditor::setUpTopBar()
     abSwitch.attach (processorRef.compare, steps);
     abSwitch.onChange = [this] { showRestoredState(); };
     addAndMakeVisible (abSwitch);
+    for (auto* button : { &undoButton, &redoButton })
+    {
+        button->attach (steps);
+        addAndMakeVisible (button);
+    }
     processorRef.history.onRestored = [this] { showRestoredState(); };
 }
 
@@ -281,6 +286,8 @@ void Brume2AudioProcessorEditor::loadArtwork()
     drawSwitch.setStateImage (1, loadImage (drawModeActiveImageNames[(size_t) currentPage()], d));
     presetController.view.presetBar.backgroundImage = loadImage ("preset_bg", d);
     abSwitch.setImages (loadImage ("btn_ab_a", d), loadImage ("btn_ab_b", d));
+    undoButton.setImages (loadImage ("btn_undo", d), loadImage ("btn_undo_none", d));
+    redoButton.setImages (loadImage ("btn_redo", d), loadImage ("btn_redo_none", d));
     monitorPanel.loadArtwork (d);
     bandMonitor.loadArtwork (d);
 }
@@ -506,7 +513,9 @@ void Brume2AudioProcessorEditor::resized()
     bypassSwitch.setBounds (w - 31, 6, 24, 24);
     drawSwitch.setBounds (218, 0, 45, 37);
     presetController.view.setBounds ((int) (w * 0.5 - 185), -2, 370, 284);
-    presetController.view.presetBar.setBounds (270, 8, 246, 22);
+    undoButton.setBounds (268, 8, 22, 22);
+    redoButton.setBounds (292, 8, 22, 22);
+    presetController.view.presetBar.setBounds (318, 8, 198, 22);
     abSwitch.setBounds (522, 8, 30, 22);   // midway between the preset bar and the logo's lettering
 }
 
@@ -891,6 +900,8 @@ void Brume2AudioProcessorEditor::timerCallback()
     bandMonitor.update (processorRef.monitoring, processorRef.engine.getMeters());
     monitorPanel.update (processorRef.engine.getMeters().outputCorrelation.load (std::memory_order_relaxed));
     presetController.timePassed (kTickMs);
+    undoButton.update();
+    redoButton.update();
 
     if (afterDialogTicks > 0 && --afterDialogTicks % 10 == 0)
         takeWindowBack();

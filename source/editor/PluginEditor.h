@@ -2,6 +2,7 @@
 
 #include "editor/SharedFonts.h"
 #include "editor/ABSwitch.h"
+#include "editor/HistoryButton.h"
 #include "editor/GestureSteps.h"
 #include "editor/BandMonitorOverlay.h"
 #include "editor/MonitorPanel.h"
@@ -140,6 +141,8 @@ public:
     juce::Rectangle<int> scaleLabelBounds (size_t tick) const;   // tick 0 on the top line
     GestureSteps& getSteps() noexcept { return steps; }
     ABSwitch& getABSwitch() noexcept { return abSwitch; }
+    HistoryButton& getUndoButton() noexcept { return undoButton; }
+    HistoryButton& getRedoButton() noexcept { return redoButton; }
 
     // Tooltips for this window, including the preset bar's arrows, which keep none of their own.
     class Tooltips : public juce::TooltipWindow
@@ -205,6 +208,7 @@ private:
     BackgroundKey composedBackgroundKey {};
     juce::Label versionLabel;
     ABSwitch abSwitch;
+    HistoryButton undoButton { false }, redoButton { true };
     PresetManagerController presetController;   // owns the preset view and its bar
     juce::TextEditor valueEntry;
     int valueEntryFocusTicks = 0;   // timer ticks until the value field takes the keyboard back

@@ -91,7 +91,8 @@ TEST (ImageResources, NamesPickTheResolutionOfTheDisplay)
         { "bg", 700, 243 }, { "topbar_bg", 700, 45 }, { "brume_logo", 90, 18 }, { "zuvotone_logo", 40, 8 },
         { "lbl_l", 6, 9 }, { "lbl_r", 6, 9 }, { "lbl_2_8khz", 41, 10 }, { "btn_haas_hover", 51, 37 },
         { "btn_pan_active", 45, 37 }, { "btn_ms_default", 45, 37 }, { "btn_gain_active", 50, 37 },
-        { "btn_drawmode_active_ms", 45, 37 }, { "btn_bypass_active", 24, 24 }, { "preset_bg", 246, 22 },
+        { "btn_drawmode_active_ms", 45, 37 }, { "btn_bypass_active", 24, 24 }, { "preset_bg", 198, 22 },
+        { "btn_undo", 22, 22 }, { "btn_redo_none", 22, 22 },
     };
     for (double scale : { 1.0, 2.0 })
     {
@@ -721,7 +722,7 @@ TEST_F (EditorFixture, DoublePicturesWheneverZoomTimesDisplayScaleExceedsOne)
         EXPECT_EQ (editor->isUsingDoubleResolution(), doubled) << scale;
         EXPECT_EQ (editor->getBackgroundImage().getWidth(), doubled ? 1400 : 700) << scale;
         EXPECT_EQ (editor->getBypassSwitch().getStateImage (0).getWidth(), doubled ? 48 : 24) << scale;
-        EXPECT_EQ (editor->getPresetController().view.presetBar.backgroundImage.getWidth(), doubled ? 492 : 246) << scale;
+        EXPECT_EQ (editor->getPresetController().view.presetBar.backgroundImage.getWidth(), doubled ? 396 : 198) << scale;
         const auto& outlines = editor->getTabSelector().getInactivePagesImage();
         EXPECT_EQ (outlines.getWidth(), juce::roundToInt (643.0f * scale)) << scale;
         EXPECT_EQ (outlines.getHeight(), juce::roundToInt (202.0f * scale)) << scale;

@@ -523,3 +523,69 @@ TEST_F (UndoRedo, TheHostStateNamesTheLiveSlotsPreset)
             EXPECT_EQ (reopened.getParameterByIndex (i).getValue(), value (i)) << i;
     }
 }
+
+TEST_F (UndoRedo, TheTopBarsUndoAndRedoNameTheirStepsAndKeysAndGreyWhenIdle)
+{
+    auto& undo = editor->getUndoButton();
+    auto& redo = editor->getRedoButton();
+    EXPECT_EQ (undo.getTitle(), "Undo");
+    EXPECT_EQ (redo.getTitle(), "Redo");
+    // In the top bar, clear of each other, the pencil and the preset bar.
+    for (auto* b : { &undo, &redo })
+    {
+        EXPECT_LE (b->getBottom(), 37);
+        EXPECT_FALSE (b->getBounds().intersects (editor->getDrawSwitch().getBounds()));
+        EXPECT_FALSE (b->getBounds().intersects (view().presetBar.getBounds()));
+    }
+    EXPECT_FALSE (undo.getBounds().intersects (redo.getBounds()));
+
+    // How bright the control is drawn: greyed means darker.
+    auto brightness = [] (juce::Component& c)
+    {
+        const auto image = c.createComponentSnapshot (c.getLocalBounds());
+        double sum = 0.0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                sum += image.getPixelAt (x, y).getBrightness();
+        return sum;
+    };
+    // What the band menu calls the step, and the key.
+    auto menuItem = [this] (const char* prefix)
+    {
+        for (const auto& text : itemTexts (bandMenu (0, 1)))
+            if (text.startsWith (prefix))
+                return text;
+        return juce::String();
+    };
+
+    editor->timerCallback();
+    EXPECT_FALSE (undo.isAvailable());
+    EXPECT_FALSE (redo.isAvailable());
+    EXPECT_EQ (undo.getTooltip(), "Nothing to undo (Ctrl+Z)");
+    EXPECT_EQ (redo.getTooltip(), "Nothing to redo (Ctrl+Shift+Z)");
+    const double greyed = brightness (undo);
+
+    const auto before = values();
+    drag (page (0), 3, 100, 40);
+    const auto after = values();
+    editor->timerCallback();
+    EXPECT_TRUE (undo.isAvailable());
+    EXPECT_EQ (undo.getTooltip(), menuItem ("Undo ") + " (Ctrl+Z)");
+    EXPECT_TRUE (undo.getTooltip().contains ("Haas Band 4")) << undo.getTooltip();
+    EXPECT_GT (brightness (undo), greyed);
+
+    mouse->click (undo);
+    EXPECT_EQ (values(), before);
+    editor->timerCallback();
+    EXPECT_FALSE (undo.isAvailable());
+    EXPECT_TRUE (redo.isAvailable());
+    EXPECT_EQ (redo.getTooltip(), menuItem ("Redo ") + " (Ctrl+Shift+Z)");
+    EXPECT_TRUE (host.changesLieInGestures());
+
+    mouse->click (redo);
+    EXPECT_EQ (values(), after);
+    // A click on a greyed control does nothing.
+    editor->timerCallback();
+    mouse->click (redo);
+    EXPECT_EQ (values(), after);
+}
