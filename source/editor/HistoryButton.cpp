@@ -1,7 +1,5 @@
 #include "editor/HistoryButton.h"
 
-#include "editor/WidgetHitTest.h"
-
 namespace
 {
 juce::String tooltipFor (bool redo, bool available, const juce::String& step)
@@ -25,13 +23,6 @@ void HistoryButton::attach (GestureSteps& s)
 {
     steps = &s;
     update();
-}
-
-void HistoryButton::setImages (const juce::Image& availablePicture, const juce::Image& nonePicture)
-{
-    availableImage = availablePicture;
-    noneImage = nonePicture;
-    repaint();
 }
 
 void HistoryButton::update()
@@ -58,33 +49,6 @@ bool HistoryButton::press()
     const bool done = redo ? steps->redo() : steps->undo();
     update();
     return done;
-}
-
-void HistoryButton::paint (juce::Graphics& g)
-{
-    const auto& image = available ? availableImage : noneImage;
-    if (image.isValid())
-        g.drawImage (image, getLocalBounds().toFloat());
-    if (pressed && available)
-        g.fillAll (juce::Colour (0x18FFFFFF));
-}
-
-void HistoryButton::mouseDown (const juce::MouseEvent& e)
-{
-    if (e.mods.isPopupMenu())
-        return;
-    pressed = true;
-    repaint();
-}
-
-void HistoryButton::mouseUp (const juce::MouseEvent& e)
-{
-    if (! pressed)
-        return;
-    pressed = false;
-    repaint();
-    if (isOnWidget (*this, e))
-        press();
 }
 
 std::unique_ptr<juce::AccessibilityHandler> HistoryButton::createAccessibilityHandler()

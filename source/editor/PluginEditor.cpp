@@ -286,8 +286,8 @@ void Brume2AudioProcessorEditor::loadArtwork()
     drawSwitch.setStateImage (1, loadImage (drawModeActiveImageNames[(size_t) currentPage()], d));
     presetController.view.presetBar.backgroundImage = loadImage ("preset_bg", d);
     abSwitch.setImages (loadImage ("btn_ab_a", d), loadImage ("btn_ab_b", d));
-    undoButton.setImages (loadImage ("btn_undo", d), loadImage ("btn_undo_none", d));
-    redoButton.setImages (loadImage ("btn_redo", d), loadImage ("btn_redo_none", d));
+    undoButton.setImages (loadImage ("btn_undo_none", d), loadImage ("btn_undo", d));
+    redoButton.setImages (loadImage ("btn_redo_none", d), loadImage ("btn_redo", d));
     monitorPanel.loadArtwork (d);
     bandMonitor.loadArtwork (d);
 }
