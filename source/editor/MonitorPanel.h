@@ -20,7 +20,7 @@ inline const juce::Colour& ink = Palette::labelText;
 inline const juce::Colour& silentWash = Palette::silentWash;
 
 // What a correlation's colour says: nothing to measure, from 0 up, below 0, below -0.5.
-enum class Zone { silence, clear, warning, alarm };
+enum class Zone { silence, fromZero, belowZero, belowMinusHalf };
 
 // How far past its edge a correlation must come back before its zone is left: a warning shows at
 // once, but noise around an edge does not make it flicker.
@@ -31,16 +31,16 @@ inline Zone zoneOf (float c, Zone shown)
 {
     if (BandMeters::isSilence (c))
         return Zone::silence;
-    if (c < -0.5f || (shown == Zone::alarm && c < -0.5f + kZoneHysteresis))
-        return Zone::alarm;
-    if (c < 0.0f || ((shown == Zone::warning || shown == Zone::alarm) && c < kZoneHysteresis))
-        return Zone::warning;
-    return Zone::clear;
+    if (c < -0.5f || (shown == Zone::belowMinusHalf && c < -0.5f + kZoneHysteresis))
+        return Zone::belowMinusHalf;
+    if (c < 0.0f || ((shown == Zone::belowZero || shown == Zone::belowMinusHalf) && c < kZoneHysteresis))
+        return Zone::belowZero;
+    return Zone::fromZero;
 }
 
 inline juce::Colour colourOf (Zone zone)
 {
-    return zone == Zone::alarm ? alarm : zone == Zone::warning ? warning : ink;
+    return zone == Zone::belowMinusHalf ? alarm : zone == Zone::belowZero ? warning : ink;
 }
 
 // The figure shown, in hundredths: +82 for "+0.82". Compared on every tick instead of the text.

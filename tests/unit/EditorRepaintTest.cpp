@@ -393,19 +393,19 @@ TEST_F (EditorRepaintFixture, CorrelationColoursHoldTheirZoneNearAnEdgeAndSilenc
     struct Step { float c; Zone zone; const char* text; };
     const Step steps[] = {
         { BandMeters::kSilence, Zone::silence, nullptr },
-        { 0.05f, Zone::clear, "+0.05" },
-        { -0.01f, Zone::warning, "-0.01" },
-        { 0.05f, Zone::warning, "+0.05" },   // noise around 0 keeps it amber
-        { 0.09f, Zone::warning, "+0.09" },
-        { 0.11f, Zone::clear, "+0.11" },
-        { 0.02f, Zone::clear, "+0.02" },
-        { -0.51f, Zone::alarm, "-0.51" },
-        { -0.45f, Zone::alarm, "-0.45" },
-        { -0.39f, Zone::warning, "-0.39" },
-        { -0.6f, Zone::alarm, "-0.60" },
-        { 0.2f, Zone::clear, "+0.20" },     // a jump clears every edge at once
+        { 0.05f, Zone::fromZero, "+0.05" },
+        { -0.01f, Zone::belowZero, "-0.01" },
+        { 0.05f, Zone::belowZero, "+0.05" },   // noise around 0 keeps it amber
+        { 0.09f, Zone::belowZero, "+0.09" },
+        { 0.11f, Zone::fromZero, "+0.11" },
+        { 0.02f, Zone::fromZero, "+0.02" },
+        { -0.51f, Zone::belowMinusHalf, "-0.51" },
+        { -0.45f, Zone::belowMinusHalf, "-0.45" },
+        { -0.39f, Zone::belowZero, "-0.39" },
+        { -0.6f, Zone::belowMinusHalf, "-0.60" },
+        { 0.2f, Zone::fromZero, "+0.20" },     // a jump clears every edge at once
         { BandMeters::kSilence, Zone::silence, nullptr },
-        { -0.3f, Zone::warning, "-0.30" },
+        { -0.3f, Zone::belowZero, "-0.30" },
     };
     for (const auto& step : steps)
     {
