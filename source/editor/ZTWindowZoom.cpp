@@ -182,8 +182,11 @@ void ZTWindowZoom::applyScale (float factor)
         auto bounds = logicalBounds.withPosition ((logicalBounds.getPosition().toFloat() * before / factor).roundToInt());
         if (const auto* display = desktop.getDisplays().getDisplayForRect (bounds))
         {
-            const auto* peer = top->getPeer();
-            bounds = keepInside (bounds, display->userArea, peer != nullptr ? peer->getFrameSize() : juce::BorderSize<int>());
+            juce::BorderSize<int> frame;
+            if (const auto* peer = top->getPeer())
+                if (const auto known = peer->getFrameSizeIfPresent())
+                    frame = *known;
+            bounds = keepInside (bounds, display->userArea, frame);
         }
         top->setBounds (bounds.withWidth (bounds.getWidth() + 1));   // the peer resizes only on a change
         top->setBounds (bounds);
