@@ -488,12 +488,13 @@ CORR_ALARM = 0xD63A3A         # correlation below -0.5
 INK = 0x4A4A4A
 
 
-def mono_switch(on):
-    """The mono check: a pill reading MONO, filled while the output is summed to mono."""
+def pill_switch(text, on, fill):
+    """A switch of the monitoring row: a pill reading `text`, filled with `fill` while on (the mono
+    check in the alert colour, for it changes what is heard; the scope in ink)."""
     def draw(ctx, w, h, scale, surface):
         rounded_rect(ctx, 0.5, 1.5, w - 1, h - 3, (h - 3) / 2)
         if on:
-            ctx.set_source_rgba(*rgb(MONITOR_ALERT))
+            ctx.set_source_rgba(*rgb(fill))
             ctx.fill_preserve()
             ctx.set_source_rgba(0, 0, 0, 0.35)
         else:
@@ -502,7 +503,7 @@ def mono_switch(on):
         ctx.stroke()
         set_font(ctx, 8.0, bold=True)
         ctx.set_source_rgba(*(rgb(0xFFFFFF) if on else rgb(INK)))
-        text_centred(ctx, "MONO", w / 2, h / 2 + 3.0, spacing=0.6)
+        text_centred(ctx, text, w / 2, h / 2 + 3.0, spacing=0.6)
     return draw
 
 
@@ -642,8 +643,10 @@ def main():
         save(f"btn_{kind}", 22, 22, history_button(kind == "redo", True))
         save(f"btn_{kind}_none", 22, 22, history_button(kind == "redo", False))
     # Monitoring: the mono check, the solo/mute banner and marks, the correlation scale.
-    save("btn_mono_default", 44, 16, mono_switch(False))
-    save("btn_mono_active", 44, 16, mono_switch(True))
+    save("btn_mono_default", 44, 16, pill_switch("MONO", False, MONITOR_ALERT))
+    save("btn_mono_active", 44, 16, pill_switch("MONO", True, MONITOR_ALERT))
+    save("btn_scope_default", 44, 16, pill_switch("SCOPE", False, INK))
+    save("btn_scope_active", 44, 16, pill_switch("SCOPE", True, INK))
     save("monitor_banner", 200, 16, monitor_banner)
     save("mark_solo", 13, 11, band_mark("S", MONITOR_ALERT, 0xFFFFFF))
     save("mark_mute", 13, 11, band_mark("M", 0x3A3A3F, 0xFFFFFF))

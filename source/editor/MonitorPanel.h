@@ -63,12 +63,13 @@ inline juce::String correlationText (float c)
 } // namespace MonitorColours
 
 // The monitoring row above the bands: while any band is soloed or muted or the mono check is on,
-// a banner that says so (a click on it clears them all); the mono check switch; the output's correlation meter. It sets
+// a banner that says so (a click on it clears them all); the stereo-field scope's switch; the mono
+// check switch; the output's correlation meter. It sets
 // only the monitoring switches, which are no parameters: nothing here is saved or automated.
 class MonitorPanel : public juce::Component
 {
 public:
-    static constexpr int kWidth = 420;
+    static constexpr int kWidth = 472;
     static constexpr int kHeight = 16;
 
     explicit MonitorPanel (MonitorSwitches& switches);
@@ -127,6 +128,9 @@ public:
 
     Banner& getBanner() noexcept { return banner; }
     juce::Button& getMonoButton() noexcept { return monoButton; }
+    // The stereo-field scope's switch: the window opens and closes the scope.
+    juce::Button& getScopeButton() noexcept { return scopeButton; }
+    std::function<void (bool open)> onScopeSwitched;
     CorrelationMeter& getCorrelationMeter() noexcept { return correlationMeter; }
 
 private:
@@ -134,7 +138,7 @@ private:
     std::uint32_t shownSolo = 0, shownMute = 0;   // what the banner says
     bool shownMono = false, described = false;
     Banner banner;
-    juce::ImageButton monoButton;
+    juce::ImageButton monoButton, scopeButton;
     CorrelationMeter correlationMeter;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MonitorPanel)

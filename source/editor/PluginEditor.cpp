@@ -101,6 +101,7 @@ Brume2AudioProcessorEditor::Brume2AudioProcessorEditor (Brume2AudioProcessor& p)
       processorRef (p),
       steps (p.history),
       monitorPanel (p.monitoring),
+      scope (p.scopeTap),
       presetController (*this, p.presetStore, makePresetBarStyle())   // builds the preset view and bar
 {
     setLookAndFeel (&lookAndFeel);
@@ -174,6 +175,8 @@ void Brume2AudioProcessorEditor::setUpPages()
     tabSelector.addAndMakeVisible (meters);
     tabSelector.setOverlay (&meters);
     tabSelector.addAndMakeVisible (bandMonitor);
+    tabSelector.addChildComponent (scope);
+    monitorPanel.onScopeSwitched = [this] (bool open) { scope.setOpen (open); };
 
     tabSelector.setSelectedTab (currentPage());
     addAndMakeVisible (tabSelector);
@@ -508,6 +511,7 @@ void Brume2AudioProcessorEditor::resized()
     // last band is whole.
     tabSelector.setBounds (25, 0, w - 25, h - 20);
     bandMonitor.setBounds (tabSelector.pageBounds());
+    scope.setBounds (tabSelector.pageBounds());
     // In the row above the bands, between the page's name and the version.
     monitorPanel.setBounds (versionLabel.getX() - 4 - MonitorPanel::kWidth, 40, MonitorPanel::kWidth, MonitorPanel::kHeight);
     bypassSwitch.setBounds (w - 31, 6, 24, 24);
@@ -828,6 +832,11 @@ bool Brume2AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
             windowZoom.closeMenu();
         else if (presetController.view.isBrowserOpen())
             presetController.view.closeBrowser();
+        else if (scope.isOpen())
+        {
+            scope.setOpen (false);
+            monitorPanel.getScopeButton().setToggleState (false, juce::dontSendNotification);
+        }
         else
             return false;
         return true;
@@ -837,7 +846,7 @@ bool Brume2AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
         return true;
 
     // The bands take the keys only while nothing lies over them.
-    if (presetController.view.isBrowserOpen() || windowZoom.isMenuOpen())
+    if (presetController.view.isBrowserOpen() || windowZoom.isMenuOpen() || scope.isOpen())
         return false;
     auto& page = *pages[(size_t) currentPage()];
     const int code = key.getKeyCode();
@@ -902,6 +911,9 @@ void Brume2AudioProcessorEditor::timerCallback()
     presetController.timePassed (kTickMs);
     undoButton.update();
     redoButton.update();
+    scope.update();
+    if (auto& scopeSwitch = monitorPanel.getScopeButton(); scopeSwitch.getToggleState() != scope.isOpen())
+        scopeSwitch.setToggleState (scope.isOpen(), juce::dontSendNotification);
 
     if (afterDialogTicks > 0 && --afterDialogTicks % 10 == 0)
         takeWindowBack();

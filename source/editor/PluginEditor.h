@@ -3,6 +3,7 @@
 #include "editor/SharedFonts.h"
 #include "editor/ABSwitch.h"
 #include "editor/HistoryButton.h"
+#include "editor/StereoScope.h"
 #include "editor/GestureSteps.h"
 #include "editor/BandMonitorOverlay.h"
 #include "editor/MonitorPanel.h"
@@ -142,6 +143,7 @@ public:
     GestureSteps& getSteps() noexcept { return steps; }
     ABSwitch& getABSwitch() noexcept { return abSwitch; }
     HistoryButton& getUndoButton() noexcept { return undoButton; }
+    StereoScope& getScope() noexcept { return scope; }
     HistoryButton& getRedoButton() noexcept { return redoButton; }
 
     // Tooltips for this window, including the preset bar's arrows, which keep none of their own.
@@ -184,6 +186,7 @@ private:
     VUMeters meters;
     BandMonitorOverlay bandMonitor;   // over the meters: solo and mute marks, band correlations
     MonitorPanel monitorPanel;
+    StereoScope scope;   // over the bands while its switch is on
     ZTMultiSwitch bypassSwitch;
     ZTMultiSwitch drawSwitch;
     juce::Image makerLogoImage, leftLabelImage, rightLabelImage;

@@ -181,6 +181,8 @@ void Brume2AudioProcessor::processAudio (juce::AudioBuffer<float>& buffer) noexc
         buffer.clear (1, 0, numSamples);
     }
 
+    scopeTap.write (left, right, numSamples);   // what is heard: after solo, mute, mono and bypass
+
     engine.publishMeters();
 }
 

@@ -5,6 +5,7 @@
 #include "processor/EditHistory.h"
 #include "processor/StandaloneQuitOnSignal.h"
 #include "dsp/MonitorSwitches.h"
+#include "dsp/ScopeTap.h"
 #include "editor/ZTGlobalSettings.h"
 #include "presets/PluginFolders.h"
 #include "presets/PresetStore.h"
@@ -75,6 +76,9 @@ public:
     // Solo, mute and the mono check: set by the editor, read by the audio thread at every block.
     // Monitoring only: never in the state, a preset or the undo history; gone with the instance.
     MonitorSwitches monitoring;
+
+    // The output's samples for the window's stereo-field scope, written only while it is open.
+    ScopeTap scopeTap;
 
     // Factory and user presets and the current preset, built from the folder roots.
     PresetStore presetStore;

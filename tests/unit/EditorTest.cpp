@@ -357,14 +357,15 @@ TEST_F (EditorFixture, DraggingABandWritesTheParameterAndShowsTheReadout)
     auto& readout = editor->getChangeView();
     const float y = 150.0f;   // draw mode is off: relative drag
 
-    haas.mouseDown (mouseAt (haas, 3.0f * (float) haas.getWidth() / 16.0f + 2.0f, y));
+    haas.mouseDown (mouseAt (haas, 2.0f * (float) haas.getWidth() / 16.0f + 2.0f, y));
     EXPECT_TRUE (readout.isGestureActive());
     EXPECT_EQ (readout.getText(), "0.00 us");
-    // Centred over band 4: the bands start at x 41 and are 643 / 16 px wide, so its centre is
-    // at 41 + 3.5 x 40.1875 = 181.7, and the 62 px box starts 31 px left of 182.
-    EXPECT_EQ (readout.getBounds(), juce::Rectangle<int> (151, 37, 62, 16));
-    haas.mouseDrag (mouseAt (haas, 3.0f * (float) haas.getWidth() / 16.0f + 2.0f, y + 40.0f));
-    const float p = processor.getParameterByIndex (3).getValue();
+    // Centred over band 3, in the row above the bands, left of the monitoring row: the bands
+    // start at x 41 and are 643 / 16 px wide, so its centre is at 41 + 2.5 x 40.1875 = 141.5,
+    // and the 62 px box starts 31 px left of 141.
+    EXPECT_EQ (readout.getBounds(), juce::Rectangle<int> (110, 37, 62, 16));
+    haas.mouseDrag (mouseAt (haas, 2.0f * (float) haas.getWidth() / 16.0f + 2.0f, y + 40.0f));
+    const float p = processor.getParameterByIndex (2).getValue();
     EXPECT_NEAR (p, 0.5f + 0.5f * 40.0f / 101.0f, 1.0e-6f);
     // 40 ms x (40/101)^4 = 0.984 ms, in the lower half, labelled "R".
     EXPECT_EQ (readout.getText(), "0.984 ms R");
