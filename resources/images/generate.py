@@ -36,6 +36,7 @@ TAB_TITLES = {"haas": "HAAS", "pan": "PAN", "ms": "MS", "gain": "GAIN"}
 # drawn at that size so its panel and guide lines fall on the pages' real quarter and centre lines.
 WINDOW_W, WINDOW_H = 700, 280
 BG_TOP = 37
+PRESET_BAR_W = 198   # the preset bar, after the undo and redo controls (the editor's layout)
 BAND_AREA = (41, 58, 643, 202)
 
 BAR_DARK = (0x24 / 255, 0x24 / 255, 0x29 / 255)
@@ -448,6 +449,36 @@ def ab_switch(live):
     return draw
 
 
+def history_button(redo, available):
+    """Undo or redo: a curved arrow in a dark square like the A/B control's; dimmed when there is
+    nothing to take back or repeat."""
+    def draw(ctx, w, h, scale, surface):
+        rounded_rect(ctx, 0.5, 0.5, w - 1, h - 1, 4)
+        ctx.set_source_rgba(*BAR_DARKER, 1)
+        ctx.fill_preserve()
+        ctx.set_source_rgba(1, 1, 1, 0.14 if available else 0.07)
+        ctx.set_line_width(1)
+        ctx.stroke()
+        if redo:   # the same arrow, mirrored
+            ctx.translate(w, 0)
+            ctx.scale(-1, 1)
+        glyph = (0.86, 0.86, 0.88, 1) if available else (0.40, 0.40, 0.44, 1)
+        ctx.set_source_rgba(*glyph)
+        ctx.set_line_width(1.7)
+        ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+        cx, cy, r = w / 2 + 1.0, h / 2 + 1.5, 5.0
+        # An arc over the top, from the right side round to the left, ending in the arrow head.
+        ctx.arc_negative(cx, cy, r, math.pi * 0.35, math.pi * 1.0)
+        ctx.stroke()
+        tip_x, tip_y = cx - r, cy
+        ctx.move_to(tip_x - 3.2, tip_y - 2.6)
+        ctx.line_to(tip_x, tip_y + 1.2)
+        ctx.line_to(tip_x + 3.4, tip_y - 2.2)
+        ctx.set_line_join(cairo.LINE_JOIN_ROUND)
+        ctx.stroke()
+    return draw
+
+
 # ---- monitoring: mono switch, solo/mute banner and marks, correlation scale -------------------
 
 # Shared with the editor's drawing of the live parts (MonitorColours in source/editor).
@@ -457,12 +488,13 @@ CORR_ALARM = 0xD63A3A         # correlation below -0.5
 INK = 0x4A4A4A
 
 
-def mono_switch(on):
-    """The mono check: a pill reading MONO, filled while the output is summed to mono."""
+def pill_switch(text, on, fill):
+    """A switch of the monitoring row: a pill reading `text`, filled with `fill` while on (the mono
+    check in the alert colour, for it changes what is heard; the scope in ink)."""
     def draw(ctx, w, h, scale, surface):
         rounded_rect(ctx, 0.5, 1.5, w - 1, h - 3, (h - 3) / 2)
         if on:
-            ctx.set_source_rgba(*rgb(MONITOR_ALERT))
+            ctx.set_source_rgba(*rgb(fill))
             ctx.fill_preserve()
             ctx.set_source_rgba(0, 0, 0, 0.35)
         else:
@@ -471,7 +503,7 @@ def mono_switch(on):
         ctx.stroke()
         set_font(ctx, 8.0, bold=True)
         ctx.set_source_rgba(*(rgb(0xFFFFFF) if on else rgb(INK)))
-        text_centred(ctx, "MONO", w / 2, h / 2 + 3.0, spacing=0.6)
+        text_centred(ctx, text, w / 2, h / 2 + 3.0, spacing=0.6)
     return draw
 
 
@@ -587,7 +619,7 @@ def zoom_icon(with_disc):
 def main():
     save("bg", WINDOW_W, WINDOW_H - BG_TOP, draw_bg)
     save("topbar_bg", 700, 45, draw_topbar)
-    save("preset_bg", 246, 22, draw_preset_bg)
+    save("preset_bg", PRESET_BAR_W, 22, draw_preset_bg)
     save("brume_logo", 90, 18, draw_brume_logo)
     save("zuvotone_logo", 40, 8, draw_maker_logo)
     save("lbl_l", 6, 9, letter("L"))
@@ -607,9 +639,14 @@ def main():
     save("btn_bypass_active", 24, 24, bypass(False))
     save("btn_ab_a", 30, 22, ab_switch("a"))
     save("btn_ab_b", 30, 22, ab_switch("b"))
+    for kind in ("undo", "redo"):
+        save(f"btn_{kind}", 22, 22, history_button(kind == "redo", True))
+        save(f"btn_{kind}_none", 22, 22, history_button(kind == "redo", False))
     # Monitoring: the mono check, the solo/mute banner and marks, the correlation scale.
-    save("btn_mono_default", 44, 16, mono_switch(False))
-    save("btn_mono_active", 44, 16, mono_switch(True))
+    save("btn_mono_default", 44, 16, pill_switch("MONO", False, MONITOR_ALERT))
+    save("btn_mono_active", 44, 16, pill_switch("MONO", True, MONITOR_ALERT))
+    save("btn_scope_default", 44, 16, pill_switch("SCOPE", False, INK))
+    save("btn_scope_active", 44, 16, pill_switch("SCOPE", True, INK))
     save("monitor_banner", 200, 16, monitor_banner)
     save("mark_solo", 13, 11, band_mark("S", MONITOR_ALERT, 0xFFFFFF))
     save("mark_mute", 13, 11, band_mark("M", 0x3A3A3F, 0xFFFFFF))

@@ -53,14 +53,14 @@ float sumOfLanes (const Vec4 (&halves)[2]) noexcept
     return (v.lane (0) + v.lane (1)) + (v.lane (2) + v.lane (3));
 }
 
-// Below this mean power (-100 dBFS) a channel counts as silent and its correlation as 0.
+// Below this mean power (-100 dBFS) a channel counts as silent, and its correlation as silence.
 constexpr double kSilentPower = 1.0e-10;
 
 // Correlation about the zero line, as correlation meters measure audio: sum(LR) / sqrt(sum(LL) sum(RR)).
 float correlationOf (double product, double leftEnergy, double rightEnergy, double silence) noexcept
 {
     if (! (leftEnergy > silence && rightEnergy > silence))
-        return 0.0f;
+        return BandMeters::kSilence;
     const double c = product / std::sqrt (leftEnergy * rightEnergy);
     return static_cast<float> (std::clamp (c, -1.0, 1.0));
 }
@@ -330,7 +330,8 @@ void BandEngine::publishMeters() noexcept
     }
     const float decay = decayFactor;
     samplesSincePublish = 0;
-    const Vec4 d (decay), audibleFloor (static_cast<float> (silence)), one (1.0f), minusOne (-1.0f);
+    const Vec4 d (decay), audibleFloor (static_cast<float> (silence)), one (1.0f), minusOne (-1.0f),
+        silent (BandMeters::kSilence);
     alignas (16) float c[4];
     for (int k = 0; k < 4; ++k)
     {
@@ -338,13 +339,13 @@ void BandEngine::publishMeters() noexcept
         runningLeftEnergy[k] = runningLeftEnergy[k] * d + stage.blockLeftEnergy[k];
         runningRightEnergy[k] = runningRightEnergy[k] * d + stage.blockRightEnergy[k];
         stage.blockProduct[k] = stage.blockLeftEnergy[k] = stage.blockRightEnergy[k] = Vec4();
-        // correlationOf for four bands at once, in single precision: 0 where either channel is
-        // below the silence, else sum(LR) / sqrt(sum(LL) sum(RR)) within -1..1.
+        // correlationOf for four bands at once, in single precision: kSilence where either
+        // channel is below the silence, else sum(LR) / sqrt(sum(LL) sum(RR)) within -1..1.
         const Vec4 xx = runningLeftEnergy[k], yy = runningRightEnergy[k];
         const __m128 audible = _mm_and_ps (_mm_cmpgt_ps (xx.v, audibleFloor.v), _mm_cmpgt_ps (yy.v, audibleFloor.v));
         const Vec4 ratio = runningProduct[k] / Vec4 (_mm_sqrt_ps ((xx * yy).v));
         const Vec4 limited = min (max (ratio, minusOne), one);
-        Vec4 (_mm_and_ps (limited.v, audible)).store (c);
+        Vec4 (_mm_or_ps (_mm_and_ps (limited.v, audible), _mm_andnot_ps (audible, silent.v))).store (c);
         for (int g = 0; g < 4; ++g)
             meters.correlation[(size_t) (k * 4 + g)].store (c[g], std::memory_order_relaxed);
     }

@@ -9,6 +9,8 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
+#include <limits>
 
 struct BandMeters
 {
@@ -17,10 +19,17 @@ struct BandMeters
     std::array<std::atomic<float>, kNumBands> peakLeft {};
     std::array<std::atomic<float>, kNumBands> peakRight {};
 
+    // What a correlation reads while either channel is silent: there is nothing to correlate,
+    // which is not the same as two unrelated channels (0).
+    static constexpr float kSilence = std::numeric_limits<float>::quiet_NaN();
+    static bool isSilence (float correlation) noexcept { return std::isnan (correlation); }
+
     // Correlation of each band's output after its stereo stage, and of the whole output: -1 to +1,
-    // 0 for silence. Written by the audio thread once per block; readers never reset them.
+    // kSilence for silence. Written by the audio thread once per block; readers never reset them.
     std::array<std::atomic<float>, kNumBands> correlation {};
-    std::atomic<float> outputCorrelation { 0.0f };
+    std::atomic<float> outputCorrelation { kSilence };
+
+    BandMeters() { clearCorrelation(); }
 
     static constexpr int elementForBand (int band) noexcept { return elementOfBand (band); }
 
@@ -34,7 +43,7 @@ struct BandMeters
     void clearCorrelation() noexcept
     {
         for (auto& e : correlation)
-            e.store (0.0f, std::memory_order_relaxed);
-        outputCorrelation.store (0.0f, std::memory_order_relaxed);
+            e.store (kSilence, std::memory_order_relaxed);
+        outputCorrelation.store (kSilence, std::memory_order_relaxed);
     }
 };

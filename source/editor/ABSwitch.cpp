@@ -1,7 +1,5 @@
 #include "editor/ABSwitch.h"
 
-#include "editor/WidgetHitTest.h"
-
 ABSwitch::ABSwitch()
 {
     setTitle ("A/B compare");
@@ -21,19 +19,14 @@ void ABSwitch::attach (ABCompare& c, GestureSteps& s)
     repaint();
 }
 
-void ABSwitch::setImages (const juce::Image& aLive, const juce::Image& bLive)
-{
-    aImage = aLive;
-    bImage = bLive;
-    repaint();
-}
-
 void ABSwitch::switchSlots()
 {
     if (compare == nullptr || steps == nullptr)
         return;
     steps->record (isBLive() ? "switch to A" : "switch to B", [this] { compare->switchSlots(); });
     repaint();
+    if (onChange)
+        onChange();
     if (auto* handler = getAccessibilityHandler())
         handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
 }
@@ -44,6 +37,8 @@ void ABSwitch::copy (bool toB)
         return;
     steps->record (toB ? "copy A to B" : "copy B to A", [this, toB] { compare->copy (toB); });
     repaint();
+    if (onChange)
+        onChange();
 }
 
 juce::PopupMenu ABSwitch::createMenu()
@@ -55,37 +50,6 @@ juce::PopupMenu ABSwitch::createMenu()
     menu.addItem ("Copy A to B", [safe] { if (safe != nullptr) safe->copy (true); });
     menu.addItem ("Copy B to A", [safe] { if (safe != nullptr) safe->copy (false); });
     return menu;
-}
-
-void ABSwitch::paint (juce::Graphics& g)
-{
-    const auto& image = isBLive() ? bImage : aImage;
-    if (image.isValid())
-        g.drawImage (image, getLocalBounds().toFloat());
-    if (pressed)
-        g.fillAll (juce::Colour (0x18FFFFFF));
-}
-
-void ABSwitch::mouseDown (const juce::MouseEvent& e)
-{
-    if (e.mods.isPopupMenu())
-    {
-        if (showMenu)
-            showMenu (createMenu());
-        return;
-    }
-    pressed = true;
-    repaint();
-}
-
-void ABSwitch::mouseUp (const juce::MouseEvent& e)
-{
-    if (! pressed)
-        return;
-    pressed = false;
-    repaint();
-    if (isOnWidget (*this, e))
-        switchSlots();
 }
 
 std::unique_ptr<juce::AccessibilityHandler> ABSwitch::createAccessibilityHandler()

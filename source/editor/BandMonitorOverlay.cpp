@@ -8,11 +8,16 @@
 namespace
 {
 constexpr float kMarkWidth = 13.0f, kMarkHeight = 11.0f;
-constexpr float kGaugeInset = 8.0f, kGaugeFromBottom = 6.0f;
+// The gauge fills the foot of the column below the lowest scale line, leaving the column's
+// dividers free.
+constexpr float kGaugeInset = 5.0f, kGaugeHeight = 8.0f, kGaugeFromBottom = 1.0f;
 } // namespace
 
 BandMonitorOverlay::BandMonitorOverlay()
 {
+    correlation.fill (BandMeters::kSilence);
+    shown.fill (BandMeters::kSilence);
+    zones.fill (MonitorColours::Zone::silence);
     setInterceptsMouseClicks (false, false);
     setTitle ("Solo, mute and band correlation");
     setDescription ("Marks soloed (S) and muted (M) bands, dims the bands not heard, and shows each band's "
@@ -38,11 +43,15 @@ void BandMonitorOverlay::update (const MonitorSwitches& switches, const BandMete
         const auto i = (size_t) b;
         correlation[i] = meters.correlation[(size_t) BandMeters::elementForBand (b)].load (std::memory_order_relaxed);
         const float c = correlation[i];
-        if (std::abs (c - shown[i]) * perUnit < kVisibleMove && MonitorColours::forCorrelation (c) == MonitorColours::forCorrelation (shown[i]))
+        const auto zone = MonitorColours::zoneOf (c, zones[i]);
+        const bool silent = zone == MonitorColours::Zone::silence;
+        if (zone == zones[i] && (silent || std::abs (c - shown[i]) * perUnit < kVisibleMove))
             continue;
-        dirty = dirty.isEmpty() ? barBounds (b, shown[i]) : dirty.getUnion (barBounds (b, shown[i]));
-        dirty = dirty.getUnion (barBounds (b, c));
+        // The marker and the fill from the centre move: the whole gauge is drawn again.
+        const auto gauge = gaugeBounds (b).expanded (1.0f);
+        dirty = dirty.isEmpty() ? gauge : dirty.getUnion (gauge);
         shown[i] = c;
+        zones[i] = zone;
     }
     if (switched)
         repaint();
@@ -53,15 +62,15 @@ void BandMonitorOverlay::update (const MonitorSwitches& switches, const BandMete
 juce::Rectangle<float> BandMonitorOverlay::gaugeBounds (int band) const
 {
     const float column = (float) getWidth() / (float) kNumBands;
-    return { (float) band * column + kGaugeInset, (float) getHeight() - kGaugeFromBottom - 2.0f,
-             column - 2.0f * kGaugeInset, 4.0f };
+    return { (float) band * column + kGaugeInset, (float) getHeight() - kGaugeFromBottom - kGaugeHeight,
+             column - 2.0f * kGaugeInset, kGaugeHeight };
 }
 
 juce::Rectangle<float> BandMonitorOverlay::barBounds (int band, float c) const
 {
     const auto gauge = gaugeBounds (band);
-    const float at = gauge.getX() + (c + 1.0f) * 0.5f * gauge.getWidth();
-    return { at - 1.5f, gauge.getY() - 1.0f, 3.0f, gauge.getHeight() + 2.0f };
+    const float at = gauge.getX() + (juce::jlimit (-1.0f, 1.0f, c) + 1.0f) * 0.5f * gauge.getWidth();
+    return { at - 0.5f * kMarkerWidth, gauge.getY(), kMarkerWidth, gauge.getHeight() };
 }
 
 juce::Rectangle<float> BandMonitorOverlay::markBounds (int band, bool forSolo) const
@@ -91,13 +100,24 @@ void BandMonitorOverlay::paint (juce::Graphics& g)
         if ((mute & MonitorSwitches::bit (b)) != 0 && muteMark.isValid())
             g.drawImage (muteMark, markBounds (b, false));
 
-        // The gauge: a faint track from -1 to +1 with its centre, and the value as a short bar.
+        // The gauge: a faint plate with its centre; the value as a marker with a lighter fill
+        // from the centre, in its zone's colour; nothing on the plate for silence.
         const auto gauge = gaugeBounds (b);
-        g.setColour (MonitorColours::ink.withAlpha (0.28f));
-        g.fillRect (gauge.withHeight (1.0f).withY (gauge.getCentreY()));
+        g.setColour (Palette::gaugePlate);
+        g.fillRect (gauge);
+        g.setColour (MonitorColours::ink.withAlpha (0.45f));
         g.fillRect (juce::Rectangle<float> (gauge.getCentreX() - 0.5f, gauge.getY(), 1.0f, gauge.getHeight()));
+        const auto zone = zones[(size_t) b];
+        if (zone == MonitorColours::Zone::silence)
+            continue;
         const float c = shown[(size_t) b];
-        g.setColour (MonitorColours::forCorrelation (c));
-        g.fillRect (barBounds (b, c));
+        const auto colour = MonitorColours::colourOf (zone);
+        const auto marker = barBounds (b, c);
+        const float from = std::min (gauge.getCentreX(), marker.getCentreX());
+        const float to = std::max (gauge.getCentreX(), marker.getCentreX());
+        g.setColour (colour.withAlpha (0.45f));
+        g.fillRect (juce::Rectangle<float> (from, gauge.getY() + 2.0f, to - from, gauge.getHeight() - 4.0f));
+        g.setColour (colour);
+        g.fillRect (marker);
     }
 }

@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/MonitorPanel.h"
+
 #include <array>
 #include <cstdint>
 
@@ -11,8 +13,9 @@ struct BandMeters;
 class MonitorSwitches;
 
 // Over the band columns of every page: which bands are soloed ("S") or muted ("M"), a wash over
-// the columns of bands that are not heard, and each band's correlation as a small gauge at the
-// foot of its column, in warning colour below 0 and alarm colour below -0.5. Display only: it
+// the columns of bands that are not heard, and each band's correlation as a gauge across the
+// foot of its column, in warning colour below 0 and alarm colour below -0.5 (MonitorColours::zoneOf,
+// which keeps noise around an edge from flickering it), and empty for silence. Display only: it
 // lets every click through to the page below.
 class BandMonitorOverlay : public juce::Component
 {
@@ -30,8 +33,9 @@ public:
     void update (const MonitorSwitches& switches, const BandMeters& meters);
 
     float getCorrelation (int band) const noexcept { return correlation[(size_t) band]; }
-    // What the gauge shows: the correlation as of the last visible move.
+    // What the gauge shows: the correlation as of the last visible move, and its colour's zone.
     float getShownCorrelation (int band) const noexcept { return shown[(size_t) band]; }
+    MonitorColours::Zone getShownZone (int band) const noexcept { return zones[(size_t) band]; }
     // The smallest move of a gauge's bar that is drawn, in editor units.
     static constexpr float kVisibleMove = 0.25f;
     std::uint32_t getSoloMask() const noexcept { return solo; }
@@ -40,14 +44,16 @@ public:
     // The band column's gauge, in overlay coordinates (for tests and the layout check).
     juce::Rectangle<float> gaugeBounds (int band) const;
     juce::Rectangle<float> markBounds (int band, bool forSolo) const;
-    // The gauge's bar for a correlation, in overlay coordinates.
+    // The gauge's marker for a correlation, in overlay coordinates.
     juce::Rectangle<float> barBounds (int band, float c) const;
+    static constexpr float kMarkerWidth = 4.0f;
 
     void paint (juce::Graphics&) override;
 
 private:
     std::uint32_t solo = 0, mute = 0;
     std::array<float, kNumBands> correlation {}, shown {};
+    std::array<MonitorColours::Zone, kNumBands> zones {};
     juce::Image soloMark, muteMark;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BandMonitorOverlay)

@@ -36,6 +36,13 @@ MonitorPanel::MonitorPanel (MonitorSwitches& s)
     monoButton.onClick = [this] { switches.setMono (monoButton.getToggleState()); };
     addAndMakeVisible (monoButton);
 
+    scopeButton.setClickingTogglesState (true);
+    scopeButton.setTitle ("Stereo field");
+    scopeButton.setDescription ("Opens the stereo-field scope over the bands; a second click or Escape closes it.");
+    scopeButton.setTooltip ("Stereo field: a scope of the output over the bands (mid up, side across)");
+    scopeButton.onClick = [this] { if (onScopeSwitched) onScopeSwitched (scopeButton.getToggleState()); };
+    addAndMakeVisible (scopeButton);
+
     correlationMeter.setTitle ("Output correlation");
     correlationMeter.setDescription ("Correlation of the left and right output over about 300 ms: +1 mono, "
                                      "0 unrelated, -1 opposite phase (cancels in mono).");
@@ -48,6 +55,9 @@ void MonitorPanel::loadArtwork (bool doubleResolution)
     const auto off = loadImage ("btn_mono_default", doubleResolution);
     const auto on = loadImage ("btn_mono_active", doubleResolution);
     monoButton.setImages (false, true, true, off, 1.0f, {}, off, 1.0f, juce::Colour (0x10000000), on, 1.0f, {});
+    const auto scopeOff = loadImage ("btn_scope_default", doubleResolution);
+    const auto scopeOn = loadImage ("btn_scope_active", doubleResolution);
+    scopeButton.setImages (false, true, true, scopeOff, 1.0f, {}, scopeOff, 1.0f, juce::Colour (0x10000000), scopeOn, 1.0f, {});
     banner.picture = loadImage ("monitor_banner", doubleResolution);
     correlationMeter.scale = loadImage ("corr_scale", doubleResolution);
     repaint();
@@ -90,7 +100,8 @@ void MonitorPanel::resized()
     const int meterX = getWidth() - CorrelationMeter::kScaleWidth - 32;
     correlationMeter.setBounds (meterX, 0, getWidth() - meterX, h);
     monoButton.setBounds (meterX - kGap - kMonoWidth, 0, kMonoWidth, h);
-    banner.setBounds (monoButton.getX() - kGap - kBannerWidth, 0, kBannerWidth, h);
+    scopeButton.setBounds (monoButton.getX() - kGap - kMonoWidth, 0, kMonoWidth, h);
+    banner.setBounds (scopeButton.getX() - kGap - kBannerWidth, 0, kBannerWidth, h);
 }
 
 void MonitorPanel::Banner::setText (const juce::String& t)
@@ -127,13 +138,17 @@ std::unique_ptr<juce::AccessibilityHandler> MonitorPanel::Banner::createAccessib
 void MonitorPanel::CorrelationMeter::setValue (float c)
 {
     // The figure has two decimals (the marker moves less than half a pixel within one of them).
-    c = juce::jlimit (-1.0f, 1.0f, c);
-    if (MonitorColours::hundredths (c) == MonitorColours::hundredths (value)
-        && MonitorColours::forCorrelation (c) == MonitorColours::forCorrelation (value))
+    if (! BandMeters::isSilence (c))
+        c = juce::jlimit (-1.0f, 1.0f, c);
+    const auto newZone = MonitorColours::zoneOf (c, zone);
+    if (MonitorColours::hundredths (c) == MonitorColours::hundredths (value) && newZone == zone)
         return;
     value = c;
+    zone = newZone;
     text = MonitorColours::correlationText (value);
-    setTooltip ("Output correlation " + text + ": +1 mono, 0 wide, below 0 cancels in mono");
+    setTooltip (zone == MonitorColours::Zone::silence
+                    ? juce::String ("Output correlation: silence, nothing to measure")
+                    : "Output correlation " + text + ": +1 mono, 0 wide, below 0 cancels in mono");
     repaint();
 }
 
@@ -143,10 +158,12 @@ void MonitorPanel::CorrelationMeter::paint (juce::Graphics& g)
     if (scale.isValid())
         g.drawImage (scale, juce::Rectangle<float> (0.0f, 0.0f, (float) kScaleWidth, h));
 
-    const auto colour = MonitorColours::forCorrelation (value);
-    const float x = kTrackX + (value + 1.0f) * 0.5f * kTrackWidth;
-    g.setColour (colour);
-    g.fillRoundedRectangle (x - 1.5f, h * 0.5f - 5.0f, 3.0f, 10.0f, 1.0f);
+    g.setColour (MonitorColours::colourOf (zone));
+    if (zone != MonitorColours::Zone::silence)
+    {
+        const float x = kTrackX + (value + 1.0f) * 0.5f * kTrackWidth;
+        g.fillRoundedRectangle (x - 1.5f, h * 0.5f - 5.0f, 3.0f, 10.0f, 1.0f);
+    }
 
     g.setFont (font);
     g.drawText (text,

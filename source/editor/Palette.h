@@ -57,4 +57,9 @@ inline const juce::Colour monitorAlert { 0xFFE0662B };         // something is n
 inline const juce::Colour correlationWarning { 0xFFE39A1E };   // correlation below 0
 inline const juce::Colour correlationAlarm { 0xFFD63A3A };     // correlation below -0.5
 inline const juce::Colour silentWash { 0x38202024 };           // over the columns of bands not heard
+inline const juce::Colour gaugePlate { 0x30000000 };           // under a band's correlation gauge
+inline const juce::Colour scopeBackground { 0xFF202024 };      // the stereo-field scope
+inline const juce::Colour scopeGrid { 0x40FFFFFF };
+inline const juce::Colour scopeText { 0xA0FFFFFF };
+inline const juce::Colour scopeDots { 0xE0F0C060 };
 } // namespace Palette

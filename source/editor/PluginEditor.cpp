@@ -58,9 +58,13 @@ const std::array<PageText, 4> kPageTexts { {
       "Gain of the 16 bands, from silence at the bottom to +10 dB at the top." },
 } };
 
-constexpr const char* kBandKeysHelp = "Drag a band, or use the arrow keys: Up and Down change the band under the mouse "
-                                      "(Alt for fine steps), Left and Right choose the band. S solos the band, M mutes it. "
-                                      "Right-click for more.";
+constexpr const char* kBandKeysHelp = "Drag a band up or down, or use the wheel or the arrow keys: Up and Down change "
+                                      "the band under the mouse, Left and Right choose the band; Ctrl or Alt for fine "
+                                      "steps, Shift while dragging to centre it. With the bands focused, S solos the "
+                                      "band and M mutes it. Right-click for more.";
+// Added to each tab's tooltip: the bands show their values while hovered, and a tooltip there
+// would cover them.
+constexpr const char* kFineStepsTip = ". Drag a band; Ctrl or Alt for fine steps";
 
 const std::array<const char*, 5> kFrequencyCaptions { "lbl_80hz", "lbl_600hz", "lbl_2_8khz", "lbl_6_4khz", "lbl_11khz" };
 const std::array<float, 5> kCaptionColumns { 1.5f, 4.5f, 7.5f, 10.5f, 13.5f };
@@ -97,6 +101,7 @@ Brume2AudioProcessorEditor::Brume2AudioProcessorEditor (Brume2AudioProcessor& p)
       processorRef (p),
       steps (p.history),
       monitorPanel (p.monitoring),
+      scope (p.scopeTap),
       presetController (*this, p.presetStore, makePresetBarStyle())   // builds the preset view and bar
 {
     setLookAndFeel (&lookAndFeel);
@@ -170,6 +175,8 @@ void Brume2AudioProcessorEditor::setUpPages()
     tabSelector.addAndMakeVisible (meters);
     tabSelector.setOverlay (&meters);
     tabSelector.addAndMakeVisible (bandMonitor);
+    tabSelector.addChildComponent (scope);
+    monitorPanel.onScopeSwitched = [this] (bool open) { scope.setOpen (open); };
 
     tabSelector.setSelectedTab (currentPage());
     addAndMakeVisible (tabSelector);
@@ -203,7 +210,13 @@ void Brume2AudioProcessorEditor::setUpTopBar()
     addAndMakeVisible (presetController.view.presetBar);
 
     abSwitch.attach (processorRef.compare, steps);
+    abSwitch.onChange = [this] { showRestoredState(); };
     addAndMakeVisible (abSwitch);
+    for (auto* button : { &undoButton, &redoButton })
+    {
+        button->attach (steps);
+        addAndMakeVisible (button);
+    }
     processorRef.history.onRestored = [this] { showRestoredState(); };
 }
 
@@ -276,6 +289,8 @@ void Brume2AudioProcessorEditor::loadArtwork()
     drawSwitch.setStateImage (1, loadImage (drawModeActiveImageNames[(size_t) currentPage()], d));
     presetController.view.presetBar.backgroundImage = loadImage ("preset_bg", d);
     abSwitch.setImages (loadImage ("btn_ab_a", d), loadImage ("btn_ab_b", d));
+    undoButton.setImages (loadImage ("btn_undo_none", d), loadImage ("btn_undo", d));
+    redoButton.setImages (loadImage ("btn_redo_none", d), loadImage ("btn_redo", d));
     monitorPanel.loadArtwork (d);
     bandMonitor.loadArtwork (d);
 }
@@ -295,7 +310,7 @@ void Brume2AudioProcessorEditor::describeControls()
         auto& button = tabSelector.getTabButton (tab);
         button.setTitle (juce::String (kPageTexts[(size_t) tab].title) + " page");
         button.setDescription (kPageTexts[(size_t) tab].tab);
-        button.setTooltip (kPageTexts[(size_t) tab].tab);
+        button.setTooltip (juce::String (kPageTexts[(size_t) tab].tab) + kFineStepsTip);
         auto& page = *pages[(size_t) tab];
         page.setTitle (juce::String (kPageTexts[(size_t) tab].title) + " bands");
         page.setDescription (kPageTexts[(size_t) tab].description);
@@ -496,12 +511,15 @@ void Brume2AudioProcessorEditor::resized()
     // last band is whole.
     tabSelector.setBounds (25, 0, w - 25, h - 20);
     bandMonitor.setBounds (tabSelector.pageBounds());
+    scope.setBounds (tabSelector.pageBounds());
     // In the row above the bands, between the page's name and the version.
     monitorPanel.setBounds (versionLabel.getX() - 4 - MonitorPanel::kWidth, 40, MonitorPanel::kWidth, MonitorPanel::kHeight);
     bypassSwitch.setBounds (w - 31, 6, 24, 24);
     drawSwitch.setBounds (218, 0, 45, 37);
     presetController.view.setBounds ((int) (w * 0.5 - 185), -2, 370, 284);
-    presetController.view.presetBar.setBounds (270, 8, 246, 22);
+    undoButton.setBounds (268, 8, 22, 22);
+    redoButton.setBounds (292, 8, 22, 22);
+    presetController.view.presetBar.setBounds (318, 8, 198, 22);
     abSwitch.setBounds (522, 8, 30, 22);   // midway between the preset bar and the logo's lettering
 }
 
@@ -679,6 +697,7 @@ void Brume2AudioProcessorEditor::showValueEntry (int index)
 {
     if (! hasReadout (index))
         return;
+    bandKeys = false;
     valueEntryIndex = index;
     showValueReadout (haasPage.getY(), index, getValue (index));
     changeView.setHoverActive (false);
@@ -738,15 +757,18 @@ juce::Component* Brume2AudioProcessorEditor::getKeyboardControl() noexcept
     return keyboardStop >= 0 && focusRingShown ? focusOrder()[(size_t) keyboardStop] : nullptr;
 }
 
-void Brume2AudioProcessorEditor::mousePressedOn (juce::Component& pressed)
+void Brume2AudioProcessorEditor::mousePressedOn (juce::Component& pressed, const juce::ModifierKeys& mods)
 {
     // The next Tab goes on from the control the mouse chose (the innermost one holding what was
     // pressed: an arrow of the preset bar, not the bar), as in a browser.
     const auto stops = focusOrder();
+    bandKeys = false;
     for (auto* c = &pressed; c != nullptr && c != this; c = c->getParentComponent())
         if (const auto stop = std::find (stops.begin(), stops.end(), c); stop != stops.end())
         {
             keyboardStop = (int) std::distance (stops.begin(), stop);
+            // A band's menu may be missed, and what is typed next meant for a field.
+            bandKeys = keyboardStop == kFocusStops - 1 && ! mods.isPopupMenu();
             break;
         }
     if (focusRingShown)
@@ -765,6 +787,7 @@ bool Brume2AudioProcessorEditor::handleFocusKey (const juce::KeyPress& key)
     {
         const int step = key.getModifiers().isShiftDown() ? kFocusStops - 1 : 1;
         keyboardStop = keyboardStop < 0 ? (step == 1 ? 0 : kFocusStops - 1) : (keyboardStop + step) % kFocusStops;
+        bandKeys = keyboardStop == kFocusStops - 1;
         // The editor keeps the keyboard and acts for the control; the ring shows which one.
         focusRingShown = true;
         repaint();
@@ -809,6 +832,11 @@ bool Brume2AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
             windowZoom.closeMenu();
         else if (presetController.view.isBrowserOpen())
             presetController.view.closeBrowser();
+        else if (scope.isOpen())
+        {
+            scope.setOpen (false);
+            monitorPanel.getScopeButton().setToggleState (false, juce::dontSendNotification);
+        }
         else
             return false;
         return true;
@@ -818,13 +846,13 @@ bool Brume2AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
         return true;
 
     // The bands take the keys only while nothing lies over them.
-    if (presetController.view.isBrowserOpen() || windowZoom.isMenuOpen())
+    if (presetController.view.isBrowserOpen() || windowZoom.isMenuOpen() || scope.isOpen())
         return false;
     auto& page = *pages[(size_t) currentPage()];
     const int code = key.getKeyCode();
     if (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey)
     {
-        page.nudge (code == juce::KeyPress::upKey ? 1 : -1, key.getModifiers().isAltDown());
+        page.nudge (code == juce::KeyPress::upKey ? 1 : -1, Sliders::wantsFineSteps (key.getModifiers()));
         return true;
     }
     if (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey)
@@ -832,9 +860,10 @@ bool Brume2AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
         page.moveKeyboardBand (code == juce::KeyPress::rightKey ? 1 : -1);
         return true;
     }
-    // S and M solo and mute the band under the mouse, or the one last touched.
+    // S and M solo and mute the band under the mouse, or the one last touched, while the bands
+    // have the keyboard; otherwise the letters go to the host.
     const auto character = juce::CharacterFunctions::toLowerCase (key.getTextCharacter());
-    if ((character == 's' || character == 'm') && ! key.getModifiers().isCommandDown())
+    if ((character == 's' || character == 'm') && ! key.getModifiers().isCommandDown() && bandKeys)
     {
         const int band = page.getKeyboardBand();
         if (! juce::isPositiveAndBelow (band, 16))
@@ -847,6 +876,12 @@ bool Brume2AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
         return true;
     }
     return false;
+}
+
+void Brume2AudioProcessorEditor::focusLost (FocusChangeType)
+{
+    // Another window, or a field of ours, has the keyboard: the bands must be chosen again.
+    bandKeys = false;
 }
 
 void Brume2AudioProcessorEditor::tabChanged (TabSelector*, int index)
@@ -874,6 +909,14 @@ void Brume2AudioProcessorEditor::timerCallback()
     bandMonitor.update (processorRef.monitoring, processorRef.engine.getMeters());
     monitorPanel.update (processorRef.engine.getMeters().outputCorrelation.load (std::memory_order_relaxed));
     presetController.timePassed (kTickMs);
+    undoButton.update();
+    redoButton.update();
+    scope.update();
+    if (auto& scopeSwitch = monitorPanel.getScopeButton(); scopeSwitch.getToggleState() != scope.isOpen())
+        scopeSwitch.setToggleState (scope.isOpen(), juce::dontSendNotification);
+
+    if (afterDialogTicks > 0 && --afterDialogTicks % 10 == 0)
+        takeWindowBack();
 
     if (valueEntryFocusTicks > 0 && --valueEntryFocusTicks == 0 && valueEntry.isShowing())
     {
@@ -927,6 +970,37 @@ void Brume2AudioProcessorEditor::beginPresetStep (const juce::String& what)
 void Brume2AudioProcessorEditor::endPresetStep()
 {
     processorRef.history.endStep();
+}
+
+void Brume2AudioProcessorEditor::dialogClosed()
+{
+    // The panel's window may vanish after its answer, and an idle window draws only what it is
+    // asked to: the whole window is drawn now and a few times more while the panel goes. The
+    // keyboard comes back, so that Escape closes the browser without a click first.
+    afterDialogTicks = 30;
+    takeWindowBack();
+}
+
+void Brume2AudioProcessorEditor::takeWindowBack()
+{
+    auto* top = getTopLevelComponent();
+    if (top == nullptr || ! top->isOnDesktop())
+        return;
+    top->repaint();
+    // The panel's window may be destroyed after its answer, and X then gives the keyboard to
+    // whatever lies under the mouse, or our window gets it back with no component of ours
+    // focused (keys then reach the Standalone's frame, not the editor): asked again until the
+    // editor or a component inside it has the keyboard.
+    auto* peer = top->getPeer();
+    if (peer == nullptr || ! isShowing())
+        return;
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    const bool editorHasKeys = focused != nullptr && (focused == this || isParentOf (focused));
+    if (peer->isFocused() && editorHasKeys)
+        return;
+    if (! peer->isFocused())
+        top->toFront (true);
+    grabKeyboardFocus();
 }
 
 void Brume2AudioProcessorEditor::showRestoredState()

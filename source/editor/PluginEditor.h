@@ -2,6 +2,8 @@
 
 #include "editor/SharedFonts.h"
 #include "editor/ABSwitch.h"
+#include "editor/HistoryButton.h"
+#include "editor/StereoScope.h"
 #include "editor/GestureSteps.h"
 #include "editor/BandMonitorOverlay.h"
 #include "editor/MonitorPanel.h"
@@ -73,6 +75,9 @@ public:
     juce::Component* getHostComponent() override { return this; }
     void beginPresetStep (const juce::String& what) override;
     void endPresetStep() override;
+    void dialogClosed() override;
+    // Draws the whole window again and, unless it has it, takes the keyboard back.
+    void takeWindowBack();
 
     void showValueReadout (int sourceY, int index, float value);
     // The readout's text: the value in its unit, and while the mouse rests on the band its correlation.
@@ -123,7 +128,11 @@ public:
     std::array<juce::Component*, kFocusStops> focusOrder();
     juce::Component* getKeyboardControl() noexcept;   // the control in the ring; null while none shows
     // What the window does with a press of the mouse on the editor or any component inside it.
-    void mousePressedOn (juce::Component& pressed);
+    void mousePressedOn (juce::Component& pressed, const juce::ModifierKeys& mods = {});
+    // Whether S and M solo and mute: only while the bands have the keyboard, after a click on a
+    // band or Tab to them; never after a click elsewhere, a band's menu or with a text field open.
+    bool bandsHaveKeys() const noexcept { return bandKeys; }
+    void focusLost (FocusChangeType) override;
     juce::MouseListener& getMousePressListener() noexcept { return mousePresses; }
     void paintOverChildren (juce::Graphics&) override;
 
@@ -133,6 +142,9 @@ public:
     juce::Rectangle<int> scaleLabelBounds (size_t tick) const;   // tick 0 on the top line
     GestureSteps& getSteps() noexcept { return steps; }
     ABSwitch& getABSwitch() noexcept { return abSwitch; }
+    HistoryButton& getUndoButton() noexcept { return undoButton; }
+    StereoScope& getScope() noexcept { return scope; }
+    HistoryButton& getRedoButton() noexcept { return redoButton; }
 
     // Tooltips for this window, including the preset bar's arrows, which keep none of their own.
     class Tooltips : public juce::TooltipWindow
@@ -160,7 +172,7 @@ private:
     void applyDrawMode (bool enabled);
     void retintPencil (int page);
     bool handleFocusKey (const juce::KeyPress&);
-    void showRestoredState();   // after an undo or redo
+    void showRestoredState();   // after an undo, a redo, an A/B switch or copy
 
     SharedFonts::Retainer fontsRetainer;   // first: everything below may use the fonts
     ZTLookAndFeel lookAndFeel;   // menus, tooltips and the entry field in the product's look; outlives the children
@@ -174,6 +186,7 @@ private:
     VUMeters meters;
     BandMonitorOverlay bandMonitor;   // over the meters: solo and mute marks, band correlations
     MonitorPanel monitorPanel;
+    StereoScope scope;   // over the bands while its switch is on
     ZTMultiSwitch bypassSwitch;
     ZTMultiSwitch drawSwitch;
     juce::Image makerLogoImage, leftLabelImage, rightLabelImage;
@@ -198,13 +211,16 @@ private:
     BackgroundKey composedBackgroundKey {};
     juce::Label versionLabel;
     ABSwitch abSwitch;
+    HistoryButton undoButton { false }, redoButton { true };
     PresetManagerController presetController;   // owns the preset view and its bar
     juce::TextEditor valueEntry;
     int valueEntryFocusTicks = 0;   // timer ticks until the value field takes the keyboard back
+    int afterDialogTicks = 0;       // timer ticks left in which the window is drawn again after a dialog
     int valueEntryIndex = -1;
     int readoutIndex = -1;   // the parameter the readout shows
     int keyboardStop = -1;   // the control of focusOrder() that Tab (or the mouse) last chose, -1 for none
     bool focusRingShown = false;   // from a Tab to the next press of the mouse
+    bool bandKeys = false;         // see bandsHaveKeys()
 
     // Hears the presses of the mouse on the editor and everything inside it.
     struct MousePresses : juce::MouseListener
@@ -213,7 +229,7 @@ private:
         void mouseDown (const juce::MouseEvent& e) override
         {
             if (e.eventComponent != nullptr)
-                editor.mousePressedOn (*e.eventComponent);
+                editor.mousePressedOn (*e.eventComponent, e.mods);
         }
         Brume2AudioProcessorEditor& editor;
     };

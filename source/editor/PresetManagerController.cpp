@@ -146,7 +146,7 @@ void PresetManagerController::pointChooser (bool forExport)
 void PresetManagerController::importPreset()
 {
     pointChooser (false);
-    fileChooser->chooseFileToImport (wildcard(), [this] (const juce::File& file)
+    fileChooser->chooseFileToImport (wildcard(), afterDialog ([this] (const juce::File& file)
     {
         if (file == juce::File())
             return;   // cancelled: the browser stays as it is
@@ -155,7 +155,7 @@ void PresetManagerController::importPreset()
         // A refused file changes nothing and says why; the browser stays open to pick another.
         if (importFile (file))
             view.closeBrowser();
-    });
+    }));
 }
 
 bool PresetManagerController::importFile (const juce::File& file)
@@ -191,7 +191,7 @@ void PresetManagerController::exportPreset()
     presetFile->append (body->getData(), body->getSize());
 
     pointChooser (true);
-    fileChooser->chooseFileToExport (wildcard(), [this, presetFile] (const juce::File& chosen)
+    fileChooser->chooseFileToExport (wildcard(), afterDialog ([this, presetFile] (const juce::File& chosen)
     {
         if (chosen == juce::File())
             return;
@@ -201,14 +201,14 @@ void PresetManagerController::exportPreset()
         // is asked about here.
         const auto target = exportTarget (chosen);
         if (target != chosen && target.exists())
-            fileChooser->confirmReplace (target, [this, target, presetFile] (bool replace)
+            fileChooser->confirmReplace (target, afterDialog ([this, target, presetFile] (bool replace)
             {
                 if (replace)
                     exportTo (target, *presetFile);
-            });
+            }));
         else
             exportTo (target, *presetFile);
-    });
+    }));
 }
 
 juce::File PresetManagerController::exportTarget (const juce::File& file) const

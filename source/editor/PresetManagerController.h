@@ -32,6 +32,9 @@ public:
         // makes: one undo step named `what`.
         virtual void beginPresetStep (const juce::String& what) { juce::ignoreUnused (what); }
         virtual void endPresetStep() {}
+        // After a file panel or question of its own window closed: the plug-in's window takes
+        // the keyboard back and is drawn again where the panel was.
+        virtual void dialogClosed() {}
     };
 
     // `provider` and `store` are not owned and must outlive the controller. Without a chooser the
@@ -79,6 +82,16 @@ public:
 
 private:
     juce::String wildcard() const;
+    // `answer` as given to a dialog: the provider hears first that the dialog closed.
+    template <typename Answer>
+    auto afterDialog (Answer answer)
+    {
+        return [this, answer = std::move (answer)] (auto&&... result)
+        {
+            provider->dialogClosed();
+            answer (std::forward<decltype (result)> (result)...);
+        };
+    }
     void timerCallback() override;
 
     // Points the chooser at the folder of the last import or export (at first the user presets

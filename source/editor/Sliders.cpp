@@ -207,7 +207,7 @@ void Sliders::mouseDrag (const juce::MouseEvent& e)
     }
 
     double d = ((double) e.y - (double) lastMousePosition.y) / ((double) getHeight() * 0.5);
-    if (e.mods.isAltDown())
+    if (wantsFineSteps (e.mods))
         d *= 0.1;
 
     double v = values[(size_t) activeBand];
@@ -246,7 +246,7 @@ void Sliders::mouseDoubleClick (const juce::MouseEvent& e)
 void Sliders::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     const int band = juce::jlimit (0, kNumBands - 1, bandAt (e.x));
-    const double step = e.mods.isAltDown() ? 0.02 : 0.2;
+    const double step = wantsFineSteps (e.mods) ? 0.02 : 0.2;
     const double dy = wheel.deltaY;
     double v = values[(size_t) band];
     v = curveStyle == CurveStyle::Centred ? v - dy * step : v + dy * step;

@@ -40,6 +40,9 @@ public:
     // undo step.
     bool isRepeatableChange() const noexcept { return repeatableChange; }
     int getHoveredBand() const noexcept { return hoveredBand; }
+    // Ctrl or Alt: a tenth of the usual step for drags, the wheel and the arrow keys. Ctrl too,
+    // because many Linux window managers take Alt+drag to move the window.
+    static bool wantsFineSteps (const juce::ModifierKeys& mods) noexcept { return mods.isCtrlDown() || mods.isAltDown(); }
     // The band the arrow keys act on: the hovered one, else the last one touched, else band 0.
     int getKeyboardBand() const noexcept;
     // One arrow-key step of the keyboard band, up (+1) or down (-1) as the wheel moves the bar,

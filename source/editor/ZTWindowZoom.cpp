@@ -177,11 +177,33 @@ void ZTWindowZoom::applyScale (float factor)
     desktop.setGlobalScaleFactor (factor);
     if (ownWindow)
     {
-        // Same size in editor units, same top-left corner on the screen.
-        const auto bounds = logicalBounds.withPosition ((logicalBounds.getPosition().toFloat() * before / factor).roundToInt());
+        // Same size in editor units, same top-left corner on the screen unless that would put
+        // part of the window off the screen (the displays are in the new scale's units now).
+        auto bounds = logicalBounds.withPosition ((logicalBounds.getPosition().toFloat() * before / factor).roundToInt());
+        if (const auto* display = desktop.getDisplays().getDisplayForRect (bounds))
+        {
+            juce::BorderSize<int> frame;
+            if (const auto* peer = top->getPeer())
+                if (const auto known = peer->getFrameSizeIfPresent())
+                    frame = *known;
+            bounds = keepInside (bounds, display->userArea, frame);
+        }
         top->setBounds (bounds.withWidth (bounds.getWidth() + 1));   // the peer resizes only on a change
         top->setBounds (bounds);
     }
+}
+
+juce::Rectangle<int> ZTWindowZoom::keepInside (juce::Rectangle<int> window, juce::Rectangle<int> workArea,
+                                              juce::BorderSize<int> frame)
+{
+    const auto outer = frame.addedTo (window);
+    auto placeAlong = [] (int start, int length, int areaStart, int areaEnd)
+    {
+        return juce::jmax (areaStart, juce::jmin (start, areaEnd - length));
+    };
+    const int x = placeAlong (outer.getX(), outer.getWidth(), workArea.getX(), workArea.getRight());
+    const int y = placeAlong (outer.getY(), outer.getHeight(), workArea.getY(), workArea.getBottom());
+    return window.translated (x - outer.getX(), y - outer.getY());
 }
 
 void ZTWindowZoom::closeMenuOnPressOutside (bool buttonDown, juce::Point<int> mouseOnScreen, juce::Rectangle<int> screenArea)

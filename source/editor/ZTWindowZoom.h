@@ -67,6 +67,12 @@ public:
     // The stored zoom as a scale factor; currentScale when the stored text is not a level from 20 to 300.
     float readStoredFactor() const;
 
+    // Where a window of the program's own goes after a zoom: where it is while it fits in the
+    // screen's work area with its frame, else moved left and up just far enough; one larger than
+    // the area starts at the area's top-left corner. All in the same (logical) coordinates.
+    static juce::Rectangle<int> keepInside (juce::Rectangle<int> window, juce::Rectangle<int> workArea,
+                                            juce::BorderSize<int> frame);
+
     bool isMenuOpen() const { return getParentComponent() != nullptr; }
     float getCurrentScale() const noexcept { return currentScale; }
     int getSelectedItem() const;

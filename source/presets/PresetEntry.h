@@ -12,4 +12,11 @@ struct PresetEntry
     int categoryIndex = 0;    // position of its category in the category list
     bool isUser = false;      // lies in a user category: may be overwritten and deleted
     juce::File file;
+
+    bool operator== (const PresetEntry& e) const
+    {
+        return isValid == e.isValid && name == e.name && index == e.index && categoryIndex == e.categoryIndex
+            && isUser == e.isUser && file == e.file;
+    }
+    bool operator!= (const PresetEntry& e) const { return ! operator== (e); }
 };

@@ -172,22 +172,23 @@ void PresetStore::refresh()
 {
     const auto previous = current;
     rescan();
+    restoreCurrent (previous);
+}
 
-    if (! previous.isValid)
-    {
-        current = previous;
+void PresetStore::restoreCurrent (const PresetEntry& entry)
+{
+    current = entry;
+    if (! entry.isValid)
         return;
-    }
 
     for (const auto& category : categories)
-        for (const auto& entry : category.presets)
-            if (entry.file == previous.file)
+        for (const auto& listed : category.presets)
+            if (listed.file == entry.file)
             {
-                current = entry;
+                current = listed;
                 return;
             }
 
-    current = previous;
     current.isValid = false;   // its file is gone; the name still says what was loaded
 }
 

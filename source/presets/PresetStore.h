@@ -37,6 +37,11 @@ public:
     // Copies that entry into `current`; false, and nothing changes, for an index out of range.
     bool setCurrent (int categoryIndex, int presetIndex);
 
+    // Makes a preset that was current before (A/B, undo) current again, found in the lists by its
+    // file, which may have moved in them since; when that file is no longer listed, `current` is
+    // not valid and keeps its name. An entry that was not valid is taken as it is.
+    void restoreCurrent (const PresetEntry& entry);
+
     // Makes the first exact match current. Without one, `current` is not valid and named presetName.
     bool selectByName (const juce::String& categoryName, const juce::String& presetName);
 

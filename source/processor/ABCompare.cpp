@@ -12,32 +12,42 @@ std::array<float, ABCompare::kNumValues> ABCompare::liveValues() const
     return values;
 }
 
-void ABCompare::applyLive (const std::array<float, kNumValues>& values)
+void ABCompare::applyLive (const std::array<float, kNumValues>& values, const PresetEntry& preset)
 {
     for (int i = 0; i < kNumValues; ++i)
         processor.setParameterWithGesture (i, values[(size_t) i]);
+    processor.presetStore.restoreCurrent (preset);
+}
+
+void ABCompare::setOtherFromLive()
+{
+    state.other = liveValues();
+    state.otherPreset = processor.presetStore.current;
+    state.otherIsSet = true;
 }
 
 void ABCompare::switchSlots()
 {
-    const auto live = liveValues();
-    const auto other = state.otherIsSet ? state.other : live;
-    state.other = live;
-    state.otherIsSet = true;
+    if (! state.otherIsSet)
+        setOtherFromLive();
+    const auto values = state.other;
+    const auto preset = state.otherPreset;
+    setOtherFromLive();
     state.bIsLive = ! state.bIsLive;
-    applyLive (other);
+    applyLive (values, preset);
 }
 
 void ABCompare::copy (bool toB)
 {
     const bool targetIsLive = toB == state.bIsLive;
-    if (! state.otherIsSet)
-    {
-        state.other = liveValues();
-        state.otherIsSet = true;
-    }
     if (targetIsLive)
-        applyLive (state.other);
+    {
+        if (! state.otherIsSet)
+            setOtherFromLive();
+        applyLive (state.other, state.otherPreset);
+    }
     else
-        state.other = liveValues();
+    {
+        setOtherFromLive();
+    }
 }

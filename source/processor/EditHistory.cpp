@@ -7,12 +7,6 @@
 
 namespace
 {
-bool samePreset (const PresetEntry& a, const PresetEntry& b)
-{
-    return a.isValid == b.isValid && a.name == b.name && a.index == b.index && a.categoryIndex == b.categoryIndex
-        && a.isUser == b.isUser && a.file == b.file;
-}
-
 // A step counts its parameters, and a few units for the preset and A/B slots it carries.
 constexpr int kUnitsPerStepOverhead = 8;
 constexpr int kMaximumUnits = 200 * (kNumParameters + kUnitsPerStepOverhead);
@@ -131,7 +125,7 @@ void EditHistory::endStep()
             changes.push_back ({ i, valuesBefore[(size_t) i], now });
     }
     const auto extrasAfter = currentExtras();
-    const bool extrasChanged = ! samePreset (extrasBefore.preset, extrasAfter.preset)
+    const bool extrasChanged = extrasBefore.preset != extrasAfter.preset
                             || extrasBefore.compare != extrasAfter.compare;
     if (changes.empty() && ! extrasChanged)
         return;
@@ -176,14 +170,7 @@ void EditHistory::restore (const Step& step, bool after)
     if (step.hasExtras)
     {
         const auto& extras = after ? step.extrasAfter : step.extrasBefore;
-        auto& store = processor.presetStore;
-        store.current = extras.preset;
-        // The lists may have changed since (a preset saved or deleted): the entry's file decides.
-        if (store.current.isValid)
-            for (const auto& category : store.categories)
-                for (const auto& entry : category.presets)
-                    if (entry.file == extras.preset.file)
-                        store.current = entry;
+        processor.presetStore.restoreCurrent (extras.preset);
         processor.compare.setState (extras.compare);
     }
 

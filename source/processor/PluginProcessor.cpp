@@ -55,6 +55,9 @@ Brume2AudioProcessor::Brume2AudioProcessor (const PluginFolders::Roots& folderRo
             if (auto body = presetStore.parsePresetData (file->getData(), file->getSize()))
                 readState (body->getData(), (int) body->getSize(), StateScope::Preset);
 
+    if (wrapperType == wrapperType_Standalone)
+        quitOnSignal = std::make_unique<StandaloneQuitOnSignal>();
+
     // Start settled on the parameter values (the table defaults or "Init"): without this the first
     // 0.1 s of audio would glide every band's Haas delay down from 40 ms, the ramps' initial value.
     // Nothing processes yet, so the engine is ours.
@@ -177,6 +180,8 @@ void Brume2AudioProcessor::processAudio (juce::AudioBuffer<float>& buffer) noexc
         buffer.clear (0, 0, numSamples);
         buffer.clear (1, 0, numSamples);
     }
+
+    scopeTap.write (left, right, numSamples);   // what is heard: after solo, mute, mono and bypass
 
     engine.publishMeters();
 }

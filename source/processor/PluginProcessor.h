@@ -3,7 +3,9 @@
 #include "dsp/BandEngine.h"
 #include "processor/ABCompare.h"
 #include "processor/EditHistory.h"
+#include "processor/StandaloneQuitOnSignal.h"
 #include "dsp/MonitorSwitches.h"
+#include "dsp/ScopeTap.h"
 #include "editor/ZTGlobalSettings.h"
 #include "presets/PluginFolders.h"
 #include "presets/PresetStore.h"
@@ -75,6 +77,9 @@ public:
     // Monitoring only: never in the state, a preset or the undo history; gone with the instance.
     MonitorSwitches monitoring;
 
+    // The output's samples for the window's stereo-field scope, written only while it is open.
+    ScopeTap scopeTap;
+
     // Factory and user presets and the current preset, built from the folder roots.
     PresetStore presetStore;
 
@@ -82,6 +87,10 @@ public:
     // saved, alive as long as the instance.
     ABCompare compare { *this };
     EditHistory history { *this };
+
+    // In the Standalone only: SIGTERM and SIGINT quit as closing the window does, saving the
+    // settings. Null in a host, whose signals are its own business.
+    std::unique_ptr<StandaloneQuitOnSignal> quitOnSignal;
 
 private:
     // The audio path of both processBlock and processBlockBypassed.

@@ -7,13 +7,15 @@
 # embedded in a plain X11 window by our CLAP host: with no audio running, a band dragged with
 # xdotool reaches the host as a gesture with its values (through params.flush); with audio, at
 # 700 x 280 and zoomed to 200%, the host asked for 1400 x 560 and the window grown to it
-# (screenshot editor-window-clap-200.png).
+# (screenshot editor-window-clap-200.png). Last the Standalone: started, a band dragged, SIGTERM
+# or SIGINT sent, started again: its settings are kept.
 # Reuses the release build of stage 10.
 set -euo pipefail
 source tests/ci/common.sh
 
 dir=$RELEASE_BUILD
-cmake --build "$dir" --target brume2-window-test brume2-clap-window-test Brume2_VST3 Brume2_CLAP brume2_factory_presets
+cmake --build "$dir" --target brume2-window-test brume2-clap-window-test Brume2_VST3 Brume2_CLAP Brume2_Standalone \
+    brume2_factory_presets
 # BRUME2_WINDOW_BUNDLE picks another bundle, e.g. a Debug build, in which JUCE's leak detector
 # is compiled in and reports on unload (Release compiles it out).
 bundle=${BRUME2_WINDOW_BUNDLE:-"$dir/Brume2_artefacts/Release/VST3/Brume 2.vst3"}
@@ -101,6 +103,7 @@ fi
 # A Debug plug-in unloaded right after its window closed asserts once in JUCE's own shutdown
 # (the image cache's purge timer is still running, juce_Timer.cpp); shown, not failed.
 grep -E "JUCE Assertion failure" "$log" | sed 's/^/editor window: warning: /' || true
+bash tests/window/standalone-signals.sh "$dir/Brume2_artefacts/Release/Standalone/Brume 2" || status=1
 if [ "$status" -eq 0 ] && [ -s "$dir/artefacts/editor-window.png" ]; then
     echo "1 0" >> "$BRUME2_RESULTS"
     echo "editor window: passed, screenshot in $dir/artefacts/editor-window.png"

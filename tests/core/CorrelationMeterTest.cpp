@@ -182,7 +182,7 @@ TEST (CorrelationMeter, HaasDelayedToneFollowsTheDelaysPhase)
     }
 }
 
-TEST (CorrelationMeter, SilenceReadsZeroAndAResetForgetsThePast)
+TEST (CorrelationMeter, SilenceReadsAsSilenceAndAResetForgetsThePast)
 {
     const size_t length = 24000;
     const auto a = noise (length, 5);
@@ -206,12 +206,24 @@ TEST (CorrelationMeter, SilenceReadsZeroAndAResetForgetsThePast)
     play (a, inverted);
     EXPECT_NEAR (engine.getMeters().outputCorrelation.load(), -1.0f, 1.0e-4f);
 
-    // Ten seconds of silence: the sums fall below the silence floor, and the meter reads 0.
+    // Ten seconds of silence: the sums fall below the silence floor, and the meters read silence,
+    // not 0, which would claim unrelated channels.
     for (int i = 0; i < 20; ++i)
         play (silence, silence);
-    EXPECT_EQ (engine.getMeters().outputCorrelation.load(), 0.0f);
+    EXPECT_TRUE (BandMeters::isSilence (engine.getMeters().outputCorrelation.load()));
     for (int band = 0; band < kNumBands; ++band)
-        EXPECT_EQ (engine.getMeters().correlation[(size_t) band].load(), 0.0f) << band;
+        EXPECT_TRUE (BandMeters::isSilence (engine.getMeters().correlation[(size_t) band].load())) << band;
+
+    // One channel alone has nothing to correlate with either; sound on both reads a figure again.
+    play (a, silence);
+    EXPECT_TRUE (BandMeters::isSilence (engine.getMeters().outputCorrelation.load()));
+    play (a, a);
+    EXPECT_FALSE (BandMeters::isSilence (engine.getMeters().outputCorrelation.load()));
+    for (int band = 0; band < kNumBands; ++band)
+        EXPECT_FALSE (BandMeters::isSilence (engine.getMeters().correlation[(size_t) band].load())) << band;
+
+    // A fresh engine has heard nothing yet.
+    EXPECT_TRUE (BandMeters::isSilence (BandEngine().getMeters().outputCorrelation.load()));
 
     // After a clear, in-phase input reads +1 at once, with nothing left of the inverted past.
     play (a, inverted);

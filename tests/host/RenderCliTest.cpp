@@ -683,6 +683,16 @@ TEST_F (RenderCli, JsonSummaryMeasuresTheOutput)
     const auto silentJson = juce::JSON::parse (silent.output.trim());
     EXPECT_TRUE (silentJson["integrated_lufs"].isVoid());
     EXPECT_TRUE (silentJson["channels"][0]["peak_dbfs"].isVoid());
+    // Nor a correlation, which 0 (unrelated channels) would claim; neither has one channel alone.
+    EXPECT_TRUE (silentJson["correlation"].isVoid()) << silent.output;
+    juce::AudioBuffer<float> leftOnly (sine);
+    leftOnly.clear (1, 0, frames);
+    writeWav (folder.getChildFile ("left-only.wav"), leftOnly);
+    const auto oneSided = runRender ({ "--json", "--tail", "0", "--set", "Bypass=on", path ("left-only.wav"), path ("out.wav") });
+    ASSERT_EQ (oneSided.exitCode, 0) << oneSided.output;
+    const auto oneSidedJson = juce::JSON::parse (oneSided.output.trim());
+    EXPECT_TRUE (oneSidedJson["channels"][1]["peak_dbfs"].isVoid()) << oneSided.output;
+    EXPECT_TRUE (oneSidedJson["correlation"].isVoid()) << oneSided.output;
 }
 
 TEST_F (RenderCli, JsonLoudnessIsIntegratedOverTheWholeFile)

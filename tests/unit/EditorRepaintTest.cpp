@@ -46,7 +46,7 @@ struct RepaintRecorder : juce::CachedComponentImage
 // What the audio thread leaves in the meters for one band: peaks, the side extremes, correlation.
 struct Reading
 {
-    float peak = 0.0f, side = 0.0f, correlation = 0.0f;
+    float peak = 0.0f, side = 0.0f, correlation = BandMeters::kSilence;
 };
 
 struct EditorRepaintFixture : ::testing::Test
@@ -114,7 +114,7 @@ TEST_F (EditorRepaintFixture, NothingIsRepaintedWhileTheMetersStandStill)
         float outputCorrelation;
     };
     const Case cases[] = {
-        { "silence", {}, 0.0f },
+        { "silence", {}, BandMeters::kSilence },
         { "a steady signal", kMusic, 0.8f },
         { "a steady signal out of phase", { 0.2f, 0.6f, -0.7f }, -0.6f },
     };
@@ -380,6 +380,67 @@ TEST_F (EditorRepaintFixture, TheOutputCorrelationRepaintsOnlyWhenItsFigureChang
         ASSERT_EQ (recorder->areas.size(), 1u) << c;
         EXPECT_TRUE (meter.contains (recorder->areas.front())) << c;
         EXPECT_NEAR (editor->getMonitorPanel().getCorrelationMeter().getValue(), c, 1.0e-6f);
+    }
+}
+TEST_F (EditorRepaintFixture, CorrelationColoursHoldTheirZoneNearAnEdgeAndSilenceShowsADash)
+{
+    using Zone = MonitorColours::Zone;
+    auto& overlay = editor->getBandMonitorOverlay();
+    auto& meter = editor->getMonitorPanel().getCorrelationMeter();
+    const auto dash = juce::String::fromUTF8 ("\xe2\x80\x94");
+
+    // In order: amber below 0 and red below -0.5 at once; back only 0.1 clear of the edge.
+    struct Step { float c; Zone zone; const char* text; };
+    const Step steps[] = {
+        { BandMeters::kSilence, Zone::silence, nullptr },
+        { 0.05f, Zone::fromZero, "+0.05" },
+        { -0.01f, Zone::belowZero, "-0.01" },
+        { 0.05f, Zone::belowZero, "+0.05" },   // noise around 0 keeps it amber
+        { 0.09f, Zone::belowZero, "+0.09" },
+        { 0.11f, Zone::fromZero, "+0.11" },
+        { 0.02f, Zone::fromZero, "+0.02" },
+        { -0.51f, Zone::belowMinusHalf, "-0.51" },
+        { -0.45f, Zone::belowMinusHalf, "-0.45" },
+        { -0.39f, Zone::belowZero, "-0.39" },
+        { -0.6f, Zone::belowMinusHalf, "-0.60" },
+        { 0.2f, Zone::fromZero, "+0.20" },     // a jump clears every edge at once
+        { BandMeters::kSilence, Zone::silence, nullptr },
+        { -0.3f, Zone::belowZero, "-0.30" },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.text != nullptr ? step.text : "silence");
+        tick ([&] (int) { return Reading { 0.5f, 0.3f, step.c }; }, step.c);
+        EXPECT_EQ (meter.getZone(), step.zone);
+        EXPECT_EQ (meter.getText(), step.text != nullptr ? juce::String (step.text) : dash);
+        for (int band : { 0, 7, 15 })
+            EXPECT_EQ (overlay.getShownZone (band), step.zone) << band;
+    }
+}
+
+TEST_F (EditorRepaintFixture, TheBandGaugesAreReadableAtTheirSmallestSize)
+{
+    // In editor units, which are pixels at 100 %.
+    auto& overlay = editor->getBandMonitorOverlay();
+    const float column = (float) overlay.getWidth() / (float) kNumBands;
+    for (int band = 0; band < kNumBands; ++band)
+    {
+        const auto gauge = overlay.gaugeBounds (band);
+        // Inside its column, clear of the column's dividers, down at the foot.
+        EXPECT_GT (gauge.getX(), (float) band * column + 1.0f) << band;
+        EXPECT_LT (gauge.getRight(), (float) (band + 1) * column - 1.0f) << band;
+        EXPECT_GE (gauge.getHeight(), 8.0f) << band;
+        EXPECT_LE (gauge.getBottom(), (float) overlay.getHeight()) << band;
+        EXPECT_GE (gauge.getBottom(), (float) overlay.getHeight() - 2.0f) << band;
+        EXPECT_GE (gauge.getWidth(), 0.6f * column) << band;
+        // The marker spans the gauge's height and is wide enough to see.
+        for (float c : { -1.0f, 0.0f, 0.4f, 1.0f })
+        {
+            const auto marker = overlay.barBounds (band, c);
+            EXPECT_GE (marker.getWidth(), 3.0f);
+            EXPECT_EQ (marker.getHeight(), gauge.getHeight());
+            EXPECT_NEAR (marker.getCentreX(), gauge.getX() + (c + 1.0f) * 0.5f * gauge.getWidth(), 1.0e-4f);
+        }
     }
 }
 } // namespace

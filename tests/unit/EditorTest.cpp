@@ -91,7 +91,8 @@ TEST (ImageResources, NamesPickTheResolutionOfTheDisplay)
         { "bg", 700, 243 }, { "topbar_bg", 700, 45 }, { "brume_logo", 90, 18 }, { "zuvotone_logo", 40, 8 },
         { "lbl_l", 6, 9 }, { "lbl_r", 6, 9 }, { "lbl_2_8khz", 41, 10 }, { "btn_haas_hover", 51, 37 },
         { "btn_pan_active", 45, 37 }, { "btn_ms_default", 45, 37 }, { "btn_gain_active", 50, 37 },
-        { "btn_drawmode_active_ms", 45, 37 }, { "btn_bypass_active", 24, 24 }, { "preset_bg", 246, 22 },
+        { "btn_drawmode_active_ms", 45, 37 }, { "btn_bypass_active", 24, 24 }, { "preset_bg", 198, 22 },
+        { "btn_undo", 22, 22 }, { "btn_redo_none", 22, 22 },
     };
     for (double scale : { 1.0, 2.0 })
     {
@@ -356,14 +357,15 @@ TEST_F (EditorFixture, DraggingABandWritesTheParameterAndShowsTheReadout)
     auto& readout = editor->getChangeView();
     const float y = 150.0f;   // draw mode is off: relative drag
 
-    haas.mouseDown (mouseAt (haas, 3.0f * (float) haas.getWidth() / 16.0f + 2.0f, y));
+    haas.mouseDown (mouseAt (haas, 2.0f * (float) haas.getWidth() / 16.0f + 2.0f, y));
     EXPECT_TRUE (readout.isGestureActive());
     EXPECT_EQ (readout.getText(), "0.00 us");
-    // Centred over band 4: the bands start at x 41 and are 643 / 16 px wide, so its centre is
-    // at 41 + 3.5 x 40.1875 = 181.7, and the 62 px box starts 31 px left of 182.
-    EXPECT_EQ (readout.getBounds(), juce::Rectangle<int> (151, 37, 62, 16));
-    haas.mouseDrag (mouseAt (haas, 3.0f * (float) haas.getWidth() / 16.0f + 2.0f, y + 40.0f));
-    const float p = processor.getParameterByIndex (3).getValue();
+    // Centred over band 3, in the row above the bands, left of the monitoring row: the bands
+    // start at x 41 and are 643 / 16 px wide, so its centre is at 41 + 2.5 x 40.1875 = 141.5,
+    // and the 62 px box starts 31 px left of 141.
+    EXPECT_EQ (readout.getBounds(), juce::Rectangle<int> (110, 37, 62, 16));
+    haas.mouseDrag (mouseAt (haas, 2.0f * (float) haas.getWidth() / 16.0f + 2.0f, y + 40.0f));
+    const float p = processor.getParameterByIndex (2).getValue();
     EXPECT_NEAR (p, 0.5f + 0.5f * 40.0f / 101.0f, 1.0e-6f);
     // 40 ms x (40/101)^4 = 0.984 ms, in the lower half, labelled "R".
     EXPECT_EQ (readout.getText(), "0.984 ms R");
@@ -596,8 +598,9 @@ TEST_F (EditorEventsFixture, HoverShowsTheValueWithoutWriting)
     const float x = 2.0f * (float) pan.getWidth() / 16.0f + 4.0f;
     pan.mouseMove (mouseAt (pan, x, 30, {}));
     auto& readout = editor->getChangeView();
-    // The value, then the band's correlation (0 before any audio).
-    EXPECT_EQ (readout.getText(), "50% L  corr 0.00");
+    // The value, then the band's correlation: a dash before any audio, which is no correlation.
+    const auto dash = juce::String::fromUTF8 ("\xe2\x80\x94");
+    EXPECT_EQ (readout.getText(), "50% L  corr " + dash);
     for (int tick = 0; tick < 13; ++tick)
         editor->timerCallback();
     EXPECT_FLOAT_EQ (readout.getAlpha(), 1.0f);
@@ -606,7 +609,7 @@ TEST_F (EditorEventsFixture, HoverShowsTheValueWithoutWriting)
     // Automation of the hovered band shows within one tick.
     setParameter (18, 0.6f);
     editor->timerCallback();
-    EXPECT_EQ (readout.getText(), "20% R  corr 0.00");
+    EXPECT_EQ (readout.getText(), "20% R  corr " + dash);
     pan.mouseExit (mouseAt (pan, x, 30, {}));
     for (int tick = 0; tick < 13; ++tick)
         editor->timerCallback();
@@ -626,14 +629,17 @@ TEST_F (EditorEventsFixture, ArrowKeysAndWheelChangeInsideGestures)
     EXPECT_NEAR (processor.getParameterByIndex (6).getValue(), 0.51f, 1.0e-6f);
     EXPECT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::upKey, juce::ModifierKeys::altModifier, 0)));
     EXPECT_NEAR (processor.getParameterByIndex (6).getValue(), 0.509f, 1.0e-6f);
-    EXPECT_EQ (host.count ('b'), 2);
-    EXPECT_EQ (host.count ('e'), 2);
+    // Ctrl gives the same fine step (Ctrl+Down is no undo key).
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::downKey, juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_NEAR (processor.getParameterByIndex (6).getValue(), 0.51f, 1.0e-6f);
+    EXPECT_EQ (host.count ('b'), 3);
+    EXPECT_EQ (host.count ('e'), 3);
 
     wheel (haas, x, 30, 1.0f);
-    EXPECT_NEAR (processor.getParameterByIndex (6).getValue(), 0.409f, 1.0e-5f);
+    EXPECT_NEAR (processor.getParameterByIndex (6).getValue(), 0.41f, 1.0e-5f);
     haas.mouseDoubleClick (mouseAt (haas, x, 30, kLeft, 2));
     EXPECT_FLOAT_EQ (processor.getParameterByIndex (6).getValue(), 0.5f);
-    EXPECT_EQ (host.count ('b'), 4);
+    EXPECT_EQ (host.count ('b'), 5);
     EXPECT_TRUE (host.changesLieInGestures());
 }
 
@@ -717,7 +723,7 @@ TEST_F (EditorFixture, DoublePicturesWheneverZoomTimesDisplayScaleExceedsOne)
         EXPECT_EQ (editor->isUsingDoubleResolution(), doubled) << scale;
         EXPECT_EQ (editor->getBackgroundImage().getWidth(), doubled ? 1400 : 700) << scale;
         EXPECT_EQ (editor->getBypassSwitch().getStateImage (0).getWidth(), doubled ? 48 : 24) << scale;
-        EXPECT_EQ (editor->getPresetController().view.presetBar.backgroundImage.getWidth(), doubled ? 492 : 246) << scale;
+        EXPECT_EQ (editor->getPresetController().view.presetBar.backgroundImage.getWidth(), doubled ? 396 : 198) << scale;
         const auto& outlines = editor->getTabSelector().getInactivePagesImage();
         EXPECT_EQ (outlines.getWidth(), juce::roundToInt (643.0f * scale)) << scale;
         EXPECT_EQ (outlines.getHeight(), juce::roundToInt (202.0f * scale)) << scale;

@@ -27,6 +27,8 @@ inline juce::MouseEvent mouseAt (juce::Component& target, float x, float y,
 inline const juce::ModifierKeys kLeft { juce::ModifierKeys::leftButtonModifier };
 inline const juce::ModifierKeys kShift { juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier };
 inline const juce::ModifierKeys kAlt { juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier };
+inline const juce::ModifierKeys kCtrl { juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier };
+inline const juce::ModifierKeys kCtrlShift { kCtrl.withFlags (juce::ModifierKeys::shiftModifier) };
 
 inline void click (juce::Component& c, float x, float y)
 {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -120,7 +121,8 @@ TEST_F (MonitorEditorFixture, SAndMToggleTheSelectedBand)
 {
     auto editor = openEditor();
     auto& page = editor->getPage (processor.editorPage);
-    // Right twice from the first band: band 3.
+    // The bands have the keyboard after a click on one (band 1); Right twice from there: band 3.
+    editor->getMousePressListener().mouseDown (mouseAt (page, 5, 60));
     editor->keyPressed (juce::KeyPress (juce::KeyPress::rightKey));
     editor->keyPressed (juce::KeyPress (juce::KeyPress::rightKey));
     const int band = page.getKeyboardBand();
@@ -135,6 +137,58 @@ TEST_F (MonitorEditorFixture, SAndMToggleTheSelectedBand)
         EXPECT_TRUE (editor->keyPressed (juce::KeyPress ((int) s.key, {}, (juce::juce_wchar) s.key))) << s.key;
         EXPECT_EQ (processor.monitoring.getSoloMask(), s.solo) << s.key;
         EXPECT_EQ (processor.monitoring.getMuteMask(), s.mute) << s.key;
+    }
+}
+
+TEST_F (MonitorEditorFixture, SAndMActOnlyWhileTheBandsHaveTheKeyboard)
+{
+    const juce::ModifierKeys right { juce::ModifierKeys::rightButtonModifier };
+    // A press as the window sees it: the editor hears it, then the component pressed.
+    auto press = [] (Brume2AudioProcessorEditor& editor, juce::Component& c, juce::ModifierKeys mods)
+    {
+        editor.getMousePressListener().mouseDown (mouseAt (c, 30, 60, mods));
+        c.mouseDown (mouseAt (c, 30, 60, mods));
+        c.mouseUp (mouseAt (c, 30, 60, mods));
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void (Brume2AudioProcessorEditor&)> before;
+        bool solos;
+    };
+    const Case cases[] = {
+        { "nothing chosen yet", [] (auto&) {}, false },
+        { "a click on a band", [&] (auto& e) { press (e, e.getPage (0), kLeft); }, true },
+        { "Tab round to the bands", [] (auto& e) {
+              for (int i = 0; i < 11; ++i)
+                  e.keyPressed (juce::KeyPress (juce::KeyPress::tabKey));
+          }, true },
+        { "a band's menu, its choice missed", [&] (auto& e) { press (e, e.getPage (0), right); }, false },
+        { "a click on a band, then on a tab", [&] (auto& e) {
+              press (e, e.getPage (0), kLeft);
+              press (e, e.getTabSelector().getTabButton (0), kLeft);
+          }, false },
+        { "a click on a band, then the value field", [&] (auto& e) {
+              press (e, e.getPage (0), kLeft);
+              e.showValueEntry (0);
+          }, false },
+        { "a click on a band, then another window", [&] (auto& e) {
+              press (e, e.getPage (0), kLeft);
+              e.focusLost (juce::Component::focusChangedDirectly);
+          }, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        processor.monitoring.clearSoloAndMute();
+        auto editor = openEditor();
+        editor->showMenu = [] (juce::PopupMenu) {};
+        c.before (*editor);
+        const int band = editor->getPage (0).getKeyboardBand();
+        for (const char key : { 's', 'm' })
+            EXPECT_EQ (editor->keyPressed (juce::KeyPress ((int) key, {}, (juce::juce_wchar) key)), c.solos) << key;
+        EXPECT_EQ (processor.monitoring.isSoloed (band), c.solos);
+        EXPECT_EQ (processor.monitoring.isMuted (band), c.solos);
     }
 }
 

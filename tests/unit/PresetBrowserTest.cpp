@@ -85,7 +85,7 @@ TEST_F (PresetBrowser, BarAndBrowserSitWhereTheWindowPutsThem)
 {
     openWindow();
     EXPECT_EQ (view().getBounds(), juce::Rectangle<int> (165, -2, 370, 284));
-    EXPECT_EQ (view().presetBar.getBounds(), juce::Rectangle<int> (270, 8, 246, 22));
+    EXPECT_EQ (view().presetBar.getBounds(), juce::Rectangle<int> (318, 8, 198, 22));
     EXPECT_EQ (view().presetBar.getParentComponent(), editor.get());
     EXPECT_FALSE (browserOpen());
 
@@ -104,7 +104,7 @@ TEST_F (PresetBrowser, BarAndBrowserSitWhereTheWindowPutsThem)
 
     const auto& bar = view().presetBar;
     EXPECT_EQ (bar.previousButton.getBounds(), juce::Rectangle<int> (0, 0, 22, 22));
-    EXPECT_EQ (bar.nextButton.getBounds(), juce::Rectangle<int> (224, 0, 22, 22));
+    EXPECT_EQ (bar.nextButton.getBounds(), juce::Rectangle<int> (198 - 22, 0, 22, 22));
     EXPECT_EQ (bar.nextButton.imageWidth, 8.0f);
     EXPECT_TRUE (bar.nextButton.normalImage.isValid());
     EXPECT_TRUE (bar.backgroundImage.isValid());

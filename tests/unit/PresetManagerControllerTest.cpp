@@ -118,6 +118,38 @@ TEST_F (PresetController, ExportReplacesAnExistingFileWholeAndAFailedWriteLeaves
     EXPECT_EQ (scratch ("").getNumberOfChildFiles (juce::File::findFiles), 1);
 }
 
+TEST_F (PresetController, EveryAnswerOfADialogGivesTheWindowBackFirst)
+{
+    writeBytes (scratch ("Keep.brumepreset"), juce::MemoryBlock (10, true));
+    writeBytes (scratch ("In.brumepreset"), withHeader (body (0.3f, 0.01f)));
+    struct Case
+    {
+        const char* what;
+        juce::File answer;
+        bool import;
+        int dialogs;   // the file panel, and the question about replacing
+    };
+    const Case cases[] = {
+        { "import cancelled", {}, true, 1 },
+        { "import of a preset", scratch ("In.brumepreset"), true, 1 },
+        { "import of something else", scratch ("Keep.brumepreset"), true, 1 },
+        { "export cancelled", {}, false, 1 },
+        { "export to a new file", scratch ("New"), false, 1 },
+        { "export onto an existing file", scratch ("Keep"), false, 2 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        answer (c.answer);
+        provider->dialogsClosed = 0;
+        if (c.import)
+            controller->importPreset();
+        else
+            controller->exportPreset();
+        EXPECT_EQ (provider->dialogsClosed, c.dialogs);
+    }
+}
+
 TEST_F (PresetController, ExportAddsTheExtensionAndAsksBeforeReplacingTheResultingFile)
 {
     setAll (0.25f);

@@ -206,9 +206,11 @@ struct Provider : PresetManagerController::PresetDataProvider
     void setPresetData (const void* data, int size) override { processor.readState (data, size, StateScope::Preset); }
     juce::Component* getHostComponent() override { return &host; }
     void presetLoaded (int categoryHash, int presetHash) override { loaded.emplace_back (categoryHash, presetHash); }
+    void dialogClosed() override { ++dialogsClosed; }
 
     Brume2AudioProcessor& processor;
     juce::Component host;
     std::vector<std::pair<int, int>> loaded;
+    int dialogsClosed = 0;
 };
 } // namespace PresetUi

@@ -114,15 +114,18 @@ TEST_F (SlidersFixture, DrawOutsideThePagePinsBandAndClampsValue)
     EXPECT_NEAR (page.getNormalisedValue (56), 7.0f / 15.0f, 1.0e-6f);
 }
 
-TEST_F (SlidersFixture, RelativeDragFollowsTheMouseWithAltForFineSteps)
+TEST_F (SlidersFixture, RelativeDragFollowsTheMouseWithCtrlOrAltForFineSteps)
 {
     struct Case { Style style; juce::ModifierKeys mods; float dy; float bandValue; };
     const Case cases[] {
         { Style::Centred, kLeft, 101.0f, 1.0f },    // 101 px on a 202 px page moves by 1.0
         { Style::Centred, kAlt, 101.0f, 0.1f },
+        { Style::Centred, kCtrl, 101.0f, 0.1f },    // where the window manager takes Alt+drag
+        { Style::Centred, kCtrlShift, 101.0f, 0.0f },   // Shift still centres
         { Style::Centred, kLeft, -40.0f, -40.0f / 101.0f },
         { Style::BottomUp, kLeft, -101.0f, 1.0f },  // up raises a gain bar
         { Style::BottomUp, kAlt, 101.0f, -0.1f },
+        { Style::BottomUp, kCtrl, -101.0f, 0.1f },
         { Style::Mirrored, kLeft, 40.0f, -40.0f / 101.0f },
         { Style::Centred, kLeft, 400.0f, 1.0f },    // clamped
     };
@@ -182,6 +185,7 @@ TEST_F (SlidersFixture, DoubleClickAndWheelChangeValuesEachInAGesture)
         { Style::Centred, {}, 1.0f, -0.2f },   // Pan
         { Style::BottomUp, {}, 1.0f, 0.2f },   // Gain
         { Style::Centred, juce::ModifierKeys (juce::ModifierKeys::altModifier), 1.0f, -0.02f },
+        { Style::BottomUp, juce::ModifierKeys (juce::ModifierKeys::ctrlModifier), 1.0f, 0.02f },
         { Style::BottomUp, {}, 20.0f, 1.0f },  // clamped
     };
     for (const auto& c : cases)

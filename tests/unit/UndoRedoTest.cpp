@@ -77,6 +77,12 @@ protected:
     }
 
     PresetManagerView& view() { return editor->getPresetController().view; }
+    // A load from the browser's list: the bar shows the preset loaded.
+    void load (int category, int preset)
+    {
+        ASSERT_TRUE (editor->getPresetController().loadPreset (category, preset));
+        view().showPreset (store().current);
+    }
     PresetStore& store() { return processor->presetStore; }
     std::vector<float> values() { return parameterValues (*processor); }
     float value (int index) { return processor->getParameterByIndex (index).getValue(); }
@@ -447,4 +453,139 @@ TEST_F (UndoRedo, RevertReloadsThePresetFileAsAStep)
     EXPECT_EQ (shown(), (PresetShown { "Mine", true, false }));
     ASSERT_TRUE (editor->keyPressed (kUndo));
     EXPECT_EQ (values(), edited);
+}
+
+TEST_F (UndoRedo, EachABSlotKeepsItsOwnPresetAndEditedMark)
+{
+    auto& ab = editor->getABSwitch();
+    const PresetShown mineEdited { "Mine", true, true }, a1 { "A1", true, false }, a1Edited { "A1", true, true };
+
+    // Each step is done in order; the bar shows the live slot's preset afterwards.
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        bool bIsLive;
+        PresetShown shownAfter;
+    };
+    const Step steps[] = {
+        { "edit Mine on A", [&] { drag (page (0), 3, 100, 40); }, false, mineEdited },
+        { "switch to B: a copy of A", [&] { mouse->click (ab); }, true, mineEdited },
+        { "load A1 on B", [&] { load (0, 0); }, true, a1 },
+        { "back to A", [&] { mouse->click (ab); }, false, mineEdited },
+        { "to B again", [&] { mouse->click (ab); }, true, a1 },
+        { "edit A1 on B", [&] { drag (page (2), 9, 100, 40); }, true, a1Edited },
+        { "copy B to A, B live", [&] { ab.copy (false); }, true, a1Edited },
+        { "A holds B's preset now", [&] { mouse->click (ab); }, false, a1Edited },
+        { "load A1 on A, copy A to B, A live", [&] {
+              load (0, 0);
+              ab.copy (true);
+          }, false, a1 },
+        { "B holds A's preset now", [&] { mouse->click (ab); }, true, a1 },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        step.act();
+        EXPECT_EQ (ab.isBLive(), step.bIsLive);
+        // What the bar shows now, before any tick of the window.
+        EXPECT_EQ (view().presetBar.preset.name, step.shownAfter.name);
+        EXPECT_EQ (shown(), step.shownAfter);
+    }
+}
+
+TEST_F (UndoRedo, TheHostStateNamesTheLiveSlotsPreset)
+{
+    auto& ab = editor->getABSwitch();
+    drag (page (0), 3, 100, 40);                                        // A: Mine, edited
+    mouse->click (ab);
+    load (0, 1);                                                         // B: A2
+
+    // Saved and restored in a new instance (a project closed and reopened) with each slot live.
+    const struct { bool bLive; const char* category; const char* name; } cases[] = {
+        { true, "Alpha", "A2" },
+        { false, "User Presets", "Mine" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        if (ab.isBLive() != c.bLive)
+            mouse->click (ab);
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+        Brume2AudioProcessor reopened (library.roots.roots());
+        reopened.setStateInformation (state.getData(), (int) state.getSize());
+        EXPECT_TRUE (reopened.presetStore.current.isValid);
+        EXPECT_EQ (reopened.presetStore.current.name, c.name);
+        EXPECT_EQ (reopened.presetStore.categories[reopened.presetStore.current.categoryIndex].name, c.category);
+        for (int i = 0; i < 64; ++i)
+            EXPECT_EQ (reopened.getParameterByIndex (i).getValue(), value (i)) << i;
+    }
+}
+
+TEST_F (UndoRedo, TheTopBarsUndoAndRedoNameTheirStepsAndKeysAndGreyWhenIdle)
+{
+    auto& undo = editor->getUndoButton();
+    auto& redo = editor->getRedoButton();
+    EXPECT_EQ (undo.getTitle(), "Undo");
+    EXPECT_EQ (redo.getTitle(), "Redo");
+    // In the top bar, clear of each other, the pencil and the preset bar.
+    for (auto* b : { &undo, &redo })
+    {
+        EXPECT_LE (b->getBottom(), 37);
+        EXPECT_FALSE (b->getBounds().intersects (editor->getDrawSwitch().getBounds()));
+        EXPECT_FALSE (b->getBounds().intersects (view().presetBar.getBounds()));
+    }
+    EXPECT_FALSE (undo.getBounds().intersects (redo.getBounds()));
+
+    // How bright the control is drawn: greyed means darker.
+    auto brightness = [] (juce::Component& c)
+    {
+        const auto image = c.createComponentSnapshot (c.getLocalBounds());
+        double sum = 0.0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                sum += image.getPixelAt (x, y).getBrightness();
+        return sum;
+    };
+    // What the band menu calls the step, and the key.
+    auto menuItem = [this] (const char* prefix)
+    {
+        for (const auto& text : itemTexts (bandMenu (0, 1)))
+            if (text.startsWith (prefix))
+                return text;
+        return juce::String();
+    };
+
+    editor->timerCallback();
+    EXPECT_FALSE (undo.isAvailable());
+    EXPECT_FALSE (redo.isAvailable());
+    EXPECT_EQ (undo.getTooltip(), "Nothing to undo (Ctrl+Z)");
+    EXPECT_EQ (redo.getTooltip(), "Nothing to redo (Ctrl+Shift+Z)");
+    const double greyed = brightness (undo);
+
+    const auto before = values();
+    drag (page (0), 3, 100, 40);
+    const auto after = values();
+    editor->timerCallback();
+    EXPECT_TRUE (undo.isAvailable());
+    EXPECT_EQ (undo.getTooltip(), menuItem ("Undo ") + " (Ctrl+Z)");
+    EXPECT_TRUE (undo.getTooltip().contains ("Haas Band 4")) << undo.getTooltip();
+    EXPECT_GT (brightness (undo), greyed);
+
+    mouse->click (undo);
+    EXPECT_EQ (values(), before);
+    editor->timerCallback();
+    EXPECT_FALSE (undo.isAvailable());
+    EXPECT_TRUE (redo.isAvailable());
+    EXPECT_EQ (redo.getTooltip(), menuItem ("Redo ") + " (Ctrl+Shift+Z)");
+    EXPECT_TRUE (host.changesLieInGestures());
+
+    mouse->click (redo);
+    EXPECT_EQ (values(), after);
+    // A click on a greyed control does nothing.
+    editor->timerCallback();
+    mouse->click (redo);
+    EXPECT_EQ (values(), after);
 }

@@ -121,3 +121,28 @@ TEST_F (ZoomFixture, ReleasingOutsideOrClickingBesideTheMenuChangesNothing)
     EXPECT_EQ (storedZoom(), "<none>");
     EXPECT_FLOAT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), 1.0f);
 }
+
+TEST (WindowZoomPlacement, AZoomedWindowStaysInsideTheWorkArea)
+{
+    // A 1600 x 900 screen with a 30-pixel panel at the top; a frame with a 24-pixel title bar and
+    // 2-pixel edges. Expected places worked out by hand from the outer frame.
+    const juce::Rectangle<int> area (0, 30, 1600, 870);
+    const juce::BorderSize<int> frame (24, 2, 2, 2);
+    struct Case { const char* what; juce::Rectangle<int> window; juce::Point<int> expected; };
+    const Case cases[] = {
+        { "fits: stays where it is", { 100, 100, 700, 280 }, { 100, 100 } },
+        { "runs off the right", { 449, 100, 1400, 560 }, { 1600 - 2 - 1400, 100 } },
+        { "runs off the bottom", { 100, 500, 700, 560 }, { 100, 900 - 2 - 560 } },
+        { "off both", { 1000, 700, 1400, 560 }, { 198, 338 } },
+        { "above the panel", { 100, 10, 700, 280 }, { 100, 30 + 24 } },
+        { "left of the screen", { -50, 100, 700, 280 }, { 2, 100 } },
+        { "wider than the screen", { 300, 100, 1700, 280 }, { 2, 100 } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto placed = ZTWindowZoom::keepInside (c.window, area, frame);
+        EXPECT_EQ (placed.getPosition(), c.expected) << c.what;
+        EXPECT_EQ (placed.getWidth(), c.window.getWidth()) << c.what;
+        EXPECT_EQ (placed.getHeight(), c.window.getHeight()) << c.what;
+    }
+}

@@ -157,8 +157,8 @@ int undoCheck (juce::AudioPluginInstance& plugin, juce::AudioProcessorEditor& ed
     if (edited == start)
         return fail ("the drag changed nothing");
 
-    // The preset bar's ">" arrow (the bar at 270, 8, 246 x 22; the arrow its last 22 pixels).
-    if (! xdotool (at (270 + 235, 19)) || ! xdotool ({ "click", "1" }))
+    // The preset bar's ">" arrow (the bar at 318, 8, 198 x 22; the arrow its last 22 pixels).
+    if (! xdotool (at (318 + 187, 19)) || ! xdotool ({ "click", "1" }))
         return fail ("xdotool could not click");
     const auto next = parameterValues (plugin);
     dump ("next preset", next);
@@ -217,7 +217,7 @@ int ringPixels (juce::AudioProcessorEditor& editor, juce::Rectangle<int> control
 // it, two Shift+Tabs bring it back on the preset bar.
 int focusRingCheck (juce::AudioProcessorEditor& editor, const juce::File& scratch)
 {
-    const juce::Rectangle<int> bypass (669, 6, 24, 24), presetBar (270, 8, 246, 22);   // the editor's layout at 100 %
+    const juce::Rectangle<int> bypass (669, 6, 24, 24), presetBar (318, 8, 198, 22);   // the editor's layout at 100 %
     const auto background = editor.localPointToGlobal (juce::Point<int> (350, 274));
     const juce::StringArray toBackground { "mousemove", "--sync", juce::String (background.x), juce::String (background.y) };
 

@@ -235,10 +235,15 @@ juce::var jsonSummary (const RenderFacts& facts, const RenderedPlugin& plugin, c
     root->setProperty ("channels", channels);
     const double loudness = out.integratedLoudness();
     root->setProperty ("integrated_lufs", std::isfinite (loudness) ? juce::var (std::round (loudness * 10.0) / 10.0) : juce::var());
-    root->setProperty ("correlation", std::round (out.correlation() * 1000.0) / 1000.0);
+    // Silence has no correlation: null, as its levels.
+    const auto correlationVar = [] (const std::optional<double>& c)
+    {
+        return c.has_value() ? juce::var (std::round (*c * 1000.0) / 1000.0) : juce::var();
+    };
+    root->setProperty ("correlation", correlationVar (out.correlation()));
     juce::Array<juce::var> bands;
     for (const auto& c : measures.bandCorrelation)
-        bands.add (c.has_value() ? juce::var (std::round (*c * 1000.0) / 1000.0) : juce::var());   // null, as silence's levels
+        bands.add (correlationVar (c));
     root->setProperty ("band_correlation", bands);
     root->setProperty ("solo", bandNumbers (options.soloMask));
     root->setProperty ("mute", bandNumbers (options.muteMask));

@@ -62,10 +62,9 @@ double SignalSummary::integratedLoudness() const
     return loudness;
 }
 
-double SignalSummary::correlation() const
+std::optional<double> SignalSummary::correlation() const
 {
-    if (channels < 2)
-        return 0.0;
-    const double denominator = std::sqrt (sumsOfSquares[0] * sumsOfSquares[1]);
-    return denominator > 0.0 ? sumOfProducts / denominator : 0.0;
+    if (channels < 2 || ! (sumsOfSquares[0] > 0.0 && sumsOfSquares[1] > 0.0))
+        return std::nullopt;
+    return sumOfProducts / std::sqrt (sumsOfSquares[0] * sumsOfSquares[1]);
 }

@@ -8,6 +8,7 @@
 
 #include <ebur128.h>
 
+#include <optional>
 #include <vector>
 
 class SignalSummary
@@ -25,7 +26,8 @@ public:
     double truePeak (int channel) const;      // linear
     double rms (int channel) const;           // linear
     double integratedLoudness() const;        // LUFS; -inf for silence or very short signals
-    double correlation() const;               // -1 to 1; 0 when a channel is silent or mono
+    // -1 to 1; none when a channel is silent (there is nothing to correlate) or missing.
+    std::optional<double> correlation() const;
 
 private:
     int channels;
