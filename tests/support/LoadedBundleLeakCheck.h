@@ -6,3 +6,8 @@
 // there counts as reachable), and no leak is reported without it. Include in one file per program.
 
 extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
+
+// With thread-local storage unscanned, glibc's record of the last dlopen failure, which it keeps
+// per thread until the thread ends, reads as a leak after a test that loads a file that is no
+// plug-in; it is the C library's, not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:_dlerror_run\n"; }
