@@ -7,7 +7,7 @@
 
 extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
 
-// With thread-local storage unscanned, glibc's record of the last dlopen failure, which it keeps
-// per thread until the thread ends, reads as a leak after a test that loads a file that is no
-// plug-in; it is the C library's, not ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:_dlerror_run\n"; }
+// With thread-local storage unscanned, glibc's record of the last dlopen failure and the message
+// it holds, which it keeps per thread until the thread ends, read as a leak after a test that
+// loads a file that is no plug-in; they are the C library's, not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:_dlerror_run\nleak:__vasprintf_internal\n"; }
