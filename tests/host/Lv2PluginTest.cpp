@@ -259,6 +259,24 @@ TEST (Lv2Plugin, ASessionWithOnlyTheStateBlockOpensWithItsValues)
     expectSameSamples (renderLv2 (*second, input), renderVst3 (values, {}, input));
 }
 
+// A state restored while the host holds a control away from its default: the host's value is the
+// session's and wins from the next block, even when the host never moved it since.
+TEST (Lv2Plugin, AControlTheHostHoldsWinsOverARestoredState)
+{
+    const auto input = whiteNoise (20 * kBlock);
+    auto values = randomSettings (9);
+    auto lv2 = loadLv2();
+    ASSERT_TRUE (lv2->setControlPort ("haas_3", -12.0f));
+    juce::AudioBuffer<float> silence (2, kBlock);
+    silence.clear();
+    renderLv2 (*lv2, silence);   // the host's value taken
+    std::string error;
+    const auto body = stateBody (values);
+    ASSERT_TRUE (lv2->setStateBlock (body.getData(), body.getSize(), error)) << error;
+    values[2] = ParameterPorts::toNormalised (2, -12.0f);
+    expectSameSamples (renderLv2 (*lv2, input), renderVst3 (values, {}, input));
+}
+
 TEST (Lv2Plugin, RefusesAFolderWithoutThePlugin)
 {
     Lv2Plugin plugin;
