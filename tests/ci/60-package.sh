@@ -74,7 +74,7 @@ check "the copyright file is machine-readable and names every licence" \
 check "the desktop entry is valid" \
     bash -c 'dpkg-deb --fsys-tarfile "$1" | tar -xO ./usr/share/applications/brume2.desktop > "$2" && desktop-file-validate "$2"' \
     _ "$deb" "$(mktemp --suffix=.desktop)"
-# Lintian: no errors. The warnings left are listed in the README (Package).
+# Lintian: no errors. The warnings left are listed in docs/install.md.
 # A missing lintian fails these checks rather than passing them unseen.
 check "lintian is installed" command -v lintian
 lintian_log=$(mktemp)
