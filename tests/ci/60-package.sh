@@ -25,8 +25,10 @@ check() {   # description, then a command that must succeed
 }
 record() { echo "$passed $failed" >> "$BRUME2_RESULTS"; }
 
-if dpkg -s brume2 >/dev/null 2>&1; then
-    echo "package: brume2 is installed already; remove it first (apt-get remove brume2)" >&2
+# Installed, not merely remembered for its configuration files.
+installed() { dpkg-query -W -f='${Status}' brume2 2>/dev/null | grep -q 'ok installed'; }
+if installed; then
+    echo "package: brume2 is installed already; remove it first (apt-get purge brume2)" >&2
     echo "0 1" >> "$BRUME2_RESULTS"
     exit 1
 fi
@@ -97,7 +99,7 @@ done
 # Install as a user does; from here on, remove it again whatever happens.
 scratch=$(mktemp -d)
 cleanup() {
-    if dpkg -s brume2 >/dev/null 2>&1; then $SUDO apt-get remove -y -qq brume2 >/dev/null || true; fi
+    if installed; then $SUDO apt-get purge -y -qq brume2 >/dev/null || true; fi
     rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -152,7 +154,8 @@ for data_dirs in "" "/nowhere" "$HOME/.local/share:/usr/local/share"; do
 done
 rm -rf "$HOME/.local/share/Zuvotone"
 
-check "apt-get removes the package" $SUDO apt-get remove -y -qq brume2
+# Purged, so that no record of it is left for the next run either.
+check "apt-get removes the package" $SUDO apt-get purge -y -qq brume2
 left=""
 while IFS= read -r path; do
     # Folders other packages own too (/usr/lib, /usr/share/doc ...) stay; all else must be gone.
