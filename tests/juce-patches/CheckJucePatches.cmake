@@ -30,6 +30,13 @@ function(apply modules tree result output)
     set(${output} "${text}" PARENT_SCOPE)
 endfunction()
 
+# Whether <copy> differs from JUCE's <path>.
+function(differs variable copy path)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${copy}" "${JUCE_MODULES_DIR}/${path}"
+                    RESULT_VARIABLE code)
+    set(${variable} "${code}" PARENT_SCOPE)
+endfunction()
+
 # Every file of a folder with its modification time, to see whether anything was written.
 function(stamps variable folder)
     file(GLOB_RECURSE files "${folder}/*")
@@ -58,16 +65,14 @@ foreach(patch IN LISTS patches)
             fail("${patch}: no mended ${path}")
             continue()
         endif()
-        execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${tree}/${path}" "${JUCE_MODULES_DIR}/${path}"
-                        RESULT_VARIABLE differs)
-        if(NOT differs)
+        differs(changed "${tree}/${path}" "${path}")
+        if(NOT changed)
             fail("${patch}: ${path} is JUCE's own")
         endif()
     endforeach()
 endforeach()
-execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${tree}/${UNCHANGED}" "${JUCE_MODULES_DIR}/${UNCHANGED}"
-                RESULT_VARIABLE differs)
-if(differs)
+differs(changed "${tree}/${UNCHANGED}" "${UNCHANGED}")
+if(changed)
     fail("${UNCHANGED} is not copied as shipped")
 endif()
 
@@ -106,9 +111,8 @@ foreach(case IN LISTS cases)
     # perl keeps the file's line endings (JUCE's are CR LF), which CMake's file(READ) would drop.
     execute_process(COMMAND "${CMAKE_COMMAND}" -E env "FROM=${shipped}" "TO=${other}"
                             perl -pi -e "s/\\Q\$ENV{FROM}\\E/\$ENV{TO}/" "${modules}/${path}")
-    execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${modules}/${path}" "${JUCE_MODULES_DIR}/${path}"
-                    RESULT_VARIABLE differs)
-    if(NOT differs)
+    differs(changed "${modules}/${path}" "${path}")
+    if(NOT changed)
         fail("${name}: \"${shipped}\" not found in ${path}, the case tests nothing")
         continue()
     endif()
