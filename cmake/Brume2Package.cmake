@@ -11,11 +11,12 @@
 # The Standalone: the plug-in in a window of its own, for trying it without a host.
 install(PROGRAMS "$<TARGET_FILE:Brume2_Standalone>" DESTINATION bin RENAME brume2)
 install(FILES "${PROJECT_SOURCE_DIR}/resources/package/brume2.desktop" DESTINATION share/applications)
-# The manual pages of both programs, compressed as Debian installs them.
+# The manual pages of both programs, with the project's version, compressed as Debian installs them.
 foreach(page brume2.1 brume2-render.1)
+    configure_file("${PROJECT_SOURCE_DIR}/resources/package/${page}.in" "${CMAKE_BINARY_DIR}/package/${page}" @ONLY)
     add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/package/${page}.gz"
-        COMMAND gzip -9n -c "${PROJECT_SOURCE_DIR}/resources/package/${page}" > "${CMAKE_BINARY_DIR}/package/${page}.gz"
-        DEPENDS "${PROJECT_SOURCE_DIR}/resources/package/${page}")
+        COMMAND gzip -9n -c "${CMAKE_BINARY_DIR}/package/${page}" > "${CMAKE_BINARY_DIR}/package/${page}.gz"
+        DEPENDS "${CMAKE_BINARY_DIR}/package/${page}")
     list(APPEND BRUME2_MANUAL_PAGES "${CMAKE_BINARY_DIR}/package/${page}.gz")
 endforeach()
 add_custom_target(brume2_manual_pages ALL DEPENDS ${BRUME2_MANUAL_PAGES})

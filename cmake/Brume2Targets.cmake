@@ -71,10 +71,7 @@ endif()
 add_library(Brume2_CLAP MODULE)
 
 include(cmake/Brume2JuceFixes.cmake)
-brume2_mend_juce_vst3_wrapper(Brume2_VST3)
-brume2_mend_juce_frame_timer()
-brume2_mend_juce_message_thread(Brume2_VST3 Brume2_LV2 Brume2_CLAP)
-brume2_copy_juce_vst3_wrapper(Brume2_VST3)
+brume2_mend_juce(Brume2_VST3 Brume2_LV2 Brume2_CLAP)
 
 # The LV2 plug-in is our own wrapper (source/lv2): plain control ports in units, which every LV2
 # host shows and automates, where JUCE 7.0.5's client publishes unitless patch:Parameters that

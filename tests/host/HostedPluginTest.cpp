@@ -36,7 +36,7 @@ TEST_F (HostedPlugin, DescribesItselfAsZuvotoneBrume2Effect)
     EXPECT_EQ (description->pluginFormatName, "VST3");
     EXPECT_EQ (description->name, "Brume 2");
     EXPECT_EQ (description->manufacturerName, "Zuvotone");
-    EXPECT_EQ (description->version, "2.1.2");
+    EXPECT_EQ (description->version, BRUME2_PROJECT_VERSION);
     EXPECT_TRUE (description->category.contains ("Fx")) << description->category;
     EXPECT_FALSE (description->isInstrument);
     EXPECT_EQ (description->numInputChannels, 2);
@@ -121,7 +121,9 @@ TEST_F (HostedPlugin, ListsOurParametersFirstInTableOrder)
     ASSERT_GE (parameters.size(), kOurParameters);
     ASSERT_LE (parameters.size(), kOurParameters + 1);
     if (parameters.size() > kOurParameters)
+    {
         EXPECT_EQ (parameters[kOurParameters]->getName (100), "Host Bypass");
+    }
 
     for (int i = 0; i < kOurParameters; ++i)
     {

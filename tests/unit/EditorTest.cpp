@@ -67,7 +67,7 @@ TEST_F (EditorFixture, OpensAtItsSizeWithArtworkWithoutADisplay)
     auto editor = openEditor();
     EXPECT_EQ (editor->getWidth(), 700);
     EXPECT_EQ (editor->getHeight(), 280);
-    EXPECT_EQ (editor->getVersionLabel().getText(), "v2.1.2");
+    EXPECT_EQ (editor->getVersionLabel().getText(), "v" BRUME2_PROJECT_VERSION);
     // The band area ends inside the window, so the last band is whole.
     EXPECT_EQ (editor->getTabSelector().getBounds(), juce::Rectangle<int> (25, 0, 675, 260));
     EXPECT_EQ (editor->getPage (0).getBounds(), juce::Rectangle<int> (16, 58, 643, 202));
