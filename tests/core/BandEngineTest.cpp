@@ -1,5 +1,6 @@
 #include "BandSignals.h"
 #include "dsp/BandEngine.h"
+#include "rules/ParameterLaws.h"
 #include "rules/ParameterSpecs.h"
 #include "support/StereoNoise.h"
 
@@ -9,6 +10,8 @@
 #include <limits>
 #include <random>
 #include <vector>
+
+#include <xmmintrin.h>
 
 namespace
 {
@@ -447,4 +450,87 @@ TEST (BandEngine, OutputSumsAreFiniteOnlyWhileTheOutputIs)
         engine.processBlock (after.left.data(), after.right.data(), c.blockLength);
         EXPECT_TRUE (engine.outputSumsAreFinite()) << "after clearing";
     }
+}
+
+TEST (BandEngine, EditsWhileNothingSoundsEndWhereAFreshEngineStarts)
+{
+    // A host with its transport stopped: the window drags Haas band 1 over a few values and then
+    // either its undo puts the value back or the last one stays, while the host runs no blocks,
+    // empty ones or silent ones (the engine resting or not). Once the glides this starts are over,
+    // the next sound must be that of an engine settled on the final values from the start: no
+    // glide may end short, stay frozen in the silence, or replay when the sound comes.
+    struct Case { const char* what; int blocksBetween, blockLength; bool restedBefore; };
+    const Case cases[] {
+        { "no blocks between the edits", 0, 512, true },
+        { "an empty block after each edit", 1, 0, true },
+        { "a silent block after each edit", 1, 512, true },
+        { "ten silent blocks after each edit", 10, 512, true },
+        { "ten silent blocks after each edit, sound just before", 10, 512, false },
+        { "a long silent block after each edit", 1, 6000, true },
+    };
+    constexpr float kRate = 48000.0f;
+    constexpr int kBlock = 512;
+    auto values = normalisedDefaults();
+    values[kHaasFirstIndex + 2] = (float) ParameterLaws::haasFromMs (-12.0);   // 12 ms L
+    values[kPanFirstIndex + 4] = (float) ParameterLaws::panFromPercent (30.0);
+    values[kWidthFirstIndex + 0] = (float) ParameterLaws::widthFromPercent (0.0);
+    values[kGainFirstIndex + 6] = (float) ParameterLaws::gainFromFactor (std::pow (10.0, -6.0 / 20.0));
+    const double dragMs[] = { -0.18, -2.0, -8.0, -30.0 };
+
+    // The processor's floating-point mode: flush-to-zero and denormals-are-zero.
+    const unsigned savedMode = _mm_getcsr();
+    _mm_setcsr (savedMode | 0x8040);
+
+    using Values = std::array<float, kNumParameters>;
+    // Blocks of `length` samples from `signal`, each after the values are read, as the processor runs them.
+    auto run = [] (BandEngine& engine, const Values& v, Stereo& signal, int blocks, int length)
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            engine.updateSmoothingTargets (v.data());
+            engine.processInput (&signal.left[(size_t) (b * length)], &signal.right[(size_t) (b * length)], length);
+            engine.publishMeters();
+        }
+    };
+    auto silence = [] (int length) { return Stereo { std::vector<float> ((size_t) length + 1), std::vector<float> ((size_t) length + 1) }; };
+    auto settledOn = [] (const Values& v)
+    {
+        auto engine = std::make_unique<BandEngine>();
+        engine->setSampleRate (kRate);
+        engine->updateSmoothingTargets (v.data());
+        engine->snapSmoothing();
+        return engine;
+    };
+    const auto sound = noise (48 * kBlock, 21);
+
+    for (const bool undone : { true, false })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (testing::Message() << c.what << (undone ? ", undone" : ", kept"));
+            auto edited = settledOn (values);
+            auto before = sound;
+            run (*edited, values, before, 48, kBlock);
+            auto quiet = silence (400 * kBlock);
+            run (*edited, values, quiet, c.restedBefore ? 400 : 2, kBlock);
+
+            auto moved = values;
+            for (const double ms : dragMs)
+            {
+                moved[kHaasFirstIndex] = (float) ParameterLaws::haasFromMs (ms);
+                edited->updateSmoothingTargets (moved.data());
+                auto between = silence (c.blocksBetween * c.blockLength);
+                run (*edited, moved, between, c.blocksBetween, c.blockLength);
+            }
+            const Values& final = undone ? values : moved;
+            // The host idles for 4 s, past every glide.
+            auto idle = silence (375 * kBlock);
+            run (*edited, final, idle, 375, kBlock);
+
+            auto expected = sound, actual = sound;
+            run (*settledOn (final), final, expected, 48, kBlock);
+            run (*edited, final, actual, 48, kBlock);
+            EXPECT_EQ (actual.left, expected.left);
+            EXPECT_EQ (actual.right, expected.right);
+        }
+    _mm_setcsr (savedMode);
 }
