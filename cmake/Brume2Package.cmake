@@ -4,7 +4,7 @@
 # brume2_<version>_amd64.deb with everything `cmake --install` puts under /usr: the VST3
 # (lib/vst3), the LV2 (lib/lv2), the CLAP (lib/clap), the Standalone (bin/brume2, with its desktop entry and icon),
 # brume2-render (bin), the factory presets (share/Zuvotone/Brume 2/Factory Presets) and the
-# machine-readable copyright file with the licences (share/doc/brume2). The plug-in looks for its
+# machine-readable copyright file with the licences and the manual (share/doc/brume2). The plug-in looks for its
 # factory presets under the prefix it was compiled for first, so the package is built for /usr.
 # dpkg-shlibdeps works out the library dependencies from the binaries.
 
@@ -51,6 +51,14 @@ install(CODE "
         endforeach()
     endif()")
 
+# The manual, with the pictures it shows, beside the copyright file: the manual pages point to it.
+install(FILES
+        "${PROJECT_SOURCE_DIR}/docs/manual.md"
+        "${PROJECT_SOURCE_DIR}/docs/editor.png" "${PROJECT_SOURCE_DIR}/docs/editor@2x.png"
+        "${PROJECT_SOURCE_DIR}/docs/monitoring.png" "${PROJECT_SOURCE_DIR}/docs/monitoring@2x.png"
+        "${PROJECT_SOURCE_DIR}/docs/mono-check.png" "${PROJECT_SOURCE_DIR}/docs/browser.png"
+    DESTINATION "share/doc/brume2"
+    COMPONENT docs)
 install(FILES "${PROJECT_SOURCE_DIR}/resources/package/copyright"
     DESTINATION "share/doc/brume2"
     COMPONENT docs)

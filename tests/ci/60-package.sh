@@ -64,10 +64,17 @@ for path in "./usr/lib/vst3/Brume 2.vst3/Contents/x86_64-linux/Brume 2.so" \
             "./usr/share/man/man1/brume2-render.1.gz" \
             "./usr/share/Zuvotone/Brume 2/Factory Presets/01_Stereo Width/01_Init.brumepreset" \
             "./usr/share/doc/brume2/copyright" \
+            "./usr/share/doc/brume2/manual.md" \
             "./usr/share/doc/brume2/fonts/OFL-Overpass.txt" \
             "./usr/share/doc/brume2/fonts/Roboto-copyright"; do
     check "the package holds $path" grep -qF -- "$path" <<<"$contents"
 done
+check "every picture the manual shows is in the package beside it" bash -c '
+    manual=$(dpkg-deb --fsys-tarfile "$1" | tar -xO ./usr/share/doc/brume2/manual.md) || exit 1
+    pictures=$(grep -oE "\]\([^)/]+\.png\)" <<<"$manual" | tr -d "]()" | sort -u)
+    [ -n "$pictures" ] || exit 1
+    for picture in $pictures; do grep -qF "./usr/share/doc/brume2/$picture" <<<"$2" || { echo "missing: $picture"; exit 1; }; done' \
+    _ "$deb" "$contents"
 check "nothing outside /usr" bash -c '! grep -vE " \./(usr/.*)?$" <<<"$1"' _ "$contents"
 check "the copyright file is machine-readable and names every licence" \
     bash -c 'f=$(dpkg-deb --fsys-tarfile "$1" | tar -xO ./usr/share/doc/brume2/copyright) &&
