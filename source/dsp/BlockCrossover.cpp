@@ -103,8 +103,3 @@ bool BlockCrossover::stateBelow (float limit) const noexcept
             below = below & (less (abs (Vec4::loadUnaligned (s.w1 + lane)), bound) & less (abs (Vec4::loadUnaligned (s.w2 + lane)), bound));
     return below.all();
 }
-
-bool cpuHasAvx2() noexcept
-{
-    return __builtin_cpu_supports ("avx2");
-}
