@@ -23,4 +23,5 @@ target_link_libraries(brume2_dsp
 # The engine's AVX2 kernels: chosen at run time, so only their own files may use AVX2. No fused
 # multiply-add, so that they compute bit for bit what the SSE2 kernels compute.
 file(GLOB BRUME2_AVX2_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/source/dsp/*Avx2.cpp")
-set_source_files_properties(${BRUME2_AVX2_SOURCES} PROPERTIES COMPILE_OPTIONS "-mavx2;-mno-fma;-ffp-contract=off")
+set(BRUME2_AVX2_OPTIONS -mavx2 -mno-fma -ffp-contract=off)
+set_source_files_properties(${BRUME2_AVX2_SOURCES} PROPERTIES COMPILE_OPTIONS "${BRUME2_AVX2_OPTIONS}")
