@@ -24,8 +24,9 @@
 //   fields) and calls nothing of a shared header; its own helpers live in the anonymous
 //   namespace. A build test (tests/symbols) fails when the AVX2 object defines any other function
 //   than the three avx2Kernel() ones.
-// - The state a kernel works on is laid out for eight-lane loads: 32-byte aligned, lanes side by
-//   side as each header describes.
+// - Eight-lane state (the crossover's sections, the delay lines' cursors and slots) is 32-byte
+//   aligned for whole-register loads; the band stage takes its four-lane state (Vec4, 16 bytes)
+//   two vectors at a time.
 
 // True when this CPU runs AVX2 code.
 bool cpuHasAvx2() noexcept;
