@@ -20,7 +20,14 @@ target_include_directories(brume2_dsp PUBLIC "${PROJECT_SOURCE_DIR}/source")
 target_link_libraries(brume2_dsp
     PUBLIC brume2_rules
     PRIVATE juce::juce_recommended_config_flags juce::juce_recommended_warning_flags)
+# The engine's kernels are SSE2 and AVX2 code (source/dsp/Kernels.h): say so here rather than
+# fail deep in an intrinsics header.
+if(NOT CMAKE_SYSTEM_PROCESSOR MATCHES "^([xX]86_64|[aA][mM][dD]64)$")
+    message(FATAL_ERROR "Brume 2 builds for x86-64 only: its engine is SSE2 and AVX2 code, and this "
+                        "build targets ${CMAKE_SYSTEM_PROCESSOR}.")
+endif()
 # The engine's AVX2 kernels: chosen at run time, so only their own files may use AVX2. No fused
 # multiply-add, so that they compute bit for bit what the SSE2 kernels compute.
 file(GLOB BRUME2_AVX2_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/source/dsp/*Avx2.cpp")
-set_source_files_properties(${BRUME2_AVX2_SOURCES} PROPERTIES COMPILE_OPTIONS "-mavx2;-mno-fma;-ffp-contract=off")
+set(BRUME2_AVX2_OPTIONS -mavx2 -mno-fma -ffp-contract=off)
+set_source_files_properties(${BRUME2_AVX2_SOURCES} PROPERTIES COMPILE_OPTIONS "${BRUME2_AVX2_OPTIONS}")

@@ -22,13 +22,10 @@ void keepExtreme (std::atomic<float>& shared, float value, bool isMinimum) noexc
 bool isDigitalSilence (const float* x, int n) noexcept
 {
     int i = 0;
-    const auto eight = [x] (int at) { return _mm_or_ps (_mm_loadu_ps (x + at), _mm_loadu_ps (x + at + 4)); };
+    const auto eight = [x] (int at) { return bitsOr (Vec4::loadUnaligned (x + at), Vec4::loadUnaligned (x + at + 4)); };
     for (; i + 32 <= n; i += 32)
-    {
-        const __m128i any = _mm_castps_si128 (_mm_or_ps (_mm_or_ps (eight (i), eight (i + 8)), _mm_or_ps (eight (i + 16), eight (i + 24))));
-        if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (any, _mm_setzero_si128())) != 0xffff)
+        if (! bitsOr (bitsOr (eight (i), eight (i + 8)), bitsOr (eight (i + 16), eight (i + 24))).bitsAreZero())
             return false;
-    }
     std::uint32_t bits = 0;
     for (; i < n; ++i)
     {
@@ -37,11 +34,6 @@ bool isDigitalSilence (const float* x, int n) noexcept
         bits |= b;
     }
     return bits == 0;
-}
-
-bool isZero (Vec4 v) noexcept
-{
-    return _mm_movemask_ps (_mm_cmpneq_ps (v.v, _mm_setzero_ps())) == 0;
 }
 
 constexpr int kQuietCountLimit = 1 << 30;
@@ -127,7 +119,7 @@ bool BandEngine::canRest (bool restedBefore) const noexcept
         if (! r.isSteady())
             return false;
     for (int k = 0; k < 4; ++k)
-        if (! (isZero (stage.sideMinimum[k]) && isZero (stage.sideMaximum[k]) && isZero (stage.peakLeft[k]) && isZero (stage.peakRight[k])))
+        if (! (stage.sideMinimum[k].isZero() && stage.sideMaximum[k].isZero() && stage.peakLeft[k].isZero() && stage.peakRight[k].isZero()))
             return false;
     // After a resting block the filters hold the resting state: anything that changes them
     // since also sets quietSamples to 0.
@@ -269,14 +261,13 @@ void BandEngine::process (float* left, float* right, int n, bool silentInput) no
 // One look at the block first: real audio never has an absurd sample, and then nothing is written.
 void BandEngine::keepPlausible (float* x, int n) noexcept
 {
-    const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-    const __m128 largest = _mm_set1_ps (BandEngine::kLargestInput);
-    __m128 beyond = _mm_setzero_ps();   // a NaN compares "not less or equal" too
+    const Vec4 largest (BandEngine::kLargestInput);
+    const auto beyondLargest = [&] (int at) { return notLessOrEqual (abs (Vec4::loadUnaligned (x + at)), largest); };
+    Mask4 beyond = {};   // a NaN compares "not less or equal" too
     int i = 0;
     for (; i + 8 <= n; i += 8)
-        beyond = _mm_or_ps (beyond, _mm_or_ps (_mm_cmpnle_ps (_mm_and_ps (_mm_loadu_ps (x + i), magnitude), largest),
-                                               _mm_cmpnle_ps (_mm_and_ps (_mm_loadu_ps (x + i + 4), magnitude), largest)));
-    bool any = _mm_movemask_ps (beyond) != 0;
+        beyond = beyond | (beyondLargest (i) | beyondLargest (i + 4));
+    bool any = beyond.any();
     for (; i < n; ++i)
         any = any || ! (std::abs (x[i]) <= BandEngine::kLargestInput);
     if (! any)
@@ -288,15 +279,11 @@ void BandEngine::keepPlausible (float* x, int n) noexcept
 bool BandEngine::outputSumsAreFinite() const noexcept
 {
     // Bits, not float comparisons: an exponent of all ones is an infinity or a NaN.
-    const __m128i exponent = _mm_set1_epi32 (0x7f800000);
-    __m128i nonFinite = _mm_setzero_si128();
+    Mask4 any = {};
     for (const Vec4* sums : { stage.outputLeftEnergy, stage.outputRightEnergy })
         for (int h = 0; h < 2; ++h)
-        {
-            const __m128i e = _mm_and_si128 (_mm_castps_si128 (sums[h].v), exponent);
-            nonFinite = _mm_or_si128 (nonFinite, _mm_cmpeq_epi32 (e, exponent));
-        }
-    return _mm_movemask_epi8 (nonFinite) == 0;
+            any = any | nonFinite (sums[h]);
+    return any.none();
 }
 
 void BandEngine::publishMeters() noexcept
@@ -342,10 +329,10 @@ void BandEngine::publishMeters() noexcept
         // correlationOf for four bands at once, in single precision: kSilence where either
         // channel is below the silence, else sum(LR) / sqrt(sum(LL) sum(RR)) within -1..1.
         const Vec4 xx = runningLeftEnergy[k], yy = runningRightEnergy[k];
-        const __m128 audible = _mm_and_ps (_mm_cmpgt_ps (xx.v, audibleFloor.v), _mm_cmpgt_ps (yy.v, audibleFloor.v));
-        const Vec4 ratio = runningProduct[k] / Vec4 (_mm_sqrt_ps ((xx * yy).v));
+        const Mask4 audible = greater (xx, audibleFloor) & greater (yy, audibleFloor);
+        const Vec4 ratio = runningProduct[k] / squareRoot (xx * yy);
         const Vec4 limited = min (max (ratio, minusOne), one);
-        Vec4 (_mm_or_ps (_mm_and_ps (limited.v, audible), _mm_andnot_ps (audible, silent.v))).store (c);
+        select (audible, limited, silent).store (c);
         for (int g = 0; g < 4; ++g)
             meters.correlation[(size_t) (k * 4 + g)].store (c[g], std::memory_order_relaxed);
     }

@@ -136,12 +136,12 @@ private:
     bool resting = false;
 
     BlockCrossover crossover;   // both channels' filter banks
-    BlockCrossover::SplitFunction splitKernel = nullptr;
+    BlockCrossover::KernelFunction splitKernel = nullptr;
 
     // The band stage, the sum and the bypass for m sample pairs (the dry input in left and
     // right) from their band vectors: sample i's left vector k at bands + 32i + 8k, right at + 4.
     BandStage stage;
-    BandStage::Function stageKernel = nullptr;
+    BandStage::KernelFunction stageKernel = nullptr;
 
     // Correlation sums: the running ones that publishMeters decays and adds each block's to.
     Vec4 runningProduct[4], runningLeftEnergy[4], runningRightEnergy[4];

@@ -6,12 +6,12 @@
 //
 // The kernels work on eight lanes: band vectors 0 and 1 side by side, then 2 and 3 (each vector's
 // four lanes as in BandLayout.h), so the arithmetic per lane is that of the four-lane per-sample
-// form, in the same order. Two kernels compute the same thing: SSE2 (two four-lane registers) and
-// AVX2 (one register), neither with fused multiply-add.
+// form, in the same order. A kernel like the crossover's (Kernels.h).
 
 #include "BandControls.h"
 #include "BlockCrossover.h"
 #include "HaasDelayLine.h"
+#include "Kernels.h"
 #include "Vec4.h"
 
 struct BandStage
@@ -31,7 +31,7 @@ struct BandStage
     // Runs m (1 ... BlockCrossover::kMaxBlock) sample pairs: the bands from the crossover (sample
     // i's left vector k at bands + 32i + 8k, right at + 4) in, the dry input in left and right,
     // the output written over it and added to the output sums. Advances every ramp of `controls` by m.
-    using Function = void (*) (BandStage&, BandControls& controls, const float* bands, float* left, float* right, int m) noexcept;
-    static Function sse2Kernel() noexcept;
-    static Function avx2Kernel() noexcept;   // only where the CPU has AVX2
+    using KernelFunction = void (*) (BandStage&, BandControls& controls, const float* bands, float* left, float* right, int m) noexcept;
+    static KernelFunction sse2Kernel() noexcept;
+    static KernelFunction avx2Kernel() noexcept;   // only where the CPU has AVX2
 };

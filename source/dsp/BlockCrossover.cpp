@@ -97,15 +97,9 @@ bool BlockCrossover::stateBelow (float limit) const noexcept
     // Every lane at once: a NaN compares false, so it is never below.
     static_assert (kLanes % 4 == 0, "whole vectors of state");
     const Vec4 bound (limit);
-    __m128 below = _mm_castsi128_ps (_mm_set1_epi32 (-1));
+    Mask4 below = Mask4::allTrue();
     for (const auto& s : sections)
         for (int lane = 0; lane < kLanes; lane += 4)
-            below = _mm_and_ps (below, _mm_and_ps (_mm_cmplt_ps (abs (Vec4 (_mm_loadu_ps (s.w1 + lane))).v, bound.v),
-                                                   _mm_cmplt_ps (abs (Vec4 (_mm_loadu_ps (s.w2 + lane))).v, bound.v)));
-    return _mm_movemask_ps (below) == 0xf;
-}
-
-bool cpuHasAvx2() noexcept
-{
-    return __builtin_cpu_supports ("avx2");
+            below = below & (less (abs (Vec4::loadUnaligned (s.w1 + lane)), bound) & less (abs (Vec4::loadUnaligned (s.w2 + lane)), bound));
+    return below.all();
 }

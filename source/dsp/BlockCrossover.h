@@ -11,8 +11,10 @@
 // Tier 1 packs different paths of the tree into the lanes instead of repeating one signal, the
 // first and the last of its three crossovers side by side, one sample apart.
 //
-// Two kernels compute the same thing: an SSE2 one for any x86-64 CPU and an AVX2 one, picked once
-// when the CPU has AVX2. Neither uses fused multiply-add.
+// Its split is a kernel, compiled for SSE2 and for AVX2 with the same output bit for bit: see
+// Kernels.h for what that takes.
+
+#include "Kernels.h"
 
 #include <cstddef>
 
@@ -63,10 +65,7 @@ struct BlockCrossover
 
     // Splits n (1 ... kMaxBlock) samples of both channels; bands receives n x 4 x 8 floats: for
     // sample i and band vector k, the left vector k then the right vector k (band b = 4 lane + k).
-    using SplitFunction = void (*) (BlockCrossover&, const float* left, const float* right, int n, float* bands) noexcept;
-    static SplitFunction sse2Kernel() noexcept;
-    static SplitFunction avx2Kernel() noexcept;   // only where the CPU has AVX2
+    using KernelFunction = void (*) (BlockCrossover&, const float* left, const float* right, int n, float* bands) noexcept;
+    static KernelFunction sse2Kernel() noexcept;
+    static KernelFunction avx2Kernel() noexcept;   // only where the CPU has AVX2
 };
-
-// True when this CPU runs AVX2 code.
-bool cpuHasAvx2() noexcept;

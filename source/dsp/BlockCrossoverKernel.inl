@@ -1,6 +1,5 @@
 // The block crossover's kernel, written once over an eight-lane vector type V: [left 4 | right 4].
-// Included by EngineSse2.cpp and EngineAvx2.cpp inside an anonymous namespace, after
-// each defines V for its instruction set, so that the two compilations never share a symbol.
+// Compiled once per instruction set, as Kernels.h describes.
 //
 // V provides: load/store of 8 floats, +, -, *, V::broadcastHalves (l, r), and in-half lane moves
 // permute<a, b, c, d> (x) and shuffle<a, b, c, d> (x, y) (lanes a, b from x, c, d from y) applied

@@ -1,7 +1,6 @@
 // The engine's kernels on AVX2: the crossover, the delay lines and the band stage, eight lanes in
-// one register. This file alone is compiled with -mavx2 (and no fused multiply-add, so every
-// result is bit for bit the SSE2 kernels'); it is run only where cpuHasAvx2() says the CPU can, and
-// shares no code with the rest of the plug-in.
+// one register. This file alone is compiled with -mavx2 and without fused multiply-add, and it
+// shares no function with the rest of the plug-in (Kernels.h).
 
 #include "BandStage.h"
 #include "BlockCrossover.h"
@@ -139,6 +138,6 @@ struct TapReader
 #include "BandStageKernel.inl"
 } // namespace
 
-BlockCrossover::SplitFunction BlockCrossover::avx2Kernel() noexcept { return &splitBlock; }
-HaasDelayLine::RunFunction HaasDelayLine::avx2Kernel() noexcept { return &runLine; }
-BandStage::Function BandStage::avx2Kernel() noexcept { return &runBandStage; }
+BlockCrossover::KernelFunction BlockCrossover::avx2Kernel() noexcept { return &splitBlock; }
+HaasDelayLine::KernelFunction HaasDelayLine::avx2Kernel() noexcept { return &runLine; }
+BandStage::KernelFunction BandStage::avx2Kernel() noexcept { return &runBandStage; }

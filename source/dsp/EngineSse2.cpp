@@ -1,5 +1,5 @@
 // The engine's kernels on SSE2, which every x86-64 CPU has: the crossover, the delay lines and
-// the band stage, eight lanes as two 4-lane registers.
+// the band stage, eight lanes as two 4-lane registers. Kernels.h says what they keep.
 
 #include "BandStage.h"
 #include "BlockCrossover.h"
@@ -174,6 +174,6 @@ struct TapReader
 #include "BandStageKernel.inl"
 } // namespace
 
-BlockCrossover::SplitFunction BlockCrossover::sse2Kernel() noexcept { return &splitBlock; }
-HaasDelayLine::RunFunction HaasDelayLine::sse2Kernel() noexcept { return &runLine; }
-BandStage::Function BandStage::sse2Kernel() noexcept { return &runBandStage; }
+BlockCrossover::KernelFunction BlockCrossover::sse2Kernel() noexcept { return &splitBlock; }
+HaasDelayLine::KernelFunction HaasDelayLine::sse2Kernel() noexcept { return &runLine; }
+BandStage::KernelFunction BandStage::sse2Kernel() noexcept { return &runBandStage; }

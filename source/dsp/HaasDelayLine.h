@@ -3,9 +3,10 @@
 // Fractional delay line of eight lanes for the Haas effect: one band vector's left channel in
 // lanes 0 to 3 and its right channel in lanes 4 to 7, as the crossover hands them over.
 // The buffer is allocated by setSize (when the engine is prepared for a rate), never while audio runs.
-// Its run is a kernel, like the crossover's: SSE2 for any x86-64 CPU, AVX2 where the CPU has it
-// (its tap reads are gathers); both give the same output bit for bit. The band stage's kernel of
-// the same instruction set runs the engine's lines.
+// Its run is a kernel, like the crossover's (Kernels.h); on AVX2 its tap reads are gathers. The
+// band stage's kernel of the same instruction set runs the engine's lines.
+
+#include "Kernels.h"
 
 #include <cstddef>
 #include <memory>
@@ -28,10 +29,10 @@ public:
     // delay for all; in samples, already limited to 1 ... capacity - 1), reads the output into
     // out + 8 i (the input that many samples ago, fractions interpolated linearly between
     // neighbouring slots), then writes the eight floats at in + i * inStride.
-    using RunFunction = void (*) (HaasDelayLine&, const float* delays, size_t delayStride, const float* in,
-                                  size_t inStride, float* out, int n) noexcept;
-    static RunFunction sse2Kernel() noexcept;
-    static RunFunction avx2Kernel() noexcept;   // only where the CPU has AVX2
+    using KernelFunction = void (*) (HaasDelayLine&, const float* delays, size_t delayStride, const float* in,
+                                     size_t inStride, float* out, int n) noexcept;
+    static KernelFunction sse2Kernel() noexcept;
+    static KernelFunction avx2Kernel() noexcept;   // only where the CPU has AVX2
 
     // Restarts writing at slot 0 with silence behind it, keeping the current delay (at least 1).
     // Only the last `reachableSlots` slots can be read before they are written again (the longest

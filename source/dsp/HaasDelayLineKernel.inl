@@ -1,9 +1,7 @@
-// The delay line's run, written once over eight lanes. Included by EngineSse2.cpp and
-// EngineAvx2.cpp inside an anonymous namespace, after each defines for its instruction set the
-// float and int vector types V and I (I with lanesEqual () and largestLane ()) and
-//     TapReader (const float* slots, I slot): reads lane l of slot[l] + j as read (j),
-// so that the two compilations never share a symbol. No inline function of a shared header (nor
-// of the standard library) is compiled here, lest the other kernel's instruction set end up in it.
+// The delay line's run, written once over eight lanes. Compiled once per instruction set, as
+// Kernels.h describes, over the float and int vector types V and I (I with lanesEqual () and
+// largestLane ()) and
+//     TapReader (const float* slots, I slot): reads lane l of slot[l] + j as read (j).
 
 // A line's state in registers while a block runs.
 struct LineRegs

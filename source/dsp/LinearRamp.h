@@ -29,10 +29,9 @@ struct LinearRamp
     // so the sound whenever nothing stalls, is exactly as before.
     void aim (int steps, Vec4 stepSize) noexcept
     {
-        const __m128 stalled = _mm_andnot_ps (_mm_cmpeq_ps (target.v, current.v),
-                                              _mm_cmpeq_ps ((current + stepSize).v, current.v));
-        current = _mm_or_ps (_mm_and_ps (stalled, target.v), _mm_andnot_ps (stalled, current.v));
-        step = _mm_andnot_ps (stalled, stepSize.v);
+        const Mask4 stalled = equal (current + stepSize, current).unless (equal (target, current));
+        current = select (stalled, target, current);
+        step = stepSize.zeroWhere (stalled);
         remaining = steps;
     }
 
@@ -41,15 +40,14 @@ struct LinearRamp
     // so most ramps are steady with steps left.
     bool isSteady() const noexcept
     {
-        return remaining == 0 || _mm_movemask_ps (_mm_cmpneq_ps (step.v, _mm_setzero_ps())) == 0;
+        return remaining == 0 || step.isZero();
     }
 
     // True when every lane is at its target with no step: aiming it again at the same target
     // changes no value it gives.
     bool holdsTarget() const noexcept
     {
-        const __m128 still = _mm_and_ps (_mm_cmpeq_ps (current.v, target.v), _mm_cmpeq_ps (step.v, _mm_setzero_ps()));
-        return _mm_movemask_ps (still) == 0xf;
+        return (equal (current, target) & equal (step, Vec4())).all();
     }
 
     // Takes n values of a steady ramp at once.

@@ -233,6 +233,105 @@ TEST (CorrelationMeter, SilenceReadsAsSilenceAndAResetForgetsThePast)
     _mm_setcsr (savedCsr);
 }
 
+// Where either channel is silent, below -100 dBFS over the meter's 0.3 s, there is nothing to
+// correlate: the overall meter and every band's read silence, however loud the other channel, and
+// a quiet channel above that floor still reads its figure.
+TEST (CorrelationMeter, OneSilentChannelReadsSilence)
+{
+    const size_t length = 24000;
+    const auto a = noise (length, 21);
+    auto scaled = [&a] (float gain) {
+        std::vector<float> s (a.size());
+        for (size_t n = 0; n < a.size(); ++n)
+            s[n] = gain * a[n];
+        return s;
+    };
+    const std::vector<float> silence (length, 0.0f);
+    const auto far = scaled (1.0e-6f), quiet = scaled (1.0e-3f);   // -131 and -71 dBFS of noise
+
+    struct Case { const char* what; const std::vector<float>& left; const std::vector<float>& right; bool silent; };
+    const Case cases[] = {
+        { "right digital silence", a, silence, true },
+        { "left digital silence", silence, a, true },
+        { "right far below the floor, in phase", a, far, true },
+        { "left far below the floor, in phase", far, a, true },
+        { "right quiet, in phase", a, quiet, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto run = render (normalisedDefaults(), c.left, c.right);
+        if (c.silent)
+        {
+            EXPECT_TRUE (BandMeters::isSilence (run.overall)) << run.overall;
+            for (int band = 0; band < kNumBands; ++band)
+                EXPECT_TRUE (BandMeters::isSilence (run.bands[(size_t) band])) << "band " << band + 1 << ": " << run.bands[(size_t) band];
+        }
+        else
+        {
+            EXPECT_NEAR (run.overall, 1.0f, 1.0e-3f);
+        }
+    }
+}
+
+// The right channel comes in after a pause while the left plays on, in phase: silence while it is
+// away, then the weighted measure of what came out, which counts the left's lone past against it.
+// Also after both channels were silent long enough for the engine to rest: the right alone reads
+// silence, and the left joining it reads the measure again.
+TEST (CorrelationMeter, AChannelArrivingAfterAPauseReadsTheWeightedMeasure)
+{
+    const unsigned int savedCsr = _mm_getcsr();
+    _mm_setcsr (savedCsr | 0x8040);   // denormals flushed, as the processor runs the engine
+
+    const size_t second = (size_t) kRate;
+    const auto a = noise (3 * second, 31);
+    struct Segment { size_t length; bool left, right; };
+    struct Case { const char* what; std::vector<Segment> segments; };
+    const Case cases[] = {
+        { "left alone, then both", { { second, true, false }, { 2 * second, true, true } } },
+        { "rest, right alone, then both", { { 3 * second, false, false }, { second, false, true }, { second, true, true } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        BandEngine engine;
+        settle (engine);
+        std::vector<double> outLeft, outRight;
+        size_t at = 0;
+        for (const auto& segment : c.segments)
+        {
+            const bool bothPlay = segment.left && segment.right;
+            for (size_t start = 0; start < segment.length; start += 480)
+            {
+                std::vector<float> l (480, 0.0f), r (480, 0.0f);
+                for (size_t i = 0; i < 480; ++i)
+                {
+                    const float x = a[(at + i) % a.size()];
+                    l[i] = segment.left ? x : 0.0f;
+                    r[i] = segment.right ? x : 0.0f;
+                }
+                engine.processBlock (l.data(), r.data(), 480);
+                engine.publishMeters();
+                outLeft.insert (outLeft.end(), l.begin(), l.end());
+                outRight.insert (outRight.end(), r.begin(), r.end());
+                at += 480;
+
+                const float shown = engine.getMeters().outputCorrelation.load();
+                const double measured = weightedCorrelation (outLeft, outRight);
+                if (bothPlay)
+                    ASSERT_NEAR (shown, measured, 0.01) << "at " << at;
+                else if (segment.left || segment.right)
+                    ASSERT_TRUE (BandMeters::isSilence (shown)) << "at " << at << ": " << shown;
+            }
+            if (! segment.left && ! segment.right)
+                EXPECT_TRUE (engine.isResting());
+        }
+        // The measure climbs from the lone channel's past towards +1.
+        EXPECT_GT (weightedCorrelation (outLeft, outRight), 0.9);
+    }
+    _mm_setcsr (savedCsr);
+}
+
 // Blocks of changing length forget by their own length: in phase for 1 s, then inverted for
 // 0.4 s, played in blocks of 32, 480, 7, 512 and 100 frames in turn, reads what the weighted
 // measure gives for the output (a decay kept from the first block's length would still read the

@@ -17,7 +17,7 @@
 namespace
 {
 // Both kernels of the line's run where the CPU has them: each must sound the same.
-struct Kernel { const char* name; HaasDelayLine::RunFunction run; };
+struct Kernel { const char* name; HaasDelayLine::KernelFunction run; };
 std::vector<Kernel> kernels()
 {
     std::vector<Kernel> k { { "sse2", HaasDelayLine::sse2Kernel() } };

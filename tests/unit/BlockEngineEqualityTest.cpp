@@ -305,6 +305,41 @@ TEST (BlockEngine, NeverRestsOnNegativeZerosOrTheSmallestSignals)
         }
 }
 
+// One channel silent while the other comes in after a pause, or joins it: the engine rests while
+// both are digital silence and must wake on the first sample of either, wherever in a block it
+// falls (past a block's first 32 samples, in the few it has beyond a multiple of 32).
+TEST (BlockEngine, WakesOnSoundInEitherChannelAlone)
+{
+    constexpr int arrival = 20014;   // block 540 of 37, sample 34; of 512, sample 46
+    const auto noisy = noise (76);
+    struct Case { const char* what; int leftFrom, rightFrom; bool restsFirst; };
+    const Case cases[] = {
+        { "left silent, right after a pause", -1, arrival, true },
+        { "right silent, left after a pause", arrival, -1, true },
+        { "left all along, right after a pause", 0, arrival, false },
+    };
+
+    juce::ScopedNoDenormals noDenormals;
+    for (const auto kernel : availableKernels())
+        for (const auto& c : cases)
+            for (const int blockSize : { 1, 37, 512, 4096 })
+            {
+                SCOPED_TRACE (std::string (nameOf (kernel)) + ", " + c.what + ", blocks of " + std::to_string (blockSize));
+                const Signal signal = [&] (int n, int channel) {
+                    const int from = channel == 0 ? c.leftFrom : c.rightFrom;
+                    return from >= 0 && n >= from ? noisy (n, channel) : 0.0f;
+                };
+                EngineRun run { 48000.0f, blockSize, 30000, signal, randomBandSettings (77), nullptr };
+                std::vector<bool> rested;
+                EXPECT_EQ (firstMismatch (run, kernel, &rested), -1);
+                const int lastSilent = arrival / blockSize - 1;   // the last block before the sound
+                ASSERT_GE (lastSilent, 0);
+                EXPECT_EQ (rested[(size_t) lastSilent], c.restsFirst);
+                for (size_t block = (size_t) arrival / (size_t) blockSize; block < rested.size(); ++block)
+                    EXPECT_FALSE (rested[block]) << "block " << block;
+            }
+}
+
 TEST (BlockEngine, MatchesThePerSampleEngineWhileSoloMuteAndMonoSwitch)
 {
     // Solo, mute and mono change every few blocks, some changes landing inside running crossfades,

@@ -283,6 +283,120 @@ TEST_F (UndoRedo, ChangesFromTheHostAreNotSteps)
     EXPECT_EQ (value (9), 0.15f);
 }
 
+// Wheel notches are one step while they keep to one band (one parameter) and come closer than
+// 0.8 s to the one before; any other band, page or a longer pause starts a step of its own.
+TEST_F (UndoRedo, WheelBurstsAreOneStepPerBandAndPause)
+{
+    double now = 0.0;
+    processor->history.clock = [&now] { return now; };
+
+    struct Notch { int page, band; double atMs; };
+    struct Case
+    {
+        const char* what;
+        std::vector<Notch> notches;
+        std::vector<size_t> stepStarts;   // the notches that begin a step, in order
+    };
+    const Case cases[] = {
+        { "one band, quick notches", { { 2, 5, 0 }, { 2, 5, 300 }, { 2, 5, 600 } }, { 0 } },
+        { "two bands in quick succession", { { 2, 5, 0 }, { 2, 5, 100 }, { 2, 6, 200 }, { 2, 6, 300 } }, { 0, 2 } },
+        { "back to the first band", { { 2, 5, 0 }, { 2, 6, 100 }, { 2, 5, 200 } }, { 0, 1, 2 } },
+        { "the same band on another page", { { 2, 5, 0 }, { 3, 5, 100 } }, { 0, 1 } },
+        { "a pause of 0.9 s", { { 2, 5, 0 }, { 2, 5, 900 } }, { 0, 1 } },
+        { "each gap under 0.8 s, 1.4 s in all", { { 2, 5, 0 }, { 2, 5, 700 }, { 2, 5, 1400 } }, { 0 } },
+    };
+
+    double caseStart = 0.0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (editor->getPresetController().loadPreset (1, 0));
+        editor->timerCallback();
+        processor->history.clear();
+        caseStart += 10000.0;
+
+        std::vector<std::vector<float>> before;   // the values before each notch
+        for (const auto& notch : c.notches)
+        {
+            auto& s = page (notch.page);
+            before.push_back (values());
+            now = caseStart + notch.atMs;
+            editortest::wheel (s, bandX (s, notch.band), 50, -0.1f);
+            ASSERT_NE (values(), before.back()) << "the notch changed nothing";
+        }
+
+        // Ctrl+Z takes the steps back one by one, the latest first.
+        for (auto start = c.stepStarts.rbegin(); start != c.stepStarts.rend(); ++start)
+        {
+            ASSERT_TRUE (processor->history.canUndo()) << "step from notch " << *start;
+            ASSERT_TRUE (editor->keyPressed (kUndo));
+            EXPECT_EQ (values(), before[*start]) << "step from notch " << *start;
+        }
+        EXPECT_FALSE (processor->history.canUndo());
+    }
+}
+
+// The host's changes during a drag stay the host's: the drag's step holds only what it dragged,
+// and neither its undo nor its redo touches what the host set meanwhile.
+TEST_F (UndoRedo, HostAutomationDuringADragIsNotPartOfItsStep)
+{
+    auto& s = page (0);
+    const auto before = values();
+    const float x = bandX (s, 5);
+    s.mouseDown (mouseAt (s, x, 100));
+    s.mouseDrag (mouseAt (s, x, 80));
+    // Another band of the page, a band of another page, and Bypass, each set by the host.
+    const std::pair<int, float> fromHost[] = { { 9, 0.15f }, { 37, 0.85f }, { kBypassParameterIndex, 1.0f } };
+    for (const auto& [index, value] : fromHost)
+        processor->getParameterByIndex (index).setValueNotifyingHost (value);
+    s.mouseDrag (mouseAt (s, x, 40));
+    s.mouseUp (mouseAt (s, x, 40));
+    const float dragged = value (5);
+    ASSERT_NE (dragged, before[5]);
+
+    auto expectHostValues = [&] {
+        for (const auto& [index, value] : fromHost)
+            EXPECT_EQ (this->value (index), value) << "parameter " << index;
+    };
+    ASSERT_TRUE (editor->keyPressed (kUndo));
+    EXPECT_EQ (value (5), before[5]);
+    expectHostValues();
+    EXPECT_FALSE (processor->history.canUndo());
+
+    ASSERT_TRUE (editor->keyPressed (kRedo));
+    EXPECT_EQ (value (5), dragged);
+    expectHostValues();
+}
+
+// Ctrl+Z while the mouse still holds a drag takes nothing back, neither the drag so far nor the
+// step before it; the release then closes the drag as one step, undone as a whole.
+TEST_F (UndoRedo, UndoDuringADragWaitsForTheRelease)
+{
+    const auto start = values();
+    drag (page (0), 2, 100, 40);
+    const auto afterFirst = values();
+
+    auto& s = page (1);
+    const float x = bandX (s, 7);
+    s.mouseDown (mouseAt (s, x, 100));
+    s.mouseDrag (mouseAt (s, x, 60));
+    const auto midDrag = values();
+    ASSERT_NE (midDrag, afterFirst);
+    EXPECT_TRUE (editor->keyPressed (kUndo));
+    EXPECT_EQ (values(), midDrag);
+    EXPECT_TRUE (editor->keyPressed (kRedo));
+    EXPECT_EQ (values(), midDrag);
+    s.mouseDrag (mouseAt (s, x, 30));
+    s.mouseUp (mouseAt (s, x, 30));
+    ASSERT_NE (values(), midDrag);
+
+    ASSERT_TRUE (editor->keyPressed (kUndo));
+    EXPECT_EQ (values(), afterFirst);
+    ASSERT_TRUE (editor->keyPressed (kUndo));
+    EXPECT_EQ (values(), start);
+    EXPECT_FALSE (processor->history.canUndo());
+}
+
 // The preset bar's mark follows the values on the window's own tick, within a tenth of a second
 // (seven ticks of 16 ms), whoever changed them; it is not read on every tick.
 TEST_F (UndoRedo, TheWindowsTickMarksTheEditedPresetWithinATenthOfASecond)
