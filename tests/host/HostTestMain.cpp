@@ -8,6 +8,18 @@
 #include <cstdlib>
 #include <string>
 
+namespace
+{
+    std::string testHome;
+
+    // Also at exit: a plug-in instance the host keeps until then makes its data folder again.
+    void removeTestHome()
+    {
+        if (! testHome.empty())
+            juce::File (testHome).deleteRecursively();
+    }
+}
+
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
@@ -16,6 +28,8 @@ int main (int argc, char** argv)
     const char* home = mkdtemp (pattern);
     if (home == nullptr)
         return 1;
+    testHome = home;
+    std::atexit (removeTestHome);
     const std::string config = std::string (home) + "/.config";
     const std::string data = std::string (home) + "/.local/share";
     setenv ("HOME", home, 1);
