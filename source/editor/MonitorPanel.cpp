@@ -1,6 +1,6 @@
 #include "editor/MonitorPanel.h"
 
-#include "editor/ImageResources.h"
+#include "look/ImageResources.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #include "editor/PluginEditor.h"
 
-#include "editor/ImageResources.h"
-#include "editor/Palette.h"
-#include "editor/SharedFonts.h"
+#include "look/ImageResources.h"
+#include "look/Palette.h"
+#include "look/SharedFonts.h"
 #include "processor/PluginProcessor.h"
 #include "rules/ParameterText.h"
 
@@ -1015,3 +1015,6 @@ void Brume2AudioProcessorEditor::setPresetData (const void* data, int size)
 {
     processorRef.readState (data, size, StateScope::Preset);
 }
+
+// The processor's one use of its window, defined here so that the processor never includes it.
+juce::AudioProcessorEditor* Brume2AudioProcessor::createEditor() { return new Brume2AudioProcessorEditor (*this); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/SharedFonts.h"
+#include "look/SharedFonts.h"
 #include "editor/ABSwitch.h"
 #include "editor/HistoryButton.h"
 #include "editor/StereoScope.h"
@@ -11,7 +11,7 @@
 #include "editor/TabSelector.h"
 #include "editor/VUMeters.h"
 #include "editor/ZTChangeView.h"
-#include "editor/ZTLookAndFeel.h"
+#include "look/ZTLookAndFeel.h"
 #include "editor/ZTMultiSwitch.h"
 #include "editor/ZTUICallback.h"
 #include "editor/ZTWindowZoom.h"

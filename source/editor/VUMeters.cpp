@@ -1,5 +1,5 @@
 #include "editor/VUMeters.h"
-#include "editor/Palette.h"
+#include "look/Palette.h"
 
 #include "dsp/BandEngine.h"
 

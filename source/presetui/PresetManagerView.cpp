@@ -1,5 +1,5 @@
 #include "presetui/PresetManagerView.h"
-#include "editor/Palette.h"
+#include "look/Palette.h"
 
 #include "presetui/ElidedText.h"
 

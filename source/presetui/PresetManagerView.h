@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/Palette.h"
+#include "look/Palette.h"
 #include "presets/PresetStore.h"
 #include "presetui/BackgroundPlateDelegate.h"
 #include "presetui/PMList.h"

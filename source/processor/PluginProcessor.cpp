@@ -1,7 +1,5 @@
 #include "processor/PluginProcessor.h"
 
-#include "editor/PluginEditor.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -194,7 +192,7 @@ bool Brume2AudioProcessor::producesMidi() const { return false; }
 bool Brume2AudioProcessor::isMidiEffect() const { return false; }
 juce::AudioProcessorParameter* Brume2AudioProcessor::getBypassParameter() const { return nullptr; }
 
-juce::AudioProcessorEditor* Brume2AudioProcessor::createEditor() { return new Brume2AudioProcessorEditor (*this); }
+// createEditor() is defined with the window, in editor/PluginEditor.cpp: the processor sits below it.
 bool Brume2AudioProcessor::hasEditor() const { return true; }
 
 int Brume2AudioProcessor::getNumPrograms() { return 1; }

@@ -1,8 +1,8 @@
 #include "EditorTestSupport.h"
 
-#include "editor/ImageResources.h"
+#include "look/ImageResources.h"
 #include "editor/PluginEditor.h"
-#include "editor/SharedFonts.h"
+#include "look/SharedFonts.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>

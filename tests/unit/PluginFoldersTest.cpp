@@ -3,7 +3,7 @@
 // versions. HOME and the XDG variables point into a temporary folder: the real home is never used.
 
 #include "PresetTestFiles.h"
-#include "editor/ZTGlobalSettings.h"
+#include "processor/ZTGlobalSettings.h"
 #include "presets/PresetStore.h"
 
 #include <gtest/gtest.h>

@@ -19,7 +19,7 @@
 // Monitoring: --solo and --mute (bands 1-16) and --mono set the monitoring switches before the
 // signal plays; --hover rests the mouse on a band of the page, so the readout shows its value.
 
-#include "editor/ImageResources.h"
+#include "look/ImageResources.h"
 #include "editor/PluginEditor.h"
 #include "rules/ParameterText.h"
 #include "rules/PresetFileFormat.h"
