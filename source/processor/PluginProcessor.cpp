@@ -49,7 +49,7 @@ Brume2AudioProcessor::Brume2AudioProcessor (const PluginFolders::Roots& folderRo
 
     // A new instance starts from the installed "Init"; without it the table defaults stay.
     if (presetStore.selectByName ("Stereo Width", "Init"))
-        if (auto file = presetStore.readPresetFile (presetStore.current.categoryIndex, presetStore.current.index))
+        if (auto file = presetStore.readPresetFile (presetStore.getCurrent().categoryIndex, presetStore.getCurrent().index))
             if (auto body = presetStore.parsePresetData (file->getData(), file->getSize()))
                 readState (body->getData(), (int) body->getSize(), StateScope::Preset);
 

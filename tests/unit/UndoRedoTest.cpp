@@ -81,7 +81,7 @@ protected:
     void load (int category, int preset)
     {
         ASSERT_TRUE (editor->getPresetController().loadPreset (category, preset));
-        view().showPreset (store().current);
+        view().showPreset (store().getCurrent());
     }
     PresetStore& store() { return processor->presetStore; }
     std::vector<float> values() { return parameterValues (*processor); }
@@ -207,7 +207,7 @@ TEST_F (UndoRedo, EveryKindOfStepUndoesAndRedoesExactly)
         SCOPED_TRACE (c.what);
         // Every case starts from the preset "Mine" with a few edits of its own and no history.
         ASSERT_TRUE (editor->getPresetController().loadPreset (1, 0));
-        view().showPreset (store().current);
+        view().showPreset (store().getCurrent());
         processor->getParameterByIndex (6).setValueNotifyingHost (0.7f);
         processor->getParameterByIndex (40).setValueNotifyingHost (0.3f);
         c.prepare();
@@ -252,7 +252,7 @@ TEST_F (UndoRedo, UndoAfterAPresetArrowBringsBackTheEditedValues)
 {
     view().selectCategory (0);
     ASSERT_TRUE (editor->getPresetController().loadPreset (0, 0));   // A1
-    view().showPreset (store().current);
+    view().showPreset (store().getCurrent());
     processor->history.clear();
 
     drag (page (0), 4, 100, 30);
@@ -516,9 +516,9 @@ TEST_F (UndoRedo, TheHostStateNamesTheLiveSlotsPreset)
         processor->getStateInformation (state);
         Brume2AudioProcessor reopened (library.roots.roots());
         reopened.setStateInformation (state.getData(), (int) state.getSize());
-        EXPECT_TRUE (reopened.presetStore.current.isValid);
-        EXPECT_EQ (reopened.presetStore.current.name, c.name);
-        EXPECT_EQ (reopened.presetStore.categories[reopened.presetStore.current.categoryIndex].name, c.category);
+        EXPECT_TRUE (reopened.presetStore.getCurrent().isValid);
+        EXPECT_EQ (reopened.presetStore.getCurrent().name, c.name);
+        EXPECT_EQ (reopened.presetStore.getCategories()[reopened.presetStore.getCurrent().categoryIndex].name, c.category);
         for (int i = 0; i < 64; ++i)
             EXPECT_EQ (reopened.getParameterByIndex (i).getValue(), value (i)) << i;
     }

@@ -193,9 +193,9 @@ bool selectPreset (Brume2AudioProcessorEditor& editor, Brume2AudioProcessor& pro
     auto& store = processor.presetStore;
     const auto category = path.upToLastOccurrenceOf ("/", false, false);
     const auto name = path.fromLastOccurrenceOf ("/", false, false);
-    for (int c = 0; c < store.categories.size(); ++c)
-        for (int i = 0; i < store.categories[c].presets.size(); ++i)
-            if (store.categories[c].name == category && store.categories[c].presets[i].name == name)
+    for (int c = 0; c < store.getCategories().size(); ++c)
+        for (int i = 0; i < store.getCategories()[c].presets.size(); ++i)
+            if (store.getCategories()[c].name == category && store.getCategories()[c].presets[i].name == name)
             {
                 auto& view = editor.getPresetController().view;
                 view.selectCategory (c);
@@ -220,7 +220,7 @@ void showBrowser (const Options& o, Brume2AudioProcessorEditor& editor)
     }
     else if (o.deleteDialogue)
     {
-        const int user = view.store.categories.size() - 1;
+        const int user = view.store.getCategories().size() - 1;
         view.selectCategory (user);
         view.listItemDeleteClicked (1, 0);
     }
