@@ -905,7 +905,7 @@ void Brume2AudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster
 
 void Brume2AudioProcessorEditor::timerCallback()
 {
-    meters.update (processorRef.engine);
+    meters.update (processorRef.engine.getMeters());
     bandMonitor.update (processorRef.monitoring, processorRef.engine.getMeters());
     monitorPanel.update (processorRef.engine.getMeters().outputCorrelation.load (std::memory_order_relaxed));
     presetController.timePassed (kTickMs);

@@ -38,8 +38,6 @@ PresetManagerController::PresetManagerController (PresetDataProvider& dataProvid
 
 PresetManagerController::~PresetManagerController() = default;
 
-void PresetManagerController::timerCallback() {}
-
 void PresetManagerController::timePassed (int milliseconds)
 {
     // Edits arrive as parameter changes from the window or the host; a few checks a second show
