@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -305,6 +306,17 @@ void Brume2AudioProcessorEditor::useDoubleResolution (bool doubled)
 
 void Brume2AudioProcessorEditor::describeControls()
 {
+    // Component IDs, by which tests and tools find the widgets in the window's tree (the pages
+    // through the tab selector: only the selected one is in the tree).
+    const std::pair<juce::Component*, const char*> ids[] {
+        { &tabSelector, "tabs" }, { &meters, "meters" }, { &bandMonitor, "bandMonitor" }, { &monitorPanel, "monitorPanel" },
+        { &scope, "scope" }, { &bypassSwitch, "bypass" }, { &drawSwitch, "pencil" }, { &changeView, "changeView" },
+        { &versionLabel, "version" }, { &tooltips, "tooltips" }, { &abSwitch, "ab" }, { &undoButton, "undo" },
+        { &redoButton, "redo" }, { &valueEntry, "valueEntry" }
+    };
+    for (const auto& [component, id] : ids)
+        component->setComponentID (id);
+
     for (int tab = 0; tab < 4; ++tab)
     {
         auto& button = tabSelector.getTabButton (tab);

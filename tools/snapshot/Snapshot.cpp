@@ -24,6 +24,7 @@
 #include "rules/ParameterText.h"
 #include "rules/PresetFileFormat.h"
 #include "processor/PluginProcessor.h"
+#include "support/EditorWidgets.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -291,7 +292,7 @@ int renderAt (const Options& o, double resolution, const juce::File& roots, cons
     if (o.hoverBand > 0)
     {
         // What resting the mouse on the band shows, faded in as the timer would.
-        auto& page = editor->getPage (o.page);
+        auto& page = EditorWidget::page (*editor, o.page);
         editor->mouseEntered (&page, page.getFirstParameterIndex() + o.hoverBand - 1);
         for (int tick = 0; tick < 20; ++tick)
             editor->timerCallback();
