@@ -45,7 +45,7 @@ layer(presetui
                 ".file." "getParentDirectory" "getFileName" "getFullPathName")
 layer(editor
     MAY_INCLUDE processor presetui presets look rules
-                dsp/BandEngine.h dsp/BandMeters.h dsp/MonitorSwitches.h dsp/ScopeTap.h)
+                dsp/BandMeters.h dsp/MonitorSwitches.h dsp/ScopeTap.h)
 layer(formats
     MAY_INCLUDE processor rules)
 layer(lv2
