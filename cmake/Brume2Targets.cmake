@@ -113,7 +113,7 @@ set_target_properties(Brume2_CLAP PROPERTIES
 
 # The JUCE-facing folders; source/dsp and source/rules come from their own libraries.
 set(BRUME2_SOURCES)
-foreach(folder processor presets editor presetui)
+foreach(folder processor presets look editor presetui)
     file(GLOB folder_sources CONFIGURE_DEPENDS
         "${PROJECT_SOURCE_DIR}/source/${folder}/*.cpp" "${PROJECT_SOURCE_DIR}/source/${folder}/*.h")
     list(APPEND BRUME2_SOURCES ${folder_sources})

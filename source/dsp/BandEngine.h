@@ -104,9 +104,6 @@ public:
 
     BandMeters& getMeters() noexcept { return meters; }
 
-    // Display values computed from the meters by the editor; the engine never reads them.
-    std::array<float, kNumBands> upperSpread {}, lowerSpread {}, bandPeak {};
-
 private:
     BandControls controls;
 

@@ -4,14 +4,14 @@
 // sets them from any thread; the audio thread reads them once per block. They are no parameters,
 // never saved with the state or a preset, and live only as long as the instance.
 
+#include "rules/ParameterSpecs.h"
+
 #include <atomic>
 #include <cstdint>
 
 class MonitorSwitches
 {
 public:
-    static constexpr int kNumBands = 16;
-
     // Bit b stands for band b (0-based).
     static constexpr std::uint32_t bit (int band) noexcept { return std::uint32_t { 1 } << band; }
 

@@ -2,7 +2,7 @@
 
 #include "dsp/BandMeters.h"
 #include "dsp/MonitorSwitches.h"
-#include "editor/ImageResources.h"
+#include "look/ImageResources.h"
 #include "editor/MonitorPanel.h"
 
 namespace

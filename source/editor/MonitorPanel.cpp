@@ -1,6 +1,6 @@
 #include "editor/MonitorPanel.h"
 
-#include "editor/ImageResources.h"
+#include "look/ImageResources.h"
 
 namespace
 {
@@ -9,7 +9,7 @@ constexpr int kBannerWidth = 200, kMonoWidth = 44, kGap = 8;
 juce::String bandList (std::uint32_t mask)
 {
     juce::StringArray bands;
-    for (int b = 0; b < MonitorSwitches::kNumBands; ++b)
+    for (int b = 0; b < kNumBands; ++b)
         if ((mask & MonitorSwitches::bit (b)) != 0)
             bands.add (juce::String (b + 1));
     return bands.joinIntoString (", ");

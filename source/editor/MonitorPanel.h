@@ -2,8 +2,8 @@
 
 #include "dsp/BandMeters.h"
 #include "dsp/MonitorSwitches.h"
-#include "editor/Palette.h"
-#include "editor/SharedFonts.h"
+#include "look/Palette.h"
+#include "look/SharedFonts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

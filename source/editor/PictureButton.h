@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/WidgetHitTest.h"
+#include "look/WidgetHitTest.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

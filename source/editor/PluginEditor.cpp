@@ -1,13 +1,14 @@
 #include "editor/PluginEditor.h"
 
-#include "editor/ImageResources.h"
-#include "editor/Palette.h"
-#include "editor/SharedFonts.h"
+#include "look/ImageResources.h"
+#include "look/Palette.h"
+#include "look/SharedFonts.h"
 #include "processor/PluginProcessor.h"
 #include "rules/ParameterText.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -305,6 +306,17 @@ void Brume2AudioProcessorEditor::useDoubleResolution (bool doubled)
 
 void Brume2AudioProcessorEditor::describeControls()
 {
+    // Component IDs, by which tests and tools find the widgets in the window's tree (the pages
+    // through the tab selector: only the selected one is in the tree).
+    const std::pair<juce::Component*, const char*> ids[] {
+        { &tabSelector, "tabs" }, { &meters, "meters" }, { &bandMonitor, "bandMonitor" }, { &monitorPanel, "monitorPanel" },
+        { &scope, "scope" }, { &bypassSwitch, "bypass" }, { &drawSwitch, "pencil" }, { &changeView, "changeView" },
+        { &versionLabel, "version" }, { &tooltips, "tooltips" }, { &abSwitch, "ab" }, { &undoButton, "undo" },
+        { &redoButton, "redo" }, { &valueEntry, "valueEntry" }
+    };
+    for (const auto& [component, id] : ids)
+        component->setComponentID (id);
+
     for (int tab = 0; tab < 4; ++tab)
     {
         auto& button = tabSelector.getTabButton (tab);
@@ -905,7 +917,7 @@ void Brume2AudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster
 
 void Brume2AudioProcessorEditor::timerCallback()
 {
-    meters.update (processorRef.engine);
+    meters.update (processorRef.engine.getMeters());
     bandMonitor.update (processorRef.monitoring, processorRef.engine.getMeters());
     monitorPanel.update (processorRef.engine.getMeters().outputCorrelation.load (std::memory_order_relaxed));
     presetController.timePassed (kTickMs);
@@ -1015,3 +1027,6 @@ void Brume2AudioProcessorEditor::setPresetData (const void* data, int size)
 {
     processorRef.readState (data, size, StateScope::Preset);
 }
+
+// The processor's one use of its window, defined here so that the processor never includes it.
+juce::AudioProcessorEditor* Brume2AudioProcessor::createEditor() { return new Brume2AudioProcessorEditor (*this); }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "editor/SharedFonts.h"
+#include "look/SharedFonts.h"
+#include "look/ZTLookAndFeel.h"
 #include "editor/ABSwitch.h"
 #include "editor/HistoryButton.h"
 #include "editor/StereoScope.h"
@@ -11,7 +12,6 @@
 #include "editor/TabSelector.h"
 #include "editor/VUMeters.h"
 #include "editor/ZTChangeView.h"
-#include "editor/ZTLookAndFeel.h"
 #include "editor/ZTMultiSwitch.h"
 #include "editor/ZTUICallback.h"
 #include "editor/ZTWindowZoom.h"
@@ -95,7 +95,6 @@ public:
     bool commitValueEntry();
     void closeValueEntry();
     bool isValueEntryOpen() const { return valueEntry.isVisible(); }
-    juce::TextEditor& getValueEntry() noexcept { return valueEntry; }
 
     // Sets a parameter inside a change gesture of its own (menu entries, typed values).
     void setParameterInGesture (int index, float value);
@@ -106,18 +105,9 @@ public:
     bool isUsingDoubleResolution() const noexcept { return doubleResolution; }
     const juce::Image& getBackgroundImage() const noexcept { return backgroundImage; }
 
-    // For tests and the snapshot tool.
-    Sliders& getPage (int tab) noexcept { return *pages[(size_t) juce::jlimit (0, 3, tab)]; }
-    TabSelector& getTabSelector() noexcept { return tabSelector; }
-    VUMeters& getMeters() noexcept { return meters; }
-    MonitorPanel& getMonitorPanel() noexcept { return monitorPanel; }
-    BandMonitorOverlay& getBandMonitorOverlay() noexcept { return bandMonitor; }
-    ZTMultiSwitch& getBypassSwitch() noexcept { return bypassSwitch; }
-    ZTMultiSwitch& getDrawSwitch() noexcept { return drawSwitch; }
-    ZTChangeView& getChangeView() noexcept { return changeView; }
+    // The widgets carry component IDs (describeControls), by which tests and tools find them.
+    // The zoom and the preset controller are no widgets of the window's tree.
     ZTWindowZoom& getWindowZoom() noexcept { return windowZoom; }
-    juce::Label& getVersionLabel() noexcept { return versionLabel; }
-    juce::TooltipWindow& getTooltipWindow() noexcept { return tooltips; }
     PresetManagerController& getPresetController() noexcept { return presetController; }
     // Tab and Shift+Tab move through the controls (the zoom, the four tabs, the pencil, the preset
     // bar with its arrows, the bypass switch and the selected page's bands), Return or Space
@@ -129,9 +119,6 @@ public:
     juce::Component* getKeyboardControl() noexcept;   // the control in the ring; null while none shows
     // What the window does with a press of the mouse on the editor or any component inside it.
     void mousePressedOn (juce::Component& pressed, const juce::ModifierKeys& mods = {});
-    // Whether S and M solo and mute: only while the bands have the keyboard, after a click on a
-    // band or Tab to them; never after a click elsewhere, a band's menu or with a text field open.
-    bool bandsHaveKeys() const noexcept { return bandKeys; }
     void focusLost (FocusChangeType) override;
     juce::MouseListener& getMousePressListener() noexcept { return mousePresses; }
     void paintOverChildren (juce::Graphics&) override;
@@ -140,11 +127,6 @@ public:
     juce::Rectangle<int> pageTitleBounds() const;
     juce::Rectangle<int> readoutBounds (int sourceY, int index) const;
     juce::Rectangle<int> scaleLabelBounds (size_t tick) const;   // tick 0 on the top line
-    GestureSteps& getSteps() noexcept { return steps; }
-    ABSwitch& getABSwitch() noexcept { return abSwitch; }
-    HistoryButton& getUndoButton() noexcept { return undoButton; }
-    StereoScope& getScope() noexcept { return scope; }
-    HistoryButton& getRedoButton() noexcept { return redoButton; }
 
     // Tooltips for this window, including the preset bar's arrows, which keep none of their own.
     class Tooltips : public juce::TooltipWindow
@@ -220,7 +202,9 @@ private:
     int readoutIndex = -1;   // the parameter the readout shows
     int keyboardStop = -1;   // the control of focusOrder() that Tab (or the mouse) last chose, -1 for none
     bool focusRingShown = false;   // from a Tab to the next press of the mouse
-    bool bandKeys = false;         // see bandsHaveKeys()
+    // Whether S and M solo and mute: only while the bands have the keyboard, after a click on a
+    // band or Tab to them; never after a click elsewhere, a band's menu or with a text field open.
+    bool bandKeys = false;
 
     // Hears the presses of the mouse on the editor and everything inside it.
     struct MousePresses : juce::MouseListener

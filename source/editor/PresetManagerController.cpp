@@ -38,8 +38,6 @@ PresetManagerController::PresetManagerController (PresetDataProvider& dataProvid
 
 PresetManagerController::~PresetManagerController() = default;
 
-void PresetManagerController::timerCallback() {}
-
 void PresetManagerController::timePassed (int milliseconds)
 {
     // Edits arrive as parameter changes from the window or the host; a few checks a second show
@@ -54,7 +52,7 @@ void PresetManagerController::timePassed (int milliseconds)
 
 void PresetManagerController::updateModifiedMark()
 {
-    const auto& current = store->current;
+    const auto& current = store->getCurrent();
     bool modified = false;
 
     if (current.isValid)
@@ -89,11 +87,11 @@ juce::String PresetManagerController::wildcard() const
 
 bool PresetManagerController::loadPreset (int c, int i)
 {
-    if (! juce::isPositiveAndBelow (c, store->categories.size())
-        || ! juce::isPositiveAndBelow (i, store->categories.getReference (c).presets.size()))
+    if (! juce::isPositiveAndBelow (c, store->getCategories().size())
+        || ! juce::isPositiveAndBelow (i, store->getCategories().getReference (c).presets.size()))
         return false;
 
-    const auto& category = store->categories.getReference (c);
+    const auto& category = store->getCategories().getReference (c);
     const auto& entry = category.presets.getReference (i);
 
     // The file may have changed since the list was made: it is checked again as it is now.
@@ -105,7 +103,7 @@ bool PresetManagerController::loadPreset (int c, int i)
         return false;
     }
 
-    const auto& current = store->current;
+    const auto& current = store->getCurrent();
     const bool revert = current.isValid && current.categoryIndex == c && current.index == i;
     const auto name = entry.name;
     provider->beginPresetStep ((revert ? "revert to \"" : "load of \"") + name + "\"");
@@ -118,7 +116,7 @@ bool PresetManagerController::loadPreset (int c, int i)
 
 bool PresetManagerController::revertPreset()
 {
-    const auto& current = store->current;
+    const auto& current = store->getCurrent();
     if (! current.isValid)
         return false;
     const int c = current.categoryIndex;
@@ -135,10 +133,10 @@ std::unique_ptr<juce::MemoryBlock> PresetManagerController::getPresetData()
 
 void PresetManagerController::pointChooser (bool forExport)
 {
-    auto folder = lastFolder.isDirectory() ? lastFolder : store->folders.userFolder.getChildFile (store->userFolderName);
+    auto folder = lastFolder.isDirectory() ? lastFolder : store->getFolders().userFolder.getChildFile (store->userFolderName);
     if (! folder.isDirectory())
-        folder = store->folders.userFolder;
-    const auto name = juce::File::createLegalFileName (store->current.name.trim());
+        folder = store->getFolders().userFolder;
+    const auto name = juce::File::createLegalFileName (store->getCurrent().name.trim());
     fileChooser->setStartingPoint (forExport && name.isNotEmpty() ? folder.getChildFile (name + "." + store->fileExtension)
                                                                   : folder);
 }
@@ -171,8 +169,7 @@ bool PresetManagerController::importFile (const juce::File& file)
     const auto name = PresetStore::nameFromFileName (file.getFileName(), true);
     provider->beginPresetStep ("import of \"" + name + "\"");
     provider->setPresetData (body.getData(), (int) body.getSize());
-    store->current.isValid = false;
-    store->current.name = name;
+    store->markUnsaved (name);
     provider->endPresetStep();
     view.refreshCurrentPreset();
     return true;
@@ -228,13 +225,13 @@ bool PresetManagerController::exportTo (const juce::File& file, const juce::Memo
 
 void PresetManagerController::deletePreset (int c, int i)
 {
-    if (c < 0 || c >= store->categories.size() || ! store->categories.getReference (c).isUser)
+    if (c < 0 || c >= store->getCategories().size() || ! store->getCategories().getReference (c).isUser)
         return;   // factory presets cannot be deleted
 
-    if (store->current.categoryIndex == c && store->current.index == i)
-        store->current.isValid = false;
+    if (store->getCurrent().categoryIndex == c && store->getCurrent().index == i)
+        store->markUnsaved();
 
-    const auto& presets = store->categories.getReference (c).presets;
+    const auto& presets = store->getCategories().getReference (c).presets;
     if (i < 0 || i >= presets.size())
         return;
 
@@ -252,11 +249,11 @@ void PresetManagerController::presetMessage (const char* message)
 
     if (std::strcmp (message, "p") == 0)
     {
-        const bool wasValid = store->current.isValid;
-        const auto presetName = store->current.name;
+        const bool wasValid = store->getCurrent().isValid;
+        const auto presetName = store->getCurrent().name;
         juce::String categoryName;
-        if (wasValid && store->current.categoryIndex >= 0 && store->current.categoryIndex < store->categories.size())
-            categoryName = store->categories.getReference (store->current.categoryIndex).name;
+        if (wasValid && store->getCurrent().categoryIndex >= 0 && store->getCurrent().categoryIndex < store->getCategories().size())
+            categoryName = store->getCategories().getReference (store->getCurrent().categoryIndex).name;
 
         store->rescan();
         store->selectByName (categoryName, presetName);
@@ -267,14 +264,14 @@ void PresetManagerController::presetMessage (const char* message)
         view.categoryScroller.resized();
         view.presetScroller.resized();
         // Re-list the shown category too: its rows would otherwise still stand for the old scan.
-        view.selectCategory (store->current.isValid ? store->current.categoryIndex : view.selectedCategory);
-        view.showPreset (store->current);
+        view.selectCategory (store->getCurrent().isValid ? store->getCurrent().categoryIndex : view.selectedCategory);
+        view.showPreset (store->getCurrent());
         return;
     }
 
     if (std::strcmp (message, "r") == 0)
     {
-        const int last = store->categories.size() - 1;
+        const int last = store->getCategories().size() - 1;
         store->rescanCategory (last);
         view.selectCategory (last);
         return;
@@ -290,13 +287,12 @@ void PresetManagerController::presetMessage (const char* message)
 
     provider->beginPresetStep ("import");
     provider->setPresetData (body->getData(), (int) body->getSize());
-    store->current.isValid = false;
-    store->current.name = "** Imported **";
+    store->markUnsaved ("** Imported **");
     provider->endPresetStep();
     view.refreshCurrentPreset();
 }
 
 void PresetManagerController::showCurrentCategory()
 {
-    view.selectCategory (store->current.categoryIndex);
+    view.selectCategory (store->getCurrent().categoryIndex);
 }

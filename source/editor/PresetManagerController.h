@@ -11,8 +11,7 @@
 // plug-in's values for saving, imports and exports single preset files, deletes user presets and
 // follows preset-change messages. Reaches the plug-in's values only through PresetDataProvider.
 class PresetManagerController : public PresetManagerView::Delegate,
-                                public PresetChangeObserver::Delegate,
-                                private juce::Timer
+                                public PresetChangeObserver::Delegate
 {
 public:
     // What the controller needs from the plug-in (the editor implements it).
@@ -92,7 +91,6 @@ private:
             answer (std::forward<decltype (result)> (result)...);
         };
     }
-    void timerCallback() override;
 
     // Points the chooser at the folder of the last import or export (at first the user presets
     // folder), and for an export at a file named after the current preset.

@@ -1,6 +1,6 @@
 #include "editor/Sliders.h"
 
-#include "editor/WidgetHitTest.h"
+#include "look/WidgetHitTest.h"
 
 #include <cmath>
 

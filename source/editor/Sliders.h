@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/Palette.h"
+#include "look/Palette.h"
 #include "editor/EComponent.h"
 #include "rules/ParameterSpecs.h"
 

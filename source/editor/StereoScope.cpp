@@ -1,7 +1,7 @@
 #include "editor/StereoScope.h"
 
-#include "editor/Palette.h"
-#include "editor/SharedFonts.h"
+#include "look/Palette.h"
+#include "look/SharedFonts.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "editor/TabSelector.h"
-#include "editor/Palette.h"
+#include "look/Palette.h"
 
-#include "editor/WidgetHitTest.h"
+#include "look/WidgetHitTest.h"
 
 namespace
 {

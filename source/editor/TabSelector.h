@@ -67,6 +67,7 @@ public:
     void setTabCount (int count) noexcept { tabCount = juce::jlimit (0, kMaxTabs, count); }
     int getTabCount() const noexcept { return tabCount; }
     void setPage (int tab, Sliders* page) noexcept { pages[(size_t) tab] = page; }
+    Sliders* getPage (int tab) const noexcept { return juce::isPositiveAndBelow (tab, kMaxTabs) ? pages[(size_t) tab] : nullptr; }
     void setOverlay (juce::Component* newOverlay) noexcept { overlay = newOverlay; }
     TabButton& getTabButton (int tab) noexcept { return tabButtons[(size_t) tab]; }
     int getSelectedIndex() const noexcept { return selectedIndex; }

@@ -1,7 +1,7 @@
 #include "editor/VUMeters.h"
-#include "editor/Palette.h"
+#include "look/Palette.h"
 
-#include "dsp/BandEngine.h"
+#include "dsp/BandMeters.h"
 
 #include <cmath>
 
@@ -14,10 +14,9 @@ VUMeters::VUMeters()
     setInterceptsMouseClicks (false, false);
 }
 
-void VUMeters::update (BandEngine& engine)
+void VUMeters::update (BandMeters& meters)
 {
-    auto& meters = engine.getMeters();
-
+    std::array<float, kNumBands> upperSpread {}, lowerSpread {}, bandPeak {};
     for (int band = 0; band < kNumBands; ++band)
     {
         const auto e = (size_t) BandMeters::elementForBand (band);
@@ -26,9 +25,9 @@ void VUMeters::update (BandEngine& engine)
         const float sideMinimum = meters.sideMinimum[e].load (std::memory_order_relaxed);
         const float sideMaximum = meters.sideMaximum[e].load (std::memory_order_relaxed);
 
-        engine.upperSpread[(size_t) band] = std::pow (peakLeft, 0.33f) * -sideMinimum;
-        engine.lowerSpread[(size_t) band] = std::pow (peakRight, 0.33f) * sideMaximum;
-        engine.bandPeak[(size_t) band] = std::max (peakLeft, peakRight);
+        upperSpread[(size_t) band] = std::pow (peakLeft, 0.33f) * -sideMinimum;
+        lowerSpread[(size_t) band] = std::pow (peakRight, 0.33f) * sideMaximum;
+        bandPeak[(size_t) band] = std::max (peakLeft, peakRight);
     }
 
     auto follow = [] (std::array<float, kNumBands>& shown, const std::array<float, kNumBands>& incoming)
@@ -40,9 +39,9 @@ void VUMeters::update (BandEngine& engine)
                 shown[b] = incoming[b];
         }
     };
-    follow (shownUpper, engine.upperSpread);
-    follow (shownLower, engine.lowerSpread);
-    follow (shownPeak, engine.bandPeak);
+    follow (shownUpper, upperSpread);
+    follow (shownLower, lowerSpread);
+    follow (shownPeak, bandPeak);
     meters.clear();
 
     // The values follow their laws on every tick; the picture shows them every kTicksPerFrame

@@ -6,7 +6,7 @@
 
 #include <array>
 
-class BandEngine;
+struct BandMeters;
 
 // Per-band meters over the band pages (the name is the design's; they show no VU reading): stereo
 // lean as a contour above and below the centre line, peak level as a thin bar from the bottom. Pure display, fed by the editor's timer.
@@ -23,10 +23,10 @@ public:
     VUMeters();
     ~VUMeters() override = default;
 
-    // Reads and resets the engine's meter accumulators, turns them into the engine's display
-    // values, lets the shown values decay by 0.9 and rise to new peaks, and repaints what moved
-    // by a visible amount: nothing while the meters stand still.
-    void update (BandEngine& engine);
+    // Reads and resets the engine's meter accumulators, turns them into this block of ticks'
+    // lean and peak, lets the shown values decay by 0.9 and rise to new peaks, and repaints what
+    // moved by a visible amount: nothing while the meters stand still.
+    void update (BandMeters& meters);
 
     float getShownUpper (int band) const noexcept { return shownUpper[(size_t) band]; }
     float getShownLower (int band) const noexcept { return shownLower[(size_t) band]; }

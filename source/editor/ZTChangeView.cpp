@@ -1,7 +1,7 @@
 #include "editor/ZTChangeView.h"
-#include "editor/Palette.h"
+#include "look/Palette.h"
 
-#include "editor/SharedFonts.h"
+#include "look/SharedFonts.h"
 
 ZTChangeView::ZTChangeView()
     : font (SharedFonts::fontOr (&SharedFonts::readoutFont, 12.0f))

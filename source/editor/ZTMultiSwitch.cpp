@@ -1,7 +1,7 @@
 #include "editor/ZTMultiSwitch.h"
 
-#include "editor/ImageResources.h"
-#include "editor/WidgetHitTest.h"
+#include "look/ImageResources.h"
+#include "look/WidgetHitTest.h"
 
 void ZTMultiSwitch::init (int index, const char* offImageName, const char* onImageName, ZTUICallback* newCallback)
 {

@@ -1,10 +1,10 @@
 #include "editor/ZTWindowZoom.h"
 
-#include "editor/ImageResources.h"
-#include "editor/Palette.h"
-#include "editor/SharedFonts.h"
-#include "editor/WidgetHitTest.h"
-#include "editor/ZTGlobalSettings.h"
+#include "look/ImageResources.h"
+#include "look/Palette.h"
+#include "look/SharedFonts.h"
+#include "look/WidgetHitTest.h"
+#include "processor/ZTGlobalSettings.h"
 
 const std::array<int, ZTWindowZoom::kNumLevels> ZTWindowZoom::kZoomLevels { 75, 100, 125, 150, 175, 200 };
 const std::array<const char*, ZTWindowZoom::kNumLevels> ZTWindowZoom::kZoomLabels { "75%", "100%", "125%", "150%", "175%", "200%" };

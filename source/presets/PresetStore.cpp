@@ -46,9 +46,9 @@ PresetStore::PresetStore (const juce::String& productName,
                           const juce::String& extension,
                           const PluginFolders::Roots& roots)
     : fileExtension (extension),
-      folders (kMakerName, productName, roots),
       factoryFolderName (factoryFolder),
-      userFolderName (userFolder)
+      userFolderName (userFolder),
+      folders (kMakerName, productName, roots)
 {
     // Every instance after the first in a process lists its presets from the shared scan.
     if (const auto listing = PresetScanCache::find (scanKey()))
@@ -175,21 +175,31 @@ void PresetStore::refresh()
     restoreCurrent (previous);
 }
 
+const PresetEntry* PresetStore::findByFile (const juce::File& file) const
+{
+    for (const auto& category : categories)
+        for (const auto& listed : category.presets)
+            if (listed.file == file)
+                return &listed;
+    return nullptr;
+}
+
 void PresetStore::restoreCurrent (const PresetEntry& entry)
 {
     current = entry;
     if (! entry.isValid)
         return;
 
-    for (const auto& category : categories)
-        for (const auto& listed : category.presets)
-            if (listed.file == entry.file)
-            {
-                current = listed;
-                return;
-            }
+    if (const auto* listed = findByFile (entry.file))
+        current = *listed;
+    else
+        current.isValid = false;   // its file is gone; the name still says what was loaded
+}
 
-    current.isValid = false;   // its file is gone; the name still says what was loaded
+void PresetStore::markUnsaved (const juce::String& shownName)
+{
+    current.isValid = false;
+    current.name = shownName;
 }
 
 bool PresetStore::rescanCategory (int c)
@@ -340,12 +350,8 @@ bool PresetStore::writePresetFile (const juce::File& target, const juce::MemoryB
 
     // The preset shown is the file just written, found by that file and nothing else.
     rescanCategory (c);
-    for (const auto& entry : categories.getReference (c).presets)
-        if (entry.file == target)
-        {
-            current = entry;
-            break;
-        }
+    if (const auto* written = findByFile (target))
+        current = *written;
     return true;
 }
 
@@ -396,8 +402,8 @@ bool PresetStore::rewritePreset (const juce::MemoryBlock& body, const PresetEntr
         return false;
 
     // Only a file this store lists in that user category is rewritten.
-    const auto& presets = categories.getReference (c).presets;
-    if (! std::any_of (presets.begin(), presets.end(), [&] (const PresetEntry& e) { return e.file == entry.file; }))
+    const auto* listed = findByFile (entry.file);
+    if (listed == nullptr || listed->categoryIndex != c)
         return false;
     if (! entry.file.isAChildOf (folders.userFolder.getChildFile (userFolderName)))
         return false;

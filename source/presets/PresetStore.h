@@ -94,23 +94,38 @@ public:
     // 255 bytes Linux file systems allow.
     static constexpr int maxNameBytes = 255 - 12;
 
-    const juce::String fileExtension;   // the file header's rules, with its version and sizes: PresetFileFormat
-    PresetEntry current;
     // Where an empty library was looked for, to tell the user: the factory presets' folders.
     juce::String describeFactoryFolders() const;
 
-    juce::Array<PresetCategory> categories;   // factory, user sub-folders, then "User Presets" (always last)
-    PluginFolders folders;
+    // The current preset: a copy of its listed entry, or, not valid, the name of what is loaded.
+    const PresetEntry& getCurrent() const noexcept { return current; }
+    // Factory, user sub-folders, then "User Presets" (always last).
+    const juce::Array<PresetCategory>& getCategories() const noexcept { return categories; }
+    const PluginFolders& getFolders() const noexcept { return folders; }
+
+    // The settings are no longer the current preset's file (an import, a state naming no listed
+    // preset, the current file deleted): `current` is not valid and keeps its name, or shows
+    // shownName.
+    void markUnsaved() noexcept { current.isValid = false; }
+    void markUnsaved (const juce::String& shownName);
+
+    const juce::String fileExtension;   // the file header's rules, with its version and sizes: PresetFileFormat
     const juce::String factoryFolderName;
     const juce::String userFolderName;
 
 private:
+    // The listed entry of that file, in whichever category lists it; null when none does.
+    const PresetEntry* findByFile (const juce::File& file) const;
     juce::String scanKey() const;
     juce::File folderOf (const PresetCategory& category) const;
     juce::File factoryRoot() const;
     juce::Array<juce::File> listSorted (const juce::File& folder, int whatToLookFor, const juce::String& wildcard) const;
     void appendCategory (bool isUser, const juce::String& name, const juce::String& relativePath);
     bool writePresetFile (const juce::File& target, const juce::MemoryBlock& body, int categoryIndex);
+
+    PresetEntry current;
+    juce::Array<PresetCategory> categories;
+    PluginFolders folders;
 
     JUCE_DECLARE_NON_COPYABLE (PresetStore)
 };

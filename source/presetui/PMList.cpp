@@ -1,7 +1,7 @@
 #include "presetui/PMList.h"
-#include "editor/Palette.h"
+#include "look/Palette.h"
 
-#include "editor/WidgetHitTest.h"
+#include "look/WidgetHitTest.h"
 #include "presetui/ElidedText.h"
 
 PMList::Item::Item (const juce::String& t, int i, bool canDelete, bool isSelected,

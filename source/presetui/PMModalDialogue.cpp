@@ -1,5 +1,5 @@
 #include "presetui/PMModalDialogue.h"
-#include "editor/Palette.h"
+#include "look/Palette.h"
 
 PMModalDialogue::PMModalDialogue (juce::Component* owner, Delegate* d, int id)
     : dialogueId (id),

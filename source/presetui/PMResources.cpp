@@ -1,7 +1,7 @@
 #include "presetui/PMResources.h"
 
 #include "BinaryData.h"
-#include "editor/ImageResources.h"
+#include "look/ImageResources.h"
 
 namespace PMResources
 {

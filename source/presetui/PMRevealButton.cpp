@@ -1,6 +1,6 @@
 #include "presetui/PMRevealButton.h"
 
-#include "editor/WidgetHitTest.h"
+#include "look/WidgetHitTest.h"
 #include "presetui/ElidedText.h"
 
 PMRevealButton::PMRevealButton (const PresetBarStyle& style, Delegate* d)

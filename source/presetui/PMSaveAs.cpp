@@ -1,5 +1,5 @@
 #include "presetui/PMSaveAs.h"
-#include "editor/Palette.h"
+#include "look/Palette.h"
 
 PMSaveAs::PMSaveAs (Delegate* d)
     : nameLabelImage (PMResources::image ("pm_lbl_preset_name_png")),

@@ -1,5 +1,5 @@
 #include "presetui/PMScrollableList.h"
-#include "editor/Palette.h"
+#include "look/Palette.h"
 
 PMScrollableList::PMScrollableList() = default;
 

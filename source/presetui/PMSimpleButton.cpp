@@ -1,7 +1,7 @@
 #include "presetui/PMSimpleButton.h"
-#include "editor/Palette.h"
+#include "look/Palette.h"
 
-#include "editor/WidgetHitTest.h"
+#include "look/WidgetHitTest.h"
 
 void PMSimpleButton::setImages (const juce::Image& normal, const juce::Image& pressedPicture, const juce::Image& inactive,
                                 float width, float height)

@@ -1,5 +1,5 @@
 #include "presetui/PresetManagerView.h"
-#include "editor/Palette.h"
+#include "look/Palette.h"
 
 #include "presetui/ElidedText.h"
 
@@ -55,14 +55,14 @@ PresetManagerView::PresetManagerView (PresetStore& presetStore, juce::Component*
     frameBottomRight = image ("pm_frame_bottom_right_png");
     frameCentre = image ("pm_frame_centre_png");
 
-    if (store.current.isValid)
+    if (store.getCurrent().isValid)
     {
         // Set first, so the category rows keep their highlight and only the presets are listed.
-        selectedCategory = store.current.categoryIndex;
+        selectedCategory = store.getCurrent().categoryIndex;
         selectCategory (selectedCategory);
     }
 
-    showPreset (store.current);
+    showPreset (store.getCurrent());
     addAndMakeVisible (panel);
 }
 
@@ -75,7 +75,7 @@ int PresetManagerView::numPresets (int categoryIndex) const noexcept
 {
     if (categoryIndex < 0 || categoryIndex >= numCategories())
         return 0;
-    return store.categories.getReference (categoryIndex).presets.size();
+    return store.getCategories().getReference (categoryIndex).presets.size();
 }
 
 //==============================================================================
@@ -147,9 +147,9 @@ void PresetManagerView::rebuildCategoryList()
     categoryList.clearItems();
     for (int p = 0; p < numCategories(); ++p)
     {
-        const auto& category = store.categories.getReference (p);
+        const auto& category = store.getCategories().getReference (p);
         // The highlight follows the current preset's category even when no preset is current.
-        categoryList.addItem (category.name, category.index, false, p == store.current.categoryIndex);
+        categoryList.addItem (category.name, category.index, false, p == store.getCurrent().categoryIndex);
     }
 
     categoryList.setBounds (categoryScroller.contentBoundsFor (categoryList));
@@ -173,7 +173,7 @@ void PresetManagerView::selectCategory (int c)
     presetList.clearItems();
 
     // Without any factory presets an empty list says where they were looked for.
-    const bool noFactoryPresets = std::none_of (store.categories.begin(), store.categories.end(),
+    const bool noFactoryPresets = std::none_of (store.getCategories().begin(), store.getCategories().end(),
                                                 [] (const PresetCategory& category) { return ! category.isUser; });
     presetList.emptyText = noFactoryPresets
         ? "No presets here. Factory presets were looked for in\n" + store.describeFactoryFolders()
@@ -182,8 +182,8 @@ void PresetManagerView::selectCategory (int c)
 
     if (c >= 0 && c < numCategories())
     {
-        const auto& current = store.current;
-        for (const auto& e : store.categories.getReference (c).presets)
+        const auto& current = store.getCurrent();
+        for (const auto& e : store.getCategories().getReference (c).presets)
         {
             const bool deletable = store.canDeleteFromList (e);
             const bool selected = c == current.categoryIndex && e.index == current.index && current.isValid;
@@ -191,7 +191,7 @@ void PresetManagerView::selectCategory (int c)
         }
     }
 
-    showPreset (store.current);
+    showPreset (store.getCurrent());
 
     presetList.setBounds (presetScroller.contentBoundsFor (presetList));
     presetScroller.setViewPosition (0, c == s ? presetViewY : 0);
@@ -228,7 +228,7 @@ void PresetManagerView::showPreset (const PresetEntry& entry)
 
 void PresetManagerView::refreshCurrentPreset()
 {
-    showPreset (store.current);
+    showPreset (store.getCurrent());
     presetList.setSelectedIndex (-1);
 }
 
@@ -259,17 +259,17 @@ void PresetManagerView::relist()
     bool shownIsUser = false;
     if (selectedCategory >= 0 && selectedCategory < numCategories())
     {
-        shownPath = store.categories.getReference (selectedCategory).relativePath;
-        shownIsUser = store.categories.getReference (selectedCategory).isUser;
+        shownPath = store.getCategories().getReference (selectedCategory).relativePath;
+        shownIsUser = store.getCategories().getReference (selectedCategory).isUser;
     }
 
     store.refresh();
 
     int shown = -1;
-    for (const auto& category : store.categories)
+    for (const auto& category : store.getCategories())
         if (category.isUser == shownIsUser && category.relativePath == shownPath)
             shown = category.index;
-    const int c = store.current.isValid ? store.current.categoryIndex : shown;
+    const int c = store.getCurrent().isValid ? store.getCurrent().categoryIndex : shown;
 
     const int categoryY = categoryScroller.getViewPositionY();
     rebuildCategoryList();
@@ -301,7 +301,7 @@ void PresetManagerView::setPresetModified (bool modified)
 juce::PopupMenu PresetManagerView::createPresetBarMenu()
 {
     juce::PopupMenu menu;
-    const auto& current = store.current;
+    const auto& current = store.getCurrent();
     juce::Component::SafePointer<PresetManagerView> safe (this);
     menu.addItem (current.isValid ? "Revert to \"" + current.name + "\"" : juce::String ("Revert to the saved preset"),
                   current.isValid && delegate != nullptr, false, [safe]
@@ -344,7 +344,7 @@ void PresetManagerView::backgroundClicked()
 
 bool PresetManagerView::hasPreviousPreset()
 {
-    const auto& current = store.current;
+    const auto& current = store.getCurrent();
     return current.isValid && (current.index > 0 || current.categoryIndex > 0);
 }
 
@@ -370,8 +370,8 @@ void PresetManagerView::nextPresetClicked()
     if (! hasNextPreset())
         return;
 
-    const int k = store.current.categoryIndex;
-    const int i = store.current.index;
+    const int k = store.getCurrent().categoryIndex;
+    const int i = store.getCurrent().index;
     const bool atEnd = k < numCategories() ? i == numPresets (k) - 1 : i == -1;
 
     if (atEnd)
@@ -385,8 +385,8 @@ void PresetManagerView::previousPresetClicked()
     if (! hasPreviousPreset())
         return;
 
-    const int k = store.current.categoryIndex;
-    const int i = store.current.index;
+    const int k = store.getCurrent().categoryIndex;
+    const int i = store.getCurrent().index;
 
     if (i > 0)
         step (k, i - 1);
@@ -402,7 +402,7 @@ void PresetManagerView::listItemClicked (int listId, int index)
         if (delegate != nullptr && delegate->loadPreset (selectedCategory, index))
         {
             store.setCurrent (selectedCategory, index);
-            showPreset (store.current);
+            showPreset (store.getCurrent());
         }
         return;
     }
@@ -420,7 +420,7 @@ void PresetManagerView::listItemDeleteClicked (int listId, int index)
 
     juce::String name;
     if (index >= 0 && index < numPresets (selectedCategory))
-        name = store.categories.getReference (selectedCategory).presets.getReference (index).name;
+        name = store.getCategories().getReference (selectedCategory).presets.getReference (index).name;
 
     dialogue.contextA = selectedCategory;
     dialogue.contextB = index;
@@ -435,7 +435,7 @@ void PresetManagerView::saveAsClicked()
 {
     saveAs.pendingData = delegate != nullptr ? delegate->getPresetData() : nullptr;
     saveAs.targetCategory = numCategories() - 1;   // always the user root, "User Presets"
-    saveAs.nameInput.setText (store.current.name, true);
+    saveAs.nameInput.setText (store.getCurrent().name, true);
     saveAs.updateButtons();
     saveAs.resized();
     addAndMakeVisible (saveAs);
@@ -452,8 +452,8 @@ void PresetManagerView::saveClicked()
 
     // The preset's own file is rewritten, wherever it lives, and the list shows the result.
     if (auto data = delegate->getPresetData())
-        if (store.rewritePreset (*data, store.current))
-            selectCategory (store.current.categoryIndex);
+        if (store.rewritePreset (*data, store.getCurrent()))
+            selectCategory (store.getCurrent().categoryIndex);
 }
 
 void PresetManagerView::loadClicked()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/Palette.h"
+#include "look/Palette.h"
 #include "presets/PresetStore.h"
 #include "presetui/BackgroundPlateDelegate.h"
 #include "presetui/PMList.h"
@@ -137,7 +137,7 @@ public:
     juce::Image frameTopLeft, frameTopRight, frameBottomLeft, frameBottomRight, frameCentre;
 
 private:
-    int numCategories() const noexcept { return store.categories.size(); }
+    int numCategories() const noexcept { return store.getCategories().size(); }
     int numPresets (int categoryIndex) const noexcept;
     void step (int categoryIndex, int presetIndex);
 

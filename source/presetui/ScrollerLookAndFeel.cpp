@@ -1,5 +1,5 @@
 #include "presetui/ScrollerLookAndFeel.h"
-#include "editor/Palette.h"
+#include "look/Palette.h"
 
 void ScrollerLookAndFeel::drawScrollbar (juce::Graphics& g, juce::ScrollBar&, int, int, int width, int height,
                                          bool, int thumbStartPosition, int thumbSize, bool, bool)

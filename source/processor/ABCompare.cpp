@@ -22,7 +22,7 @@ void ABCompare::applyLive (const std::array<float, kNumValues>& values, const Pr
 void ABCompare::setOtherFromLive()
 {
     state.other = liveValues();
-    state.otherPreset = processor.presetStore.current;
+    state.otherPreset = processor.presetStore.getCurrent();
     state.otherIsSet = true;
 }
 

@@ -85,7 +85,7 @@ EditHistory::~EditHistory() = default;
 
 EditHistory::Extras EditHistory::currentExtras() const
 {
-    return { processor.presetStore.current, processor.compare.getState() };
+    return { processor.presetStore.getCurrent(), processor.compare.getState() };
 }
 
 void EditHistory::beginStep (const juce::String& what, int burstKey)

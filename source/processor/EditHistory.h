@@ -38,7 +38,6 @@ public:
     void touchAll();
     // Closes the step; it is recorded if it changed anything.
     void endStep();
-    bool isStepOpen() const noexcept { return depth > 0; }
 
     // False, changing nothing, when there is nothing to undo or redo or a step is open.
     bool undo();

@@ -1,7 +1,5 @@
 #include "processor/PluginProcessor.h"
 
-#include "editor/PluginEditor.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -51,7 +49,7 @@ Brume2AudioProcessor::Brume2AudioProcessor (const PluginFolders::Roots& folderRo
 
     // A new instance starts from the installed "Init"; without it the table defaults stay.
     if (presetStore.selectByName ("Stereo Width", "Init"))
-        if (auto file = presetStore.readPresetFile (presetStore.current.categoryIndex, presetStore.current.index))
+        if (auto file = presetStore.readPresetFile (presetStore.getCurrent().categoryIndex, presetStore.getCurrent().index))
             if (auto body = presetStore.parsePresetData (file->getData(), file->getSize()))
                 readState (body->getData(), (int) body->getSize(), StateScope::Preset);
 
@@ -194,7 +192,7 @@ bool Brume2AudioProcessor::producesMidi() const { return false; }
 bool Brume2AudioProcessor::isMidiEffect() const { return false; }
 juce::AudioProcessorParameter* Brume2AudioProcessor::getBypassParameter() const { return nullptr; }
 
-juce::AudioProcessorEditor* Brume2AudioProcessor::createEditor() { return new Brume2AudioProcessorEditor (*this); }
+// createEditor() is defined with the window, in editor/PluginEditor.cpp: the processor sits below it.
 bool Brume2AudioProcessor::hasEditor() const { return true; }
 
 int Brume2AudioProcessor::getNumPrograms() { return 1; }

@@ -6,7 +6,7 @@
 #include "processor/StandaloneQuitOnSignal.h"
 #include "dsp/MonitorSwitches.h"
 #include "dsp/ScopeTap.h"
-#include "editor/ZTGlobalSettings.h"
+#include "processor/ZTGlobalSettings.h"
 #include "presets/PluginFolders.h"
 #include "presets/PresetStore.h"
 #include "presets/PresetNameHash.h"

@@ -13,11 +13,11 @@ void Brume2AudioProcessor::writeState (juce::MemoryBlock& destination, StateScop
     state.drawModeEnabled = drawModeEnabled;
     state.editorPage = editorPage;
 
-    const auto& current = presetStore.current;
+    const auto& current = presetStore.getCurrent();
     state.hasPresetIdentity = current.isValid;
     if (current.isValid)
     {
-        const auto& categories = presetStore.categories;
+        const auto& categories = presetStore.getCategories();
         state.categoryHash = juce::isPositiveAndBelow (current.categoryIndex, categories.size())
                                  ? nameHash (categories.getReference (current.categoryIndex).name)
                                  : nameHash ({});
@@ -44,7 +44,7 @@ void Brume2AudioProcessor::readState (const void* data, int size, StateScope sco
     if (state.hasPresetIdentity)
     {
         bool found = false;
-        for (const auto& category : presetStore.categories)
+        for (const auto& category : presetStore.getCategories())
         {
             if (nameHash (category.name) != state.categoryHash)
                 continue;
@@ -58,7 +58,7 @@ void Brume2AudioProcessor::readState (const void* data, int size, StateScope sco
                 break;
         }
         if (! found)
-            presetStore.current.isValid = false;   // its name stays
+            presetStore.markUnsaved();
     }
 
     // The audio thread resets the engine to these values before its next block's first sample

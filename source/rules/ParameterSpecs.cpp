@@ -23,11 +23,11 @@ namespace
 } // namespace
 
 const std::array<ParameterSpec, kNumParameters> kParameterSpecs { {
-    BRUME_BANDS ("Haas", 0.5f, 0),
-    BRUME_BANDS ("Pan", 0.5f, 16),
-    BRUME_BANDS ("Width", 1.0f, 32),
-    BRUME_BANDS ("Gain", 0.5f, 48),
-    ParameterSpec { 64, 0.0f, 1.0f, 0.0f, "Bypass" },
+    BRUME_BANDS ("Haas", 0.5f, kHaasFirstIndex),
+    BRUME_BANDS ("Pan", 0.5f, kPanFirstIndex),
+    BRUME_BANDS ("Width", 1.0f, kWidthFirstIndex),
+    BRUME_BANDS ("Gain", 0.5f, kGainFirstIndex),
+    ParameterSpec { kBypassParameterIndex, 0.0f, 1.0f, 0.0f, "Bypass" },
 } };
 
 #undef BRUME_BANDS

@@ -5,6 +5,7 @@
 
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
+#include "support/EditorWidgets.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,7 @@ struct EditorRepaintFixture : ::testing::Test
     // segments reach the next vertices), in editor coordinates.
     juce::Rectangle<int> neighbourhood (int band) const
     {
-        const auto area = editor->getLocalArea (&editor->getMeters(), editor->getMeters().getLocalBounds());
+        const auto area = editor->getLocalArea (&EditorWidget::meters (*editor), EditorWidget::meters (*editor).getLocalBounds());
         const float column = (float) area.getWidth() / (float) kNumBands;
         const int first = juce::jmax (0, band - 1), last = juce::jmin (kNumBands - 1, band + 1);
         return juce::Rectangle<int> (area.getX() + (int) std::floor ((float) first * column) - 3, area.getY() - 3,
@@ -167,7 +168,7 @@ TEST_F (EditorRepaintFixture, OneMovingBandRepaintsOnlyItsColumns)
 // width per side, as the meters once repainted, covers nearly three times that here.
 TEST_F (EditorRepaintFixture, AllBandsMovingRepaintAlongTheContour)
 {
-    auto& meters = editor->getMeters();
+    auto& meters = EditorWidget::meters (*editor);
     const float h = (float) meters.getHeight();
     const float column = (float) meters.getWidth() / (float) kNumBands;
     const auto reading = [] (int tick)
@@ -250,8 +251,8 @@ TEST_F (EditorRepaintFixture, RepaintingTheAskedAreasGivesTheWholePicture)
     for (const auto& c : cases)
     {
         const auto name = "zoom " + juce::String (c.zoom) + ", page " + juce::String (c.page) + ", rhythm " + juce::String ((int) c.rhythm);
-        editor->getTabSelector().setSelectedTab (c.page);
-        editor->tabChanged (&editor->getTabSelector(), c.page);
+        EditorWidget::tabs (*editor).setSelectedTab (c.page);
+        editor->tabChanged (&EditorWidget::tabs (*editor), c.page);
         const int width = juce::roundToInt ((float) editor->getWidth() * c.zoom);
         const int height = juce::roundToInt ((float) editor->getHeight() * c.zoom);
         // As the window's peer paints: the regions (in screen pixels) cleared, then everything
@@ -333,7 +334,7 @@ TEST_F (EditorRepaintFixture, RepaintingTheAskedAreasGivesTheWholePicture)
 TEST_F (EditorRepaintFixture, TheContourShadesEveryColumnOnTheCentreLine)
 {
     settle ([] (int band) { return Reading { 0.5f, 0.05f + 0.01f * (float) band, 0.6f }; }, 0.8f);
-    auto& meters = editor->getMeters();
+    auto& meters = EditorWidget::meters (*editor);
     const auto area = editor->getLocalArea (&meters, meters.getLocalBounds());
     for (const float zoom : { 1.0f, 2.0f, 1.5f, 0.75f })
     {
@@ -363,8 +364,8 @@ TEST_F (EditorRepaintFixture, TheContourShadesEveryColumnOnTheCentreLine)
 
 TEST_F (EditorRepaintFixture, TheOutputCorrelationRepaintsOnlyWhenItsFigureChanges)
 {
-    const auto meter = editor->getLocalArea (&editor->getMonitorPanel().getCorrelationMeter(),
-                                             editor->getMonitorPanel().getCorrelationMeter().getLocalBounds());
+    const auto meter = editor->getLocalArea (&EditorWidget::monitorPanel (*editor).getCorrelationMeter(),
+                                             EditorWidget::monitorPanel (*editor).getCorrelationMeter().getLocalBounds());
     settle ([] (int) { return kMusic; }, 0.50f);
 
     // Wobbles that do not change the two-decimal figure draw nothing.
@@ -379,14 +380,14 @@ TEST_F (EditorRepaintFixture, TheOutputCorrelationRepaintsOnlyWhenItsFigureChang
         tick ([] (int) { return kMusic; }, c);
         ASSERT_EQ (recorder->areas.size(), 1u) << c;
         EXPECT_TRUE (meter.contains (recorder->areas.front())) << c;
-        EXPECT_NEAR (editor->getMonitorPanel().getCorrelationMeter().getValue(), c, 1.0e-6f);
+        EXPECT_NEAR (EditorWidget::monitorPanel (*editor).getCorrelationMeter().getValue(), c, 1.0e-6f);
     }
 }
 TEST_F (EditorRepaintFixture, CorrelationColoursHoldTheirZoneNearAnEdgeAndSilenceShowsADash)
 {
     using Zone = MonitorColours::Zone;
-    auto& overlay = editor->getBandMonitorOverlay();
-    auto& meter = editor->getMonitorPanel().getCorrelationMeter();
+    auto& overlay = EditorWidget::bandMonitor (*editor);
+    auto& meter = EditorWidget::monitorPanel (*editor).getCorrelationMeter();
     const auto dash = juce::String::fromUTF8 ("\xe2\x80\x94");
 
     // In order: amber below 0 and red below -0.5 at once; back only 0.1 clear of the edge.
@@ -421,7 +422,7 @@ TEST_F (EditorRepaintFixture, CorrelationColoursHoldTheirZoneNearAnEdgeAndSilenc
 TEST_F (EditorRepaintFixture, TheBandGaugesAreReadableAtTheirSmallestSize)
 {
     // In editor units, which are pixels at 100 %.
-    auto& overlay = editor->getBandMonitorOverlay();
+    auto& overlay = EditorWidget::bandMonitor (*editor);
     const float column = (float) overlay.getWidth() / (float) kNumBands;
     for (int band = 0; band < kNumBands; ++band)
     {

@@ -1,9 +1,10 @@
 #include "EditorTestSupport.h"
 
-#include "editor/ImageResources.h"
+#include "look/ImageResources.h"
 #include "editor/PluginEditor.h"
-#include "editor/SharedFonts.h"
+#include "look/SharedFonts.h"
 #include "processor/PluginProcessor.h"
+#include "support/EditorWidgets.h"
 
 #include <gtest/gtest.h>
 
@@ -67,12 +68,12 @@ TEST_F (EditorFixture, OpensAtItsSizeWithArtworkWithoutADisplay)
     auto editor = openEditor();
     EXPECT_EQ (editor->getWidth(), 700);
     EXPECT_EQ (editor->getHeight(), 280);
-    EXPECT_EQ (editor->getVersionLabel().getText(), "v" BRUME2_PROJECT_VERSION);
+    EXPECT_EQ (EditorWidget::version (*editor).getText(), "v" BRUME2_PROJECT_VERSION);
     // The band area ends inside the window, so the last band is whole.
-    EXPECT_EQ (editor->getTabSelector().getBounds(), juce::Rectangle<int> (25, 0, 675, 260));
-    EXPECT_EQ (editor->getPage (0).getBounds(), juce::Rectangle<int> (16, 58, 643, 202));
-    EXPECT_EQ (editor->getDrawSwitch().getBounds(), juce::Rectangle<int> (218, 0, 45, 37));
-    EXPECT_EQ (editor->getBypassSwitch().getBounds(), juce::Rectangle<int> (669, 6, 24, 24));
+    EXPECT_EQ (EditorWidget::tabs (*editor).getBounds(), juce::Rectangle<int> (25, 0, 675, 260));
+    EXPECT_EQ (EditorWidget::page (*editor, 0).getBounds(), juce::Rectangle<int> (16, 58, 643, 202));
+    EXPECT_EQ (EditorWidget::pencil (*editor).getBounds(), juce::Rectangle<int> (218, 0, 45, 37));
+    EXPECT_EQ (EditorWidget::bypass (*editor).getBounds(), juce::Rectangle<int> (669, 6, 24, 24));
 
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
     EXPECT_EQ (image.getWidth(), 700);
@@ -111,15 +112,15 @@ TEST (ImageResources, NamesPickTheResolutionOfTheDisplay)
 TEST_F (EditorFixture, TimerPicksUpAutomationWithinOneTickButNotUnderAHeldButton)
 {
     auto editor = openEditor();
-    auto& haas = editor->getPage (0);
-    auto& pan = editor->getPage (1);
+    auto& haas = EditorWidget::page (*editor, 0);
+    auto& pan = EditorWidget::page (*editor, 1);
 
     // An unselected page changes in the background picture.
-    const auto before = editor->getTabSelector().getInactivePagesImage().createCopy();
+    const auto before = EditorWidget::tabs (*editor).getInactivePagesImage().createCopy();
     setParameter (20, 0.95f);
     editor->timerCallback();
     EXPECT_FLOAT_EQ (pan.getNormalisedValue (20), 0.95f);
-    const auto& after = editor->getTabSelector().getInactivePagesImage();
+    const auto& after = EditorWidget::tabs (*editor).getInactivePagesImage();
     bool differs = false;
     for (int y = 0; y < after.getHeight() && ! differs; y += 2)
         for (int x = 161; x < 201 && ! differs; ++x)   // band 5 of 643 px
@@ -137,7 +138,7 @@ TEST_F (EditorFixture, TimerPicksUpAutomationWithinOneTickButNotUnderAHeldButton
 
     setParameter (64, 1.0f);
     editor->timerCallback();
-    EXPECT_FLOAT_EQ (editor->getBypassSwitch().getValue(), 1.0f);
+    EXPECT_FLOAT_EQ (EditorWidget::bypass (*editor).getValue(), 1.0f);
 }
 
 TEST_F (EditorFixture, EveryReadoutSitsOverItsOwnBandClearOfTheLabels)
@@ -149,8 +150,8 @@ TEST_F (EditorFixture, EveryReadoutSitsOverItsOwnBandClearOfTheLabels)
     // What the readout must leave visible besides the labels: the monitoring row (the banner,
     // shown while anything is soloed or muted, the MONO switch, the CORR meter with its label)
     // and, in every band column, the S and M marks and the correlation gauge.
-    auto& panel = editor->getMonitorPanel();
-    auto& overlay = editor->getBandMonitorOverlay();
+    auto& panel = EditorWidget::monitorPanel (*editor);
+    auto& overlay = EditorWidget::bandMonitor (*editor);
     std::vector<std::pair<std::string, juce::Rectangle<int>>> covered {
         { "banner", editor->getLocalArea (&panel, panel.getBanner().getBounds()) },
         { "MONO", editor->getLocalArea (&panel, panel.getMonoButton().getBounds()) },
@@ -170,14 +171,14 @@ TEST_F (EditorFixture, EveryReadoutSitsOverItsOwnBandClearOfTheLabels)
         editor->getWindowZoom().chooseLevel (zoom);
         for (int page = 0; page < 4; ++page)
         {
-            editor->getTabSelector().tabButtonClicked (page);
+            EditorWidget::tabs (*editor).tabButtonClicked (page);
             const auto title = editor->pageTitleBounds();
             ASSERT_FALSE (title.isEmpty());
             // While a band is dragged, and while the mouse rests on one (the box is wider: the
             // band's correlation follows the value).
             for (bool hover : { false, true })
             {
-                editor->getChangeView().setHoverActive (hover);
+                EditorWidget::changeView (*editor).setHoverActive (hover);
                 for (int band = 0; band < 16; ++band)
                 {
                     const int index = page * 16 + band;
@@ -186,7 +187,7 @@ TEST_F (EditorFixture, EveryReadoutSitsOverItsOwnBandClearOfTheLabels)
                                   + std::to_string (band + 1) + (hover ? ", hover" : ", drag"));
                     EXPECT_TRUE (window.contains (box));
                     EXPECT_FALSE (box.intersects (title));
-                    EXPECT_FALSE (box.intersects (editor->getVersionLabel().getBounds()));
+                    EXPECT_FALSE (box.intersects (EditorWidget::version (*editor).getBounds()));
                     for (size_t tick = 0; tick < kScaleTicks; ++tick)
                         EXPECT_FALSE (box.intersects (editor->scaleLabelBounds (tick))) << "scale label " << tick;
                     for (const auto& [name, bounds] : covered)
@@ -204,7 +205,7 @@ TEST_F (EditorFixture, EveryReadoutSitsOverItsOwnBandClearOfTheLabels)
                         }
                 }
             }
-            editor->getChangeView().setHoverActive (false);
+            EditorWidget::changeView (*editor).setHoverActive (false);
         }
     }
     editor->getWindowZoom().chooseLevel (1);
@@ -241,7 +242,7 @@ TEST_F (EditorFixture, TabMovesThroughTheControlsAndReturnPressesThem)
     EXPECT_EQ (editor->getKeyboardControl(), &editor->getWindowZoom().zoomButton);
     editor->keyPressed (tab);
     editor->keyPressed (tab);
-    EXPECT_EQ (editor->getKeyboardControl(), &editor->getTabSelector().getTabButton (1));
+    EXPECT_EQ (editor->getKeyboardControl(), &EditorWidget::tabs (*editor).getTabButton (1));
     ASSERT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
     EXPECT_EQ (processor.editorPage, 1);
 
@@ -249,17 +250,17 @@ TEST_F (EditorFixture, TabMovesThroughTheControlsAndReturnPressesThem)
     // goes back.
     for (int k = 0; k < 8; ++k)
         editor->keyPressed (tab);
-    EXPECT_EQ (editor->getKeyboardControl(), &editor->getPage (1));
+    EXPECT_EQ (editor->getKeyboardControl(), &EditorWidget::page (*editor, 1));
     editor->keyPressed (tab);
     EXPECT_EQ (editor->getKeyboardControl(), &editor->getWindowZoom().zoomButton);
     editor->keyPressed (backTab);
     editor->keyPressed (backTab);
-    EXPECT_EQ (editor->getKeyboardControl(), &editor->getBypassSwitch());
+    EXPECT_EQ (editor->getKeyboardControl(), &EditorWidget::bypass (*editor));
     ASSERT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
     EXPECT_FLOAT_EQ (processor.getParameterByIndex (64).getValue(), 0.5f);   // as a click sets it
 
     // The ring is drawn over the control: white pixels on its outline.
-    const auto ring = editor->getBypassSwitch().getBounds().expanded (1);
+    const auto ring = EditorWidget::bypass (*editor).getBounds().expanded (1);
     EXPECT_GT (whitePixelsOnTopEdge (*editor, ring), ring.getWidth() / 2);
 }
 
@@ -284,7 +285,7 @@ TEST_F (EditorFixture, TheFocusRingShowsWholeEvenOnControlsAtTheWindowsEdge)
     }
     EXPECT_GE (visited.size(), 2u);
     EXPECT_NE (std::find (visited.begin(), visited.end(), &editor->getWindowZoom().zoomButton), visited.end());
-    EXPECT_NE (std::find (visited.begin(), visited.end(), &editor->getTabSelector().getTabButton (1)), visited.end());
+    EXPECT_NE (std::find (visited.begin(), visited.end(), &EditorWidget::tabs (*editor).getTabButton (1)), visited.end());
 }
 
 TEST_F (EditorFixture, AMouseClickHidesTheFocusRingUntilTheNextTab)
@@ -292,7 +293,7 @@ TEST_F (EditorFixture, AMouseClickHidesTheFocusRingUntilTheNextTab)
     auto editor = openEditor();
     const juce::KeyPress tab (juce::KeyPress::tabKey), backTab (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0);
     const juce::KeyPress space (juce::KeyPress::spaceKey), returnKey (juce::KeyPress::returnKey);
-    const auto ring = editor->getBypassSwitch().getBounds().expanded (1);
+    const auto ring = EditorWidget::bypass (*editor).getBounds().expanded (1);
     const int withoutRing = whitePixelsOnTopEdge (*editor, ring);
 
     // JUCE hands a press on any component inside the window to the editor's listener with that
@@ -301,7 +302,7 @@ TEST_F (EditorFixture, AMouseClickHidesTheFocusRingUntilTheNextTab)
 
     for (int k = 0; k < 10; ++k)
         editor->keyPressed (tab);
-    ASSERT_EQ (editor->getKeyboardControl(), &editor->getBypassSwitch());
+    ASSERT_EQ (editor->getKeyboardControl(), &EditorWidget::bypass (*editor));
     EXPECT_GT (whitePixelsOnTopEdge (*editor, ring), ring.getWidth() / 2);
 
     // A press on the window's background hides the ring, and the control it left reacts to no key.
@@ -315,8 +316,8 @@ TEST_F (EditorFixture, AMouseClickHidesTheFocusRingUntilTheNextTab)
     // Tab shows it again, on the control after the one it left: the bands. A press on the bands
     // makes Tab go on from them, to the zoom.
     ASSERT_TRUE (editor->keyPressed (tab));
-    EXPECT_EQ (editor->getKeyboardControl(), &editor->getPage (0));
-    press (editor->getPage (0));
+    EXPECT_EQ (editor->getKeyboardControl(), &EditorWidget::page (*editor, 0));
+    press (EditorWidget::page (*editor, 0));
     EXPECT_EQ (editor->getKeyboardControl(), nullptr);
     ASSERT_TRUE (editor->keyPressed (tab));
     EXPECT_EQ (editor->getKeyboardControl(), &editor->getWindowZoom().zoomButton);
@@ -326,12 +327,12 @@ TEST_F (EditorFixture, AMouseClickHidesTheFocusRingUntilTheNextTab)
     struct Case { juce::Component* pressed; bool shiftTab; juce::Component* next; };
     auto& bar = editor->getPresetController().view.presetBar;
     const Case cases[] {
-        { &editor->getTabSelector().getTabButton (2), false, &editor->getTabSelector().getTabButton (3) },
-        { &editor->getTabSelector().getTabButton (2), true, &editor->getTabSelector().getTabButton (1) },
+        { &EditorWidget::tabs (*editor).getTabButton (2), false, &EditorWidget::tabs (*editor).getTabButton (3) },
+        { &EditorWidget::tabs (*editor).getTabButton (2), true, &EditorWidget::tabs (*editor).getTabButton (1) },
         { &bar.previousButton, false, &bar },
         { &bar.nextButton, true, &bar },
-        { &editor->getBypassSwitch(), false, &editor->getPage (0) },
-        { &editor->getDrawSwitch(), true, &editor->getTabSelector().getTabButton (3) },
+        { &EditorWidget::bypass (*editor), false, &EditorWidget::page (*editor, 0) },
+        { &EditorWidget::pencil (*editor), true, &EditorWidget::tabs (*editor).getTabButton (3) },
     };
     for (const auto& c : cases)
     {
@@ -342,10 +343,10 @@ TEST_F (EditorFixture, AMouseClickHidesTheFocusRingUntilTheNextTab)
     }
 
     // With the ring back, Space presses the control in it again.
-    press (editor->getDrawSwitch());
+    press (EditorWidget::pencil (*editor));
     editor->keyPressed (backTab);
     editor->keyPressed (backTab);
-    ASSERT_EQ (editor->getKeyboardControl(), &editor->getTabSelector().getTabButton (2));
+    ASSERT_EQ (editor->getKeyboardControl(), &EditorWidget::tabs (*editor).getTabButton (2));
     ASSERT_TRUE (editor->keyPressed (space));
     EXPECT_EQ (processor.editorPage, 2);
 }
@@ -353,8 +354,8 @@ TEST_F (EditorFixture, AMouseClickHidesTheFocusRingUntilTheNextTab)
 TEST_F (EditorFixture, DraggingABandWritesTheParameterAndShowsTheReadout)
 {
     auto editor = openEditor();
-    auto& haas = editor->getPage (0);
-    auto& readout = editor->getChangeView();
+    auto& haas = EditorWidget::page (*editor, 0);
+    auto& readout = EditorWidget::changeView (*editor);
     const float y = 150.0f;   // draw mode is off: relative drag
 
     haas.mouseDown (mouseAt (haas, 2.0f * (float) haas.getWidth() / 16.0f + 2.0f, y));
@@ -382,17 +383,17 @@ TEST_F (EditorFixture, DraggingABandWritesTheParameterAndShowsTheReadout)
 TEST_F (EditorFixture, TabClickStoresThePageAndRetintsThePencil)
 {
     auto editor = openEditor();
-    auto& selector = editor->getTabSelector();
+    auto& selector = EditorWidget::tabs (*editor);
     click (selector.getTabButton (3), 10, 10);
     EXPECT_EQ (processor.editorPage, 3);
     EXPECT_EQ (selector.getSelectedIndex(), 3);
-    EXPECT_TRUE (editor->getDrawSwitch().getStateImage (1) == loadImage ("btn_drawmode_active_gain"));
+    EXPECT_TRUE (EditorWidget::pencil (*editor).getStateImage (1) == loadImage ("btn_drawmode_active_gain"));
 
-    click (editor->getDrawSwitch(), 20, 20);
+    click (EditorWidget::pencil (*editor), 20, 20);
     EXPECT_TRUE (processor.drawModeEnabled);
     for (int tab = 0; tab < 4; ++tab)
-        EXPECT_TRUE (editor->getPage (tab).isDrawModeEnabled());
-    click (editor->getDrawSwitch(), 20, 20);
+        EXPECT_TRUE (EditorWidget::page (*editor, tab).isDrawModeEnabled());
+    click (EditorWidget::pencil (*editor), 20, 20);
     EXPECT_FALSE (processor.drawModeEnabled);
 }
 
@@ -401,7 +402,7 @@ TEST_F (EditorFixture, BypassSwitchCyclesTheParameter)
     auto editor = openEditor();
     setParameter (64, 1.0f);
     editor->timerCallback();
-    auto& bypass = editor->getBypassSwitch();
+    auto& bypass = EditorWidget::bypass (*editor);
     const float expected[] { 0.0f, 0.5f, 0.0f };
     for (float value : expected)
     {
@@ -409,25 +410,25 @@ TEST_F (EditorFixture, BypassSwitchCyclesTheParameter)
         EXPECT_FLOAT_EQ (processor.getParameterByIndex (64).getValue(), value);
     }
     // The switch shows its state in its own picture: no value box appears for it.
-    EXPECT_FALSE (editor->getChangeView().isGestureActive());
+    EXPECT_FALSE (EditorWidget::changeView (*editor).isGestureActive());
     for (int tick = 0; tick < 13; ++tick)
         editor->timerCallback();
-    EXPECT_FLOAT_EQ (editor->getChangeView().getAlpha(), 0.0f);
+    EXPECT_FLOAT_EQ (EditorWidget::changeView (*editor).getAlpha(), 0.0f);
 }
 
 TEST_F (EditorFixture, ReopeningShowsThePageAndPencilThatWereLeft)
 {
     {
         auto editor = openEditor();
-        click (editor->getTabSelector().getTabButton (3), 10, 10);
-        click (editor->getDrawSwitch(), 20, 20);
+        click (EditorWidget::tabs (*editor).getTabButton (3), 10, 10);
+        click (EditorWidget::pencil (*editor), 20, 20);
     }
     auto editor = openEditor();
-    EXPECT_EQ (editor->getTabSelector().getSelectedIndex(), 3);
-    EXPECT_FLOAT_EQ (editor->getDrawSwitch().getValue(), 1.0f);
-    EXPECT_EQ (editor->getDrawSwitch().getShownState(), 1);
-    EXPECT_TRUE (editor->getDrawSwitch().getStateImage (1) == loadImage ("btn_drawmode_active_gain"));
-    EXPECT_TRUE (editor->getPage (3).isDrawModeEnabled());
+    EXPECT_EQ (EditorWidget::tabs (*editor).getSelectedIndex(), 3);
+    EXPECT_FLOAT_EQ (EditorWidget::pencil (*editor).getValue(), 1.0f);
+    EXPECT_EQ (EditorWidget::pencil (*editor).getShownState(), 1);
+    EXPECT_TRUE (EditorWidget::pencil (*editor).getStateImage (1) == loadImage ("btn_drawmode_active_gain"));
+    EXPECT_TRUE (EditorWidget::page (*editor, 3).isDrawModeEnabled());
 }
 
 TEST_F (EditorFixture, PageFromAForeignStateIsLimitedToTheFourPages)
@@ -436,9 +437,9 @@ TEST_F (EditorFixture, PageFromAForeignStateIsLimitedToTheFourPages)
     {
         processor.editorPage = stored;
         auto editor = openEditor();
-        EXPECT_EQ (editor->getTabSelector().getSelectedIndex(), stored < 0 ? 0 : 3);
+        EXPECT_EQ (EditorWidget::tabs (*editor).getSelectedIndex(), stored < 0 ? 0 : 3);
         editor->changeListenerCallback (&processor);
-        EXPECT_EQ (editor->getTabSelector().getSelectedIndex(), stored < 0 ? 0 : 3);
+        EXPECT_EQ (EditorWidget::tabs (*editor).getSelectedIndex(), stored < 0 ? 0 : 3);
     }
 }
 
@@ -453,9 +454,9 @@ TEST_F (EditorFixture, ChangeMessageFollowsALoadedState)
     processor.drawModeEnabled = false;
     processor.setStateInformation (state.getData(), (int) state.getSize());
     editor->changeListenerCallback (&processor);
-    EXPECT_EQ (editor->getTabSelector().getSelectedIndex(), 2);
-    EXPECT_FLOAT_EQ (editor->getDrawSwitch().getValue(), 1.0f);
-    EXPECT_TRUE (editor->getDrawSwitch().getStateImage (1) == loadImage ("btn_drawmode_active_ms"));
+    EXPECT_EQ (EditorWidget::tabs (*editor).getSelectedIndex(), 2);
+    EXPECT_FLOAT_EQ (EditorWidget::pencil (*editor).getValue(), 1.0f);
+    EXPECT_TRUE (EditorWidget::pencil (*editor).getStateImage (1) == loadImage ("btn_drawmode_active_ms"));
 }
 
 TEST_F (EditorFixture, TwoEditorsShareTheFonts)
@@ -523,14 +524,14 @@ TEST_F (EditorEventsFixture, RightClickOpensTheBandMenuAndChangesNothing)
     auto editor = openEditor();
     std::vector<juce::PopupMenu> shown;
     editor->showMenu = [&shown] (juce::PopupMenu m) { shown.push_back (m); };
-    click (editor->getTabSelector().getTabButton (3), 10, 10);
+    click (EditorWidget::tabs (*editor).getTabButton (3), 10, 10);
     setParameter (52, 0.8f);
     setParameter (57, 0.1f);
     editor->timerCallback();
     host.entries.clear();
     const auto before = values();
 
-    auto& gain = editor->getPage (3);
+    auto& gain = EditorWidget::page (*editor, 3);
     const float x = 4.0f * (float) gain.getWidth() / 16.0f + 5.0f;
     gain.mouseDown (mouseAt (gain, x, 20, kRight));
     gain.mouseUp (mouseAt (gain, x, 20, kRight));
@@ -555,7 +556,7 @@ TEST_F (EditorEventsFixture, RightClickOpensTheBandMenuAndChangesNothing)
 
     ASSERT_TRUE (runMenuItem (shown[0], "Type a value..."));
     EXPECT_TRUE (editor->isValueEntryOpen());
-    EXPECT_EQ (editor->getValueEntry().getText(), "0.0 dB");
+    EXPECT_EQ (EditorWidget::valueEntry (*editor).getText(), "0.0 dB");
 }
 
 TEST_F (EditorEventsFixture, TypedValueLandsOnlyWhenItIsAValue)
@@ -575,7 +576,7 @@ TEST_F (EditorEventsFixture, TypedValueLandsOnlyWhenItIsAValue)
         host.entries.clear();
         editor->showValueEntry (c.index);
         ASSERT_TRUE (editor->isValueEntryOpen());
-        editor->getValueEntry().setText (c.text, false);
+        EditorWidget::valueEntry (*editor).setText (c.text, false);
         EXPECT_EQ (editor->commitValueEntry(), c.accepted) << c.text;
         EXPECT_FLOAT_EQ (processor.getParameterByIndex (c.index).getValue(), c.expected) << c.text;
         EXPECT_EQ (editor->isValueEntryOpen(), ! c.accepted) << c.text;   // junk stays for correcting
@@ -591,13 +592,13 @@ TEST_F (EditorEventsFixture, HoverShowsTheValueWithoutWriting)
 {
     setParameter (18, 0.2525f);
     auto editor = openEditor();
-    click (editor->getTabSelector().getTabButton (1), 10, 10);
+    click (EditorWidget::tabs (*editor).getTabButton (1), 10, 10);
     host.entries.clear();
     const auto before = values();
-    auto& pan = editor->getPage (1);
+    auto& pan = EditorWidget::page (*editor, 1);
     const float x = 2.0f * (float) pan.getWidth() / 16.0f + 4.0f;
     pan.mouseMove (mouseAt (pan, x, 30, {}));
-    auto& readout = editor->getChangeView();
+    auto& readout = EditorWidget::changeView (*editor);
     // The value, then the band's correlation: a dash before any audio, which is no correlation.
     const auto dash = juce::String::fromUTF8 ("\xe2\x80\x94");
     EXPECT_EQ (readout.getText(), "50% L  corr " + dash);
@@ -619,7 +620,7 @@ TEST_F (EditorEventsFixture, HoverShowsTheValueWithoutWriting)
 TEST_F (EditorEventsFixture, ArrowKeysAndWheelChangeInsideGestures)
 {
     auto editor = openEditor();   // Haas page
-    auto& haas = editor->getPage (0);
+    auto& haas = EditorWidget::page (*editor, 0);
     const float x = 6.0f * (float) haas.getWidth() / 16.0f + 4.0f;
     haas.mouseMove (mouseAt (haas, x, 30, {}));
     host.entries.clear();
@@ -679,14 +680,14 @@ TEST_F (EditorFixture, ReadoutAndTypedValueStayInsideTheWindowAndOffTheVersionLa
 {
     auto editor = openEditor();
     const auto window = editor->getLocalBounds();
-    const auto label = editor->getVersionLabel().getBounds();
+    const auto label = EditorWidget::version (*editor).getBounds();
     const auto font = juce::Font (robotoTypeface()).withHeight (12.0f);
     for (int index = 0; index < 64; ++index)
         for (float value : { 0.0f, 0.06f, 0.5f, 0.94f, 1.0f })
         {
-            editor->showValueReadout (editor->getPage (0).getY(), index, value);
-            const auto box = editor->getChangeView().getBounds();
-            const auto text = editor->getChangeView().getText();
+            editor->showValueReadout (EditorWidget::page (*editor, 0).getY(), index, value);
+            const auto box = EditorWidget::changeView (*editor).getBounds();
+            const auto text = EditorWidget::changeView (*editor).getText();
             EXPECT_TRUE (window.contains (box)) << "index " << index;
             EXPECT_FALSE (box.intersects (label)) << "index " << index;
             EXPECT_LE (font.getStringWidthFloat (text), (float) box.getWidth() - 4.0f) << text;
@@ -698,7 +699,7 @@ TEST_F (EditorFixture, ReadoutAndTypedValueStayInsideTheWindowAndOffTheVersionLa
     {
         editor->showValueEntry (index);
         ASSERT_TRUE (editor->isValueEntryOpen());
-        const auto box = editor->getValueEntry().getBounds();
+        const auto box = EditorWidget::valueEntry (*editor).getBounds();
         const int band = index % 16;
         const auto column = juce::Range<float> (41.0f + (float) band * 643.0f / 16.0f, 41.0f + (float) (band + 1) * 643.0f / 16.0f);
         EXPECT_TRUE (window.contains (box)) << "index " << index;
@@ -722,9 +723,9 @@ TEST_F (EditorFixture, DoublePicturesWheneverZoomTimesDisplayScaleExceedsOne)
         const bool doubled = scale > 1.0f;
         EXPECT_EQ (editor->isUsingDoubleResolution(), doubled) << scale;
         EXPECT_EQ (editor->getBackgroundImage().getWidth(), doubled ? 1400 : 700) << scale;
-        EXPECT_EQ (editor->getBypassSwitch().getStateImage (0).getWidth(), doubled ? 48 : 24) << scale;
+        EXPECT_EQ (EditorWidget::bypass (*editor).getStateImage (0).getWidth(), doubled ? 48 : 24) << scale;
         EXPECT_EQ (editor->getPresetController().view.presetBar.backgroundImage.getWidth(), doubled ? 396 : 198) << scale;
-        const auto& outlines = editor->getTabSelector().getInactivePagesImage();
+        const auto& outlines = EditorWidget::tabs (*editor).getInactivePagesImage();
         EXPECT_EQ (outlines.getWidth(), juce::roundToInt (643.0f * scale)) << scale;
         EXPECT_EQ (outlines.getHeight(), juce::roundToInt (202.0f * scale)) << scale;
     }
@@ -740,13 +741,13 @@ TEST_F (EditorFixture, DoublePicturesWheneverZoomTimesDisplayScaleExceedsOne)
 TEST_F (EditorFixture, ControlsHaveTitlesAndTooltips)
 {
     auto editor = openEditor();
-    std::vector<juce::Component*> controls { &editor->getBypassSwitch(), &editor->getDrawSwitch(),
+    std::vector<juce::Component*> controls { &EditorWidget::bypass (*editor), &EditorWidget::pencil (*editor),
                                              &editor->getWindowZoom().zoomButton };
     for (int tab = 0; tab < 4; ++tab)
     {
-        controls.push_back (&editor->getTabSelector().getTabButton (tab));
-        EXPECT_TRUE (editor->getPage (tab).getTitle().isNotEmpty());
-        EXPECT_TRUE (editor->getPage (tab).getDescription().isNotEmpty());
+        controls.push_back (&EditorWidget::tabs (*editor).getTabButton (tab));
+        EXPECT_TRUE (EditorWidget::page (*editor, tab).getTitle().isNotEmpty());
+        EXPECT_TRUE (EditorWidget::page (*editor, tab).getDescription().isNotEmpty());
     }
     for (auto* c : controls)
     {
@@ -759,29 +760,29 @@ TEST_F (EditorFixture, ControlsHaveTitlesAndTooltips)
     for (juce::Component* arrow : { (juce::Component*) &bar.previousButton, (juce::Component*) &bar.nextButton })
     {
         EXPECT_TRUE (arrow->getTitle().isNotEmpty());
-        EXPECT_TRUE (editor->getTooltipWindow().getTipFor (*arrow).isNotEmpty());
+        EXPECT_TRUE (EditorWidget::tooltips (*editor).getTipFor (*arrow).isNotEmpty());
     }
     // Switches and tabs tell a screen reader their state, and can be pressed by it.
     // (Without a window JUCE hands out no handler, so they are made directly.)
     setParameter (64, 0.0f);
     editor->timerCallback();
-    auto bypass = editor->getBypassSwitch().createAccessibilityHandler();
+    auto bypass = EditorWidget::bypass (*editor).createAccessibilityHandler();
     EXPECT_EQ (bypass->getRole(), juce::AccessibilityRole::toggleButton);
     EXPECT_FALSE (bypass->getCurrentState().isChecked());
     EXPECT_TRUE (bypass->getActions().invoke (juce::AccessibilityActionType::press));
     EXPECT_FLOAT_EQ (processor.getParameterByIndex (64).getValue(), 0.5f);
     EXPECT_TRUE (bypass->getCurrentState().isChecked());
 
-    auto firstTab = editor->getTabSelector().getTabButton (0).createAccessibilityHandler();
-    auto lastTab = editor->getTabSelector().getTabButton (3).createAccessibilityHandler();
+    auto firstTab = EditorWidget::tabs (*editor).getTabButton (0).createAccessibilityHandler();
+    auto lastTab = EditorWidget::tabs (*editor).getTabButton (3).createAccessibilityHandler();
     EXPECT_TRUE (firstTab->getCurrentState().isChecked());
     EXPECT_TRUE (lastTab->getActions().invoke (juce::AccessibilityActionType::press));
-    EXPECT_EQ (editor->getTabSelector().getSelectedIndex(), 3);
+    EXPECT_EQ (EditorWidget::tabs (*editor).getSelectedIndex(), 3);
     EXPECT_EQ (processor.editorPage, 3);
     EXPECT_FALSE (firstTab->getCurrentState().isChecked());
 
     // A page reads and sets the keyboard band in its unit, inside a gesture.
-    auto& gain = editor->getPage (3);
+    auto& gain = EditorWidget::page (*editor, 3);
     gain.moveKeyboardBand (2);
     auto page = gain.createAccessibilityHandler();
     EXPECT_EQ (page->getRole(), juce::AccessibilityRole::slider);

@@ -162,14 +162,12 @@ TEST (VUMeters, UpdateTurnsAccumulatorsIntoSpreadsAndDecays)
     acc.peakLeft[e9] = 0.7f;    // mono: equal peaks, no side
     acc.peakRight[e9] = 0.7f;
 
-    meters.update (engine);
+    meters.update (engine.getMeters());
     const float upper = std::pow (0.5f, 0.33f) * 0.2f;
     const float lower = std::pow (0.25f, 0.33f) * 0.1f;
-    EXPECT_FLOAT_EQ (engine.upperSpread[5], upper);
-    EXPECT_FLOAT_EQ (engine.lowerSpread[5], lower);
-    EXPECT_FLOAT_EQ (engine.bandPeak[5], 0.5f);
     EXPECT_FLOAT_EQ (meters.getShownUpper (5), upper);
     EXPECT_FLOAT_EQ (meters.getShownLower (5), lower);
+    EXPECT_FLOAT_EQ (meters.getShownPeak (5), 0.5f);
     EXPECT_FLOAT_EQ (meters.getShownUpper (9), 0.0f);
     EXPECT_FLOAT_EQ (meters.getShownLower (9), 0.0f);
     EXPECT_FLOAT_EQ (meters.getShownPeak (9), 0.7f);
@@ -184,7 +182,7 @@ TEST (VUMeters, UpdateTurnsAccumulatorsIntoSpreadsAndDecays)
     float expectedPeak = 0.7f;
     for (int tick = 0; tick < 22; ++tick)
     {
-        meters.update (engine);
+        meters.update (engine.getMeters());
         expectedPeak = (float) ((double) expectedPeak * 0.9);
     }
     EXPECT_FLOAT_EQ (meters.getShownPeak (9), expectedPeak);
@@ -192,7 +190,7 @@ TEST (VUMeters, UpdateTurnsAccumulatorsIntoSpreadsAndDecays)
 
     // A new, higher peak shows at once.
     acc.peakRight[e9] = 0.3f;
-    meters.update (engine);
+    meters.update (engine.getMeters());
     EXPECT_FLOAT_EQ (meters.getShownPeak (9), 0.3f);
 }
 
@@ -228,7 +226,7 @@ struct MeteredEngine
             engine.publishMeters();
             if (ticking && ++blocksSinceTick == kBlocksPerTick)
             {
-                meters.update (engine);
+                meters.update (engine.getMeters());
                 blocksSinceTick = 0;
             }
         }
@@ -260,7 +258,7 @@ TEST (VUMeters, EachBandsToneLightsItsOwnColumn)
         rig.engine.getMeters().clear();
         rig.play (hz, amplitude, 0.25);            // the steady tone, at least eight cycles of it
         VUMeters fresh;
-        fresh.update (rig.engine);
+        fresh.update (rig.engine.getMeters());
 
         int loudestExpected = 0, loudestShown = 0;
         for (int column = 0; column < kNumBands; ++column)
@@ -308,7 +306,7 @@ TEST (VUMeters, MetersFallAfterSilence)
             rig.engine.processBlock (left.data(), right.data(), MeteredEngine::kBlock);
             rig.engine.publishMeters();
         }
-        rig.meters.update (rig.engine);
+        rig.meters.update (rig.engine.getMeters());
         float loudest = 0.0f;
         for (int column = 0; column < kNumBands; ++column)
             loudest = std::max (loudest, rig.meters.getShownPeak (column));

@@ -30,10 +30,10 @@ protected:
 TEST_F (FactoryPresets, NewInstanceLoadsInitWithTheTableDefaults)
 {
     Brume2AudioProcessor p (temp.roots);
-    ASSERT_TRUE (p.presetStore.current.isValid);
-    EXPECT_EQ (p.presetStore.current.name, "Init");
-    EXPECT_EQ (p.presetStore.categories[p.presetStore.current.categoryIndex].name, "Stereo Width");
-    EXPECT_EQ (p.presetStore.current.categoryIndex, 0);
+    ASSERT_TRUE (p.presetStore.getCurrent().isValid);
+    EXPECT_EQ (p.presetStore.getCurrent().name, "Init");
+    EXPECT_EQ (p.presetStore.getCategories()[p.presetStore.getCurrent().categoryIndex].name, "Stereo Width");
+    EXPECT_EQ (p.presetStore.getCurrent().categoryIndex, 0);
     for (const auto& spec : kParameterSpecs)
         EXPECT_EQ (p.getParameterByIndex (spec.index).getValue(), spec.normalisedDefault()) << spec.name;
 }
@@ -44,7 +44,7 @@ TEST_F (FactoryPresets, EveryPresetParsesAndApplies)
     auto& store = p.presetStore;
 
     int factoryCategories = 0;
-    for (const auto& category : store.categories)
+    for (const auto& category : store.getCategories())
     {
         if (category.isUser)
             continue;
@@ -176,11 +176,11 @@ TEST_F (FactoryPresets, EveryPresetIsAsLoudAsInitUnlessItsNameSaysOtherwise)
     Brume2AudioProcessor p (temp.roots);
     auto& store = p.presetStore;
     ASSERT_TRUE (store.selectByName ("Stereo Width", "Init"));
-    apply (p, store.current.categoryIndex, store.current.index);
+    apply (p, store.getCurrent().categoryIndex, store.getCurrent().index);
     const double init = loudnessOf (p);
 
     juce::StringArray report;
-    for (const auto& category : store.categories)
+    for (const auto& category : store.getCategories())
         for (const auto& entry : category.presets)
         {
             if (category.isUser)
@@ -201,7 +201,7 @@ TEST_F (FactoryPresets, NoDuplicates)
 {
     Brume2AudioProcessor p (temp.roots);
     std::map<juce::String, juce::String> seen;   // file bytes (Base64) -> where
-    for (const auto& category : p.presetStore.categories)
+    for (const auto& category : p.presetStore.getCategories())
     {
         juce::StringArray names;
         for (const auto& entry : category.presets)
@@ -223,7 +223,7 @@ TEST_F (FactoryPresets, CategoriesAreWidthSourcesAndUtility)
 {
     Brume2AudioProcessor p (temp.roots);
     juce::StringArray names;
-    for (const auto& category : p.presetStore.categories)
+    for (const auto& category : p.presetStore.getCategories())
         if (! category.isUser)
             names.add (category.name);
     EXPECT_EQ (names[0], "Stereo Width");
@@ -276,7 +276,7 @@ TEST_F (FactoryPresets, TableUnitsArriveInTheEngine)
         Brume2AudioProcessor loaded (temp.roots), byUnits (temp.roots);
         auto& store = loaded.presetStore;
         ASSERT_TRUE (store.selectByName (c.category, c.preset));
-        auto file = store.readPresetFile (store.current.categoryIndex, store.current.index);
+        auto file = store.readPresetFile (store.getCurrent().categoryIndex, store.getCurrent().index);
         ASSERT_NE (file, nullptr);
         auto body = store.parsePresetData (file->getData(), file->getSize());
         ASSERT_NE (body, nullptr);

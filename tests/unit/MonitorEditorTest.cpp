@@ -5,6 +5,7 @@
 
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
+#include "support/EditorWidgets.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ TEST_F (MonitorEditorFixture, BandMenuSolosMutesAndClearsWithoutTouchingAnySetti
     editor->showMenu = [&shown] (juce::PopupMenu m) { shown.push_back (m); };
     const auto before = state();
 
-    auto& page = editor->getPage (1);
+    auto& page = EditorWidget::page (*editor, 1);
     auto openMenuOnBand = [&] (int band) {
         const float x = ((float) band + 0.5f) * (float) page.getWidth() / 16.0f;
         page.mouseDown (mouseAt (page, x, 40, kRight));
@@ -120,7 +121,7 @@ TEST_F (MonitorEditorFixture, BandMenuSolosMutesAndClearsWithoutTouchingAnySetti
 TEST_F (MonitorEditorFixture, SAndMToggleTheSelectedBand)
 {
     auto editor = openEditor();
-    auto& page = editor->getPage (processor.editorPage);
+    auto& page = EditorWidget::page (*editor, processor.editorPage);
     // The bands have the keyboard after a click on one (band 1); Right twice from there: band 3.
     editor->getMousePressListener().mouseDown (mouseAt (page, 5, 60));
     editor->keyPressed (juce::KeyPress (juce::KeyPress::rightKey));
@@ -158,22 +159,22 @@ TEST_F (MonitorEditorFixture, SAndMActOnlyWhileTheBandsHaveTheKeyboard)
     };
     const Case cases[] = {
         { "nothing chosen yet", [] (auto&) {}, false },
-        { "a click on a band", [&] (auto& e) { press (e, e.getPage (0), kLeft); }, true },
+        { "a click on a band", [&] (auto& e) { press (e, EditorWidget::page (e, 0), kLeft); }, true },
         { "Tab round to the bands", [] (auto& e) {
               for (int i = 0; i < 11; ++i)
                   e.keyPressed (juce::KeyPress (juce::KeyPress::tabKey));
           }, true },
-        { "a band's menu, its choice missed", [&] (auto& e) { press (e, e.getPage (0), right); }, false },
+        { "a band's menu, its choice missed", [&] (auto& e) { press (e, EditorWidget::page (e, 0), right); }, false },
         { "a click on a band, then on a tab", [&] (auto& e) {
-              press (e, e.getPage (0), kLeft);
-              press (e, e.getTabSelector().getTabButton (0), kLeft);
+              press (e, EditorWidget::page (e, 0), kLeft);
+              press (e, EditorWidget::tabs (e).getTabButton (0), kLeft);
           }, false },
         { "a click on a band, then the value field", [&] (auto& e) {
-              press (e, e.getPage (0), kLeft);
+              press (e, EditorWidget::page (e, 0), kLeft);
               e.showValueEntry (0);
           }, false },
         { "a click on a band, then another window", [&] (auto& e) {
-              press (e, e.getPage (0), kLeft);
+              press (e, EditorWidget::page (e, 0), kLeft);
               e.focusLost (juce::Component::focusChangedDirectly);
           }, false },
     };
@@ -184,7 +185,7 @@ TEST_F (MonitorEditorFixture, SAndMActOnlyWhileTheBandsHaveTheKeyboard)
         auto editor = openEditor();
         editor->showMenu = [] (juce::PopupMenu) {};
         c.before (*editor);
-        const int band = editor->getPage (0).getKeyboardBand();
+        const int band = EditorWidget::page (*editor, 0).getKeyboardBand();
         for (const char key : { 's', 'm' })
             EXPECT_EQ (editor->keyPressed (juce::KeyPress ((int) key, {}, (juce::juce_wchar) key)), c.solos) << key;
         EXPECT_EQ (processor.monitoring.isSoloed (band), c.solos);
@@ -200,19 +201,19 @@ TEST_F (MonitorEditorFixture, ShowsMarksBannerAndCorrelationFromTheAudio)
     play (-1.0f);   // right = -left: every band and the output at -1
     editor->timerCallback();
 
-    auto& overlay = editor->getBandMonitorOverlay();
+    auto& overlay = EditorWidget::bandMonitor (*editor);
     EXPECT_EQ (overlay.getSoloMask(), 1u << 2);
     EXPECT_EQ (overlay.getMuteMask(), 1u << 6);
     for (int b = 0; b < 16; ++b)
         EXPECT_LT (overlay.getCorrelation (b), -0.99f) << b;
-    auto& panel = editor->getMonitorPanel();
+    auto& panel = EditorWidget::monitorPanel (*editor);
     EXPECT_TRUE (panel.getBanner().isVisible());
     EXPECT_EQ (panel.getBanner().getText(), juce::String::fromUTF8 ("SOLO 3 \xc2\xb7 MUTE 7"));
     EXPECT_LT (panel.getCorrelationMeter().getValue(), -0.99f);
 
     // What the window shows: the solo mark in its column, the alarm colour in the gauges.
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
-    const auto origin = overlay.getPosition() + editor->getTabSelector().getPosition();
+    const auto origin = overlay.getPosition() + EditorWidget::tabs (*editor).getPosition();
     const auto mark = overlay.markBounds (2, true).getCentre().toInt() + origin;
     EXPECT_GT (image.getPixelAt (mark.x - 4, mark.y).getRed(), 200) << "solo mark";
     const auto gauge = overlay.gaugeBounds (9);
@@ -234,25 +235,25 @@ TEST_F (MonitorEditorFixture, MonoSwitchFollowsAndSetsTheMonitoringOnly)
 {
     auto editor = openEditor();
     const auto before = state();
-    auto& mono = editor->getMonitorPanel().getMonoButton();
+    auto& mono = EditorWidget::monitorPanel (*editor).getMonoButton();
     mono.setToggleState (true, juce::sendNotificationSync);   // what a click does, without the message loop
     EXPECT_TRUE (processor.monitoring.isMonoOn());
     EXPECT_EQ (state(), before);
 
     editor->timerCallback();
-    EXPECT_TRUE (editor->getMonitorPanel().getBanner().isVisible());   // mono alone shows the banner too
-    EXPECT_EQ (editor->getMonitorPanel().getBanner().getText(), "MONO");
+    EXPECT_TRUE (EditorWidget::monitorPanel (*editor).getBanner().isVisible());   // mono alone shows the banner too
+    EXPECT_EQ (EditorWidget::monitorPanel (*editor).getBanner().getText(), "MONO");
 
     processor.monitoring.setMono (false);   // set elsewhere (another editor, a test): the switch follows
     editor->timerCallback();
     EXPECT_FALSE (mono.getToggleState());
-    EXPECT_FALSE (editor->getMonitorPanel().getBanner().isVisible());
+    EXPECT_FALSE (EditorWidget::monitorPanel (*editor).getBanner().isVisible());
 
     // A click on the banner clears every monitoring switch.
     processor.monitoring.setSoloed (1, true);
     processor.monitoring.setMono (true);
     editor->timerCallback();
-    auto& banner = editor->getMonitorPanel().getBanner();
+    auto& banner = EditorWidget::monitorPanel (*editor).getBanner();
     banner.mouseUp (mouseAt (banner, 20, 8));
     EXPECT_FALSE (processor.monitoring.anySoloOrMute());
     EXPECT_FALSE (processor.monitoring.isMonoOn());
@@ -261,12 +262,12 @@ TEST_F (MonitorEditorFixture, MonoSwitchFollowsAndSetsTheMonitoringOnly)
 TEST_F (MonitorEditorFixture, NewElementsFitTheRowAboveTheBandsAndHaveTitles)
 {
     auto editor = openEditor();
-    auto& panel = editor->getMonitorPanel();
+    auto& panel = EditorWidget::monitorPanel (*editor);
     const auto row = panel.getBounds();
     EXPECT_TRUE (editor->getLocalBounds().contains (row));
     EXPECT_GE (row.getY(), 37);                                            // below the top bar
     EXPECT_LE (row.getBottom(), 58);                                       // above the bands
-    EXPECT_FALSE (row.intersects (editor->getVersionLabel().getBounds()));
+    EXPECT_FALSE (row.intersects (EditorWidget::version (*editor).getBounds()));
     EXPECT_GE (row.getX(), 41 + 120);                                      // clear of the page's name
     for (auto* c : { (juce::Component*) &panel.getBanner(), (juce::Component*) &panel.getMonoButton(),
                      (juce::Component*) &panel.getCorrelationMeter() })
@@ -279,7 +280,7 @@ TEST_F (MonitorEditorFixture, NewElementsFitTheRowAboveTheBandsAndHaveTitles)
     }
     EXPECT_FALSE (panel.getBanner().getBounds().intersects (panel.getMonoButton().getBounds()));
     EXPECT_FALSE (panel.getMonoButton().getBounds().intersects (panel.getCorrelationMeter().getBounds()));
-    EXPECT_EQ (editor->getBandMonitorOverlay().getBounds(), editor->getPage (0).getBounds());
+    EXPECT_EQ (EditorWidget::bandMonitor (*editor).getBounds(), EditorWidget::page (*editor, 0).getBounds());
 }
 
 TEST (MonitorPanelText, NamesTheSoloedAndMutedBands)

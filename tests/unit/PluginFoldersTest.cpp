@@ -3,7 +3,7 @@
 // versions. HOME and the XDG variables point into a temporary folder: the real home is never used.
 
 #include "PresetTestFiles.h"
-#include "editor/ZTGlobalSettings.h"
+#include "processor/ZTGlobalSettings.h"
 #include "presets/PresetStore.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +77,7 @@ TEST_F (PluginFoldersXdg, TheVariablesAreHonouredAndRelativeValuesIgnored)
         ZTGlobalSettings settings (roots);
         EXPECT_EQ (settings.getFile(), config.getChildFile ("Zuvotone/Brume 2/Brume.settings"));
         PresetStore store ("Brume 2", "Factory Presets", "User Presets", "brumepreset", roots);
-        ASSERT_TRUE (store.savePreset (body ({}), "Mine", store.categories.size() - 1));
+        ASSERT_TRUE (store.savePreset (body ({}), "Mine", store.getCategories().size() - 1));
         EXPECT_TRUE (data.getChildFile ("Zuvotone/Brume 2/User Presets/Mine.brumepreset").existsAsFile());
     }
     {
@@ -107,24 +107,24 @@ TEST (FactoryLibrarySearch, TheFirstFolderHoldingALibraryIsReadAndNoOtherMixesIn
 
     {
         PresetStore store ("Brume 2", "Factory Presets", "User Presets", "brumepreset", roots);
-        ASSERT_EQ (store.categories.size(), 3);
-        EXPECT_EQ (store.categories[1].name, "Old Category");
+        ASSERT_EQ (store.getCategories().size(), 3);
+        EXPECT_EQ (store.getCategories()[1].name, "Old Category");
         ASSERT_TRUE (store.selectByName ("Stereo Width", "Init"));
-        EXPECT_TRUE (store.current.file.isAChildOf (roots.moreShared[1]));
+        EXPECT_TRUE (store.getCurrent().file.isAChildOf (roots.moreShared[1]));
     }
 
     // A library installed earlier in the search order wins as a whole.
     writePreset (library (roots.moreShared[0]).getChildFile ("01_Stereo Width/01_Init.brumepreset"));
     PresetStore store ("Brume 2", "Factory Presets", "User Presets", "brumepreset", roots);
-    ASSERT_EQ (store.categories.size(), 2);
+    ASSERT_EQ (store.getCategories().size(), 2);
     ASSERT_TRUE (store.selectByName ("Stereo Width", "Init"));
-    EXPECT_TRUE (store.current.file.isAChildOf (roots.moreShared[0]));
+    EXPECT_TRUE (store.getCurrent().file.isAChildOf (roots.moreShared[0]));
 
     // One installed while the plug-in runs is found by the next re-listing.
     writePreset (library (roots.shared).getChildFile ("01_Stereo Width/01_Init.brumepreset"));
     store.refresh();
     ASSERT_TRUE (store.selectByName ("Stereo Width", "Init"));
-    EXPECT_TRUE (store.current.file.isAChildOf (roots.shared));
+    EXPECT_TRUE (store.getCurrent().file.isAChildOf (roots.shared));
 }
 
 // ---- presets saved by earlier versions ---------------------------------------------------
@@ -162,8 +162,8 @@ TEST (LegacyUserPresets, AreMovedIntoTheNewFolderWithoutLosingOne)
     EXPECT_EQ (moved, expected);
 
     // Listed at once; what is not a preset, and the settings file, stay where they were.
-    EXPECT_EQ (store.categories.size(), 2);
-    EXPECT_EQ (store.categories.getLast().presets.size(), 4);
+    EXPECT_EQ (store.getCategories().size(), 2);
+    EXPECT_EQ (store.getCategories().getLast().presets.size(), 4);
     EXPECT_TRUE (oldPresets.getChildFile ("notes.txt").existsAsFile());
     EXPECT_FALSE (oldPresets.getChildFile ("Sub").exists());
     EXPECT_TRUE (base.getChildFile ("config/Zuvotone/Brume 2/Brume.settings").existsAsFile());

@@ -88,8 +88,8 @@ TEST (NameHash, IsTheFrameworksCodePointHash)
 TEST_F (PluginState, NewInstanceStartsFromInstalledInit)
 {
     auto p = makeProcessor();
-    EXPECT_TRUE (p->presetStore.current.isValid);
-    EXPECT_EQ (p->presetStore.current.name, "Init");
+    EXPECT_TRUE (p->presetStore.getCurrent().isValid);
+    EXPECT_EQ (p->presetStore.getCurrent().name, "Init");
     EXPECT_FLOAT_EQ (value (*p, 0), 0.3f);
     EXPECT_FLOAT_EQ (value (*p, 1), 0.7f);
     EXPECT_FLOAT_EQ (value (*p, 2), 0.5f);
@@ -99,8 +99,8 @@ TEST_F (PluginState, WithoutInitTheTableDefaultsStay)
 {
     temp.factoryPresets().deleteRecursively();
     auto p = makeProcessor();
-    EXPECT_FALSE (p->presetStore.current.isValid);
-    EXPECT_EQ (p->presetStore.current.name, "Init");
+    EXPECT_FALSE (p->presetStore.getCurrent().isValid);
+    EXPECT_EQ (p->presetStore.getCurrent().name, "Init");
     for (const auto& spec : kParameterSpecs)
         EXPECT_EQ (value (*p, spec.index), spec.normalisedDefault()) << spec.name;
 }
@@ -112,7 +112,7 @@ TEST_F (PluginState, HostBlockLayout)
     p->drawModeEnabled = true;
     p->editorPage = 2;
 
-    p->presetStore.current.isValid = false;
+    p->presetStore.markUnsaved();
     const auto withoutPreset = stateOf (*p, StateScope::Host);
     ASSERT_EQ (withoutPreset.getSize(), 277u);
     for (int i = 0; i < kNumParameters; ++i)
@@ -145,7 +145,7 @@ TEST_F (PluginState, PresetBlockIsAlwaysTheValuesOnly)
     setDistinctValues (*p);
     p->drawModeEnabled = true;
     p->editorPage = 3;
-    ASSERT_TRUE (p->presetStore.current.isValid);
+    ASSERT_TRUE (p->presetStore.getCurrent().isValid);
 
     const auto block = stateOf (*p, StateScope::Preset);
     ASSERT_EQ (block.getSize(), 260u);
@@ -162,17 +162,17 @@ TEST_F (PluginState, HostBlockRestoresIntoASecondInstance)
     const auto block = stateOf (*a, StateScope::Host);
 
     auto b = makeProcessor();
-    ASSERT_EQ (b->presetStore.current.name, "Init");
+    ASSERT_EQ (b->presetStore.getCurrent().name, "Init");
     restore (*b, block);
 
     for (int i = 0; i < kNumParameters; ++i)
         EXPECT_EQ (value (*b, i), value (*a, i)) << i;
     EXPECT_TRUE (b->drawModeEnabled);
     EXPECT_EQ (b->editorPage, 1);
-    EXPECT_TRUE (b->presetStore.current.isValid);
-    EXPECT_EQ (b->presetStore.current.categoryIndex, 1);
-    EXPECT_EQ (b->presetStore.current.index, 1);
-    EXPECT_EQ (b->presetStore.current.name, "Wide");
+    EXPECT_TRUE (b->presetStore.getCurrent().isValid);
+    EXPECT_EQ (b->presetStore.getCurrent().categoryIndex, 1);
+    EXPECT_EQ (b->presetStore.getCurrent().index, 1);
+    EXPECT_EQ (b->presetStore.getCurrent().name, "Wide");
     EXPECT_EQ (stateOf (*b, StateScope::Host), block);
 }
 
@@ -189,7 +189,7 @@ TEST_F (PluginState, PresetBlockRoundTripsTheValuesOnly)
         EXPECT_EQ (value (*b, i), value (*a, i)) << i;
     EXPECT_EQ (b->editorPage, 3);
     EXPECT_TRUE (b->drawModeEnabled);
-    EXPECT_EQ (b->presetStore.current.name, "Init");
+    EXPECT_EQ (b->presetStore.getCurrent().name, "Init");
 }
 
 TEST_F (PluginState, IdentityOfADeletedPresetLeavesNoPresetCurrent)
@@ -201,21 +201,21 @@ TEST_F (PluginState, IdentityOfADeletedPresetLeavesNoPresetCurrent)
     temp.factoryPresets().getChildFile ("02_Drums/02_Wide.brumepreset").deleteFile();
     auto b = makeProcessor();
     restore (*b, block);
-    EXPECT_FALSE (b->presetStore.current.isValid);
-    EXPECT_EQ (b->presetStore.current.name, "Init");   // the name stays
+    EXPECT_FALSE (b->presetStore.getCurrent().isValid);
+    EXPECT_EQ (b->presetStore.getCurrent().name, "Init");   // the name stays
 }
 
 TEST_F (PluginState, BlockWithoutIdentityKeepsTheCurrentPreset)
 {
     auto a = makeProcessor();
-    a->presetStore.current.isValid = false;
+    a->presetStore.markUnsaved();
     const auto block = stateOf (*a, StateScope::Host);
     ASSERT_EQ (block.getSize(), 277u);
 
     auto b = makeProcessor();
     restore (*b, block);
-    EXPECT_TRUE (b->presetStore.current.isValid);
-    EXPECT_EQ (b->presetStore.current.name, "Init");
+    EXPECT_TRUE (b->presetStore.getCurrent().isValid);
+    EXPECT_EQ (b->presetStore.getCurrent().name, "Init");
 }
 
 TEST_F (PluginState, HostBlockReadInPresetScopeIgnoresTheHashes)
@@ -229,7 +229,7 @@ TEST_F (PluginState, HostBlockReadInPresetScopeIgnoresTheHashes)
     restore (*b, stateOf (*a, StateScope::Host), StateScope::Preset);
     EXPECT_EQ (value (*b, 10), value (*a, 10));
     EXPECT_EQ (b->editorPage, 2);
-    EXPECT_EQ (b->presetStore.current.name, "Init");
+    EXPECT_EQ (b->presetStore.getCurrent().name, "Init");
 }
 
 TEST_F (PluginState, FoldersOfTheSameNameAreToldApartByTheirListedNames)
@@ -247,13 +247,13 @@ TEST_F (PluginState, FoldersOfTheSameNameAreToldApartByTheirListedNames)
         putLE32 (block, 277, (std::uint32_t) nameHash (category));
         putLE32 (block, 281, (std::uint32_t) nameHash ("Target"));
         restore (*p, block);
-        EXPECT_TRUE (p->presetStore.current.isValid) << category;
-        EXPECT_EQ (p->presetStore.categories[p->presetStore.current.categoryIndex].relativePath, folder);
+        EXPECT_TRUE (p->presetStore.getCurrent().isValid) << category;
+        EXPECT_EQ (p->presetStore.getCategories()[p->presetStore.getCurrent().categoryIndex].relativePath, folder);
     }
 
     putLE32 (block, 277, (std::uint32_t) nameHash ("Dup"));
     restore (*p, block);
-    EXPECT_FALSE (p->presetStore.current.isValid);   // "Dup" holds no "Target"
+    EXPECT_FALSE (p->presetStore.getCurrent().isValid);   // "Dup" holds no "Target"
 }
 
 // ---- short, long and foreign blocks -------------------------------------------------------
@@ -297,7 +297,7 @@ TEST_F (PluginState, ShortBlocksSetOnlyWhatTheyHold)
         }
         EXPECT_EQ (p->drawModeEnabled, c.editorState);
         EXPECT_EQ (p->editorPage, ! c.editorState ? 1 : c.size >= 265 ? 3 : 0);
-        EXPECT_EQ (p->presetStore.current.isValid, c.size <= 277);
+        EXPECT_EQ (p->presetStore.getCurrent().isValid, c.size <= 277);
     }
 }
 
@@ -311,7 +311,7 @@ TEST_F (PluginState, BytesAfterTheIdentityAreIgnored)
 
     auto b = makeProcessor();
     restore (*b, block);
-    EXPECT_EQ (b->presetStore.current.name, "Room");
+    EXPECT_EQ (b->presetStore.getCurrent().name, "Room");
     EXPECT_EQ (value (*b, 20), value (*a, 20));
 }
 

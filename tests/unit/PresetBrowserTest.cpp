@@ -72,7 +72,7 @@ protected:
         mouse->click (presetRow (presetPosition));
     }
 
-    std::pair<int, int> current() { return { store().current.categoryIndex, store().current.index }; }
+    std::pair<int, int> current() { return { store().getCurrent().categoryIndex, store().getCurrent().index }; }
 
     Library library;
     std::unique_ptr<Brume2AudioProcessor> processor;
@@ -227,7 +227,7 @@ TEST_F (PresetBrowser, PickingACategoryListsItsPresetsAndPickingAPresetLoadsIt)
 
     mouse->click (presetRow (1));
     EXPECT_EQ (current(), std::make_pair (0, 1));
-    EXPECT_TRUE (store().current.isValid);
+    EXPECT_TRUE (store().getCurrent().isValid);
     EXPECT_EQ (view().presetBar.preset.name, "A2");
     EXPECT_TRUE (presetRow (1).selected);
     for (float v : parameterValues (*processor))
@@ -305,7 +305,7 @@ TEST_F (PresetBrowser, TheEndOfTheSecondToLastCategoryLeadsNowhereWhileUserPrese
     library.user ("Later", 0.7f);
     editor->getPresetController().presetMessage ("r");
     pick (1, 0);
-    EXPECT_TRUE (store().current.isValid);
+    EXPECT_TRUE (store().getCurrent().isValid);
     EXPECT_TRUE (view().presetBar.nextButton.active);
     view().closeBrowser();
     mouse->click (view().presetBar.nextButton);
@@ -340,8 +340,8 @@ TEST_F (PresetBrowser, SaveIsOfferedOnlyForAValidUserPresetAndRewritesIt)
     in.skipNextBytes (16 + 3 * 4);
     EXPECT_EQ (in.readFloat(), 0.9f);
     EXPECT_EQ (library.userRoot().getNumberOfChildFiles (juce::File::findFiles), 2);
-    EXPECT_EQ (store().current.name, "Mine");
-    EXPECT_TRUE (store().current.isValid);
+    EXPECT_EQ (store().getCurrent().name, "Mine");
+    EXPECT_TRUE (store().getCurrent().isValid);
 }
 
 TEST_F (PresetBrowser, SaveAsNeedsTwoCharactersAndOffersOverwriteForAnExistingName)
@@ -515,13 +515,13 @@ TEST_F (PresetBrowser, DeleteAsksFirstAndCancelKeepsThePreset)
     EXPECT_EQ (presetRowTexts(), juce::StringArray ({ "Second" }));
     // The current preset moved up a place and stays current.
     EXPECT_EQ (current(), std::make_pair (2, 0));
-    EXPECT_TRUE (store().current.isValid);
+    EXPECT_TRUE (store().getCurrent().isValid);
     EXPECT_TRUE (presetRow (0).selected);
 
     // Deleting the current preset leaves none current.
     mouse->click (presetRow (0).deleteButton);
     mouse->click (dialogue.confirmButton);
-    EXPECT_FALSE (store().current.isValid);
+    EXPECT_FALSE (store().getCurrent().isValid);
     EXPECT_EQ (view().presetList.getNumItems(), 0);
     EXPECT_FALSE (view().panel.saveButton.active);
     EXPECT_TRUE (browserOpen());
@@ -565,14 +565,14 @@ TEST_F (PresetBrowser, ScrollingAListWhilePressedIsNotAClick)
     const int scrolled = view().presetScroller.getViewPositionY();
     ASSERT_GT (scrolled, 1);
     mouse->release (mouse->centreOf (row));
-    EXPECT_FALSE (store().current.isValid);
+    EXPECT_FALSE (store().getCurrent().isValid);
     EXPECT_EQ (parameterValues (*processor), before);
 
     // A one-pixel movement still counts as a click.
     mouse->press (row);
     view().presetScroller.setViewPosition (0, scrolled + 1);
     mouse->release (mouse->centreOf (row));
-    EXPECT_TRUE (store().current.isValid);
+    EXPECT_TRUE (store().getCurrent().isValid);
     EXPECT_EQ (current(), std::make_pair (2, 6));
 
     // Re-listing the same category keeps the scroll position; another category starts at the top.
@@ -666,7 +666,7 @@ TEST_F (PresetBrowserSaving, ANameWithDotsIsSavedListedAndSavedAgainAsTyped)
     files[userFile ("v1.2 Mix")] = presetFileNow();
     EXPECT_EQ (userFiles(), files);
     EXPECT_EQ (view().presetBar.preset.name, "v1.2 Mix");
-    EXPECT_EQ (store().current.file, library.userRoot().getChildFile (userFile ("v1.2 Mix")));
+    EXPECT_EQ (store().getCurrent().file, library.userRoot().getChildFile (userFile ("v1.2 Mix")));
     EXPECT_EQ (presetRowTexts(), juce::StringArray ({ "Mine", "Second", "v1.2 Mix" }));
     EXPECT_TRUE (presetRow (2).selected);
 
@@ -712,7 +712,7 @@ TEST_F (PresetBrowserSaving, ANameDifferingOnlyInCaseIsThatPresetAndIsOverwritte
     files[userFile ("My Smile")] = presetFileNow();
     EXPECT_EQ (userFiles(), files);   // no second file "my smile"
     EXPECT_EQ (view().presetBar.preset.name, "My Smile");
-    EXPECT_EQ (store().current.file, library.userRoot().getChildFile (userFile ("My Smile")));
+    EXPECT_EQ (store().getCurrent().file, library.userRoot().getChildFile (userFile ("My Smile")));
     EXPECT_EQ (presetRowTexts(), juce::StringArray ({ "My Smile", "Other" }));
 
     // And Save afterwards writes that same file.
@@ -812,7 +812,7 @@ TEST_F (PresetBrowserSaving, AFailedWriteKeepsTheEntryOpenAndThePreviousFileWhol
     EXPECT_EQ (saveAs().getParentComponent(), &view());   // not closed as if it had saved
     EXPECT_NE (saveAs().pendingData, nullptr);
     EXPECT_TRUE (saveAs().problem.containsIgnoreCase ("could not"));
-    EXPECT_EQ (store().current.file, library.userRoot().getChildFile ("Mine.brumepreset"));
+    EXPECT_EQ (store().getCurrent().file, library.userRoot().getChildFile ("Mine.brumepreset"));
 }
 
 // ---- the browser stays current -----------------------------------------------------------
@@ -835,7 +835,7 @@ TEST_F (PresetBrowserSaving, OpeningTheBrowserListsPresetsAddedByOthers)
     EXPECT_EQ (view().selectedCategory, 3);
     EXPECT_EQ (presetRowTexts(), juce::StringArray ({ "Another", "Mine", "Second" }));
     EXPECT_TRUE (presetRow (2).selected);
-    EXPECT_EQ (store().current.file, library.userRoot().getChildFile ("Second.brumepreset"));
+    EXPECT_EQ (store().getCurrent().file, library.userRoot().getChildFile ("Second.brumepreset"));
     EXPECT_TRUE (categoryRow (3).selected);
     EXPECT_FALSE (categoryRow (2).selected);
 }
@@ -875,7 +875,7 @@ TEST_F (PresetBrowserSaving, TheBarMarksAnEditedPresetUntilItIsSavedOrAnotherIsL
     EXPECT_FALSE (view().presetBar.modified);
 
     edit (7, 0.33f);
-    store().current.isValid = false;
+    store().markUnsaved();
     controller.updateModifiedMark();
     EXPECT_FALSE (view().presetBar.modified);
 }

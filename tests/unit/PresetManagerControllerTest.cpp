@@ -80,7 +80,7 @@ TEST_F (PresetController, ExportThenImportReproducesEveryValueExactly)
     EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "*"), 1);   // no temporary left
     EXPECT_TRUE (store().isValidPresetFile (file));
     // Exporting adds nothing to the lists.
-    EXPECT_EQ (store().categories.getLast().presets.size(), 2);
+    EXPECT_EQ (store().getCategories().getLast().presets.size(), 2);
 
     setAll (0.0f);
     view().presetBarClicked();
@@ -90,8 +90,8 @@ TEST_F (PresetController, ExportThenImportReproducesEveryValueExactly)
 
     EXPECT_EQ (importChooser.requests, juce::StringArray ({ "import *.brumepreset" }));
     EXPECT_EQ (parameterValues (*processor), expected);
-    EXPECT_FALSE (store().current.isValid);
-    EXPECT_EQ (store().current.name, "Wide.Mix");   // the file name without its extension, dots and all
+    EXPECT_FALSE (store().getCurrent().isValid);
+    EXPECT_EQ (store().getCurrent().name, "Wide.Mix");   // the file name without its extension, dots and all
     EXPECT_EQ (view().presetBar.preset.name, "Wide.Mix");
     EXPECT_FALSE (browserOpen());
     for (int i = 0; i < view().presetList.getNumItems(); ++i)
@@ -227,7 +227,7 @@ TEST_F (PresetController, ImportReadsFilesUpToOneMebibyte)
     answer (atLimit);
     controller->importPreset();
     EXPECT_EQ (parameterValues (*processor)[3], 0.0f);   // a body of zeros
-    EXPECT_EQ (store().current.name, "at-limit");
+    EXPECT_EQ (store().getCurrent().name, "at-limit");
     EXPECT_FALSE (browserOpen());
 }
 
@@ -247,8 +247,8 @@ TEST_F (PresetController, ImportingSomethingThatIsNotAPresetChangesNothingAndSay
         controller->importPreset();
 
         EXPECT_EQ (parameterValues (*processor), before);
-        EXPECT_TRUE (store().current.isValid);
-        EXPECT_EQ (store().current.name, "Mine");
+        EXPECT_TRUE (store().getCurrent().isValid);
+        EXPECT_EQ (store().getCurrent().name, "Mine");
         EXPECT_TRUE (browserOpen());   // open, to pick another file
         ASSERT_TRUE (view().notice.isOpen());
         EXPECT_TRUE (view().notice.getMessageText().contains ("\"refused.brumepreset\" was not loaded"));
@@ -274,7 +274,7 @@ TEST_F (PresetController, ImportingSomethingThatIsNotAPresetChangesNothingAndSay
     controller->importPreset();
     EXPECT_TRUE (browserOpen());
     EXPECT_FALSE (view().notice.isOpen());
-    EXPECT_EQ (store().current.name, "Mine");
+    EXPECT_EQ (store().getCurrent().name, "Mine");
 }
 
 TEST_F (PresetController, AGenuineHeaderlessPresetImports)
@@ -288,7 +288,7 @@ TEST_F (PresetController, AGenuineHeaderlessPresetImports)
     const auto values = parameterValues (*processor);
     for (int i = 0; i < 65; ++i)
         EXPECT_EQ (values[(size_t) i], (float) (i % 5) * 0.25f) << i;
-    EXPECT_EQ (store().current.name, "Old Style");
+    EXPECT_EQ (store().getCurrent().name, "Old Style");
     EXPECT_FALSE (view().notice.isOpen());
     EXPECT_FALSE (browserOpen());
 }
@@ -305,12 +305,12 @@ TEST_F (PresetController, ALoadFromTheListRefusesAFileThatStoppedBeingAPreset)
     {
         SCOPED_TRACE (c.what);
         // Replaced by another program after the list was made.
-        const auto file = store().categories.getReference (0).presets.getReference (1).file;
+        const auto file = store().getCategories().getReference (0).presets.getReference (1).file;
         NotPresets::write (file, c.bytes);
         view().listItemClicked (1, 1);
 
         EXPECT_EQ (parameterValues (*processor), before);
-        EXPECT_EQ (store().current.name, "Mine");
+        EXPECT_EQ (store().getCurrent().name, "Mine");
         EXPECT_TRUE (browserOpen());
         ASSERT_TRUE (view().notice.isOpen());
         EXPECT_TRUE (view().notice.getMessageText().contains ("\"A2\" was not loaded"));
@@ -322,10 +322,10 @@ TEST_F (PresetController, ALoadFromTheListRefusesAFileThatStoppedBeingAPreset)
     }
 
     // The same row holding a genuine header-less preset loads.
-    writeBytes (store().categories.getReference (0).presets.getReference (1).file, NotPresets::genuineHeaderless());
+    writeBytes (store().getCategories().getReference (0).presets.getReference (1).file, NotPresets::genuineHeaderless());
     view().listItemClicked (1, 1);
     EXPECT_EQ (parameterValues (*processor)[6], 0.25f);
-    EXPECT_EQ (store().current.name, "A2");
+    EXPECT_EQ (store().getCurrent().name, "A2");
     EXPECT_FALSE (view().notice.isOpen());
 }
 
@@ -338,8 +338,8 @@ TEST_F (PresetController, LoadingAppliesTheBodyAndReportsTheNameHashes)
     EXPECT_EQ (provider->loaded[0], std::make_pair (juce::String ("Alpha").hashCode(), juce::String ("A2").hashCode()));
 
     // The load makes it current, in the same undo step as the values.
-    EXPECT_TRUE (store().current.isValid);
-    EXPECT_EQ (store().current.name, "A2");
+    EXPECT_TRUE (store().getCurrent().isValid);
+    EXPECT_EQ (store().getCurrent().name, "A2");
 
     EXPECT_FALSE (controller->loadPreset (0, 2));
     EXPECT_FALSE (controller->loadPreset (7, 0));
@@ -351,7 +351,7 @@ TEST_F (PresetController, AFactoryFileReplacedByAHundredBytesIsRefused)
     setDistinctValues();
     const auto before = parameterValues (*processor);
     const auto file = library.factoryRoot().getChildFile ("01_Alpha/01_A1.brumepreset");
-    ASSERT_EQ (store().categories[0].presets[0].file, file);
+    ASSERT_EQ (store().getCategories()[0].presets[0].file, file);
 
     writeBytes (file, juce::MemoryBlock (100, true));
     EXPECT_FALSE (controller->loadPreset (0, 0));
@@ -364,19 +364,19 @@ TEST_F (PresetController, DeletesOnlyUserPresets)
     const auto a1 = library.factoryRoot().getChildFile ("01_Alpha/01_A1.brumepreset");
     controller->deletePreset (0, 0);
     EXPECT_TRUE (a1.existsAsFile());
-    EXPECT_EQ (store().categories[0].presets.size(), 2);
+    EXPECT_EQ (store().getCategories()[0].presets.size(), 2);
 
     store().setCurrent (1, 0);
     controller->deletePreset (1, 0);
     EXPECT_FALSE (library.userRoot().getChildFile ("Mine.brumepreset").exists());
-    EXPECT_FALSE (store().current.isValid);
-    EXPECT_EQ (store().categories[1].presets.size(), 1);
+    EXPECT_FALSE (store().getCurrent().isValid);
+    EXPECT_EQ (store().getCategories()[1].presets.size(), 1);
     EXPECT_EQ (view().selectedCategory, 1);
     EXPECT_EQ (view().presetList.getNumItems(), 1);
 
     controller->deletePreset (1, 5);   // no such preset
     controller->deletePreset (-1, 0);
-    EXPECT_EQ (store().categories[1].presets.size(), 1);
+    EXPECT_EQ (store().getCategories()[1].presets.size(), 1);
 }
 
 TEST_F (PresetController, FolderMessagesRescanAndKeepTheCurrentPreset)
@@ -387,11 +387,11 @@ TEST_F (PresetController, FolderMessagesRescanAndKeepTheCurrentPreset)
     // "p": another program added a user preset.
     library.user ("Added", 0.8f);
     controller->presetMessage ("p");
-    ASSERT_EQ (store().categories.size(), 2);
-    EXPECT_EQ (store().categories[1].presets.size(), 3);
-    EXPECT_TRUE (store().current.isValid);
-    EXPECT_EQ (store().current.name, "Second");
-    EXPECT_EQ (store().current.index, 2);   // "Added", "Mine", "Second"
+    ASSERT_EQ (store().getCategories().size(), 2);
+    EXPECT_EQ (store().getCategories()[1].presets.size(), 3);
+    EXPECT_TRUE (store().getCurrent().isValid);
+    EXPECT_EQ (store().getCurrent().name, "Second");
+    EXPECT_EQ (store().getCurrent().index, 2);   // "Added", "Mine", "Second"
     EXPECT_EQ (view().categoryList.getNumItems(), 2);
     ASSERT_EQ (view().presetList.getNumItems(), 3);
     EXPECT_EQ (view().presetList.getItem (0)->text, "Added");
@@ -400,14 +400,14 @@ TEST_F (PresetController, FolderMessagesRescanAndKeepTheCurrentPreset)
     // "p" after the current preset went away: none current, its name kept.
     library.userRoot().getChildFile ("Second.brumepreset").deleteFile();
     controller->presetMessage ("p");
-    EXPECT_FALSE (store().current.isValid);
-    EXPECT_EQ (store().current.name, "Second");
+    EXPECT_FALSE (store().getCurrent().isValid);
+    EXPECT_EQ (store().getCurrent().name, "Second");
     EXPECT_EQ (view().presetBar.preset.name, "Second");
 
     // "r": the user presets changed.
     library.user ("Newer", 0.9f);
     controller->presetMessage ("r");
-    EXPECT_EQ (store().categories[1].presets.size(), 3);
+    EXPECT_EQ (store().getCategories()[1].presets.size(), 3);
     EXPECT_EQ (view().selectedCategory, 1);
     EXPECT_EQ (view().presetList.getNumItems(), 3);
 }
@@ -435,8 +435,8 @@ TEST_F (PresetController, Base64MessagesApplyAPresetFileOrAreIgnored)
         store().setCurrent (1, 0);
         controller->presetMessage (c.message.toRawUTF8());
         EXPECT_EQ (processor->getParameterByIndex (0).getValue(), c.applies ? c.firstValue : 0.5f) << c.message;
-        EXPECT_EQ (store().current.isValid, ! c.applies) << c.message;
-        EXPECT_EQ (store().current.name, c.applies ? "** Imported **" : "Mine") << c.message;
+        EXPECT_EQ (store().getCurrent().isValid, ! c.applies) << c.message;
+        EXPECT_EQ (store().getCurrent().name, c.applies ? "** Imported **" : "Mine") << c.message;
         if (c.applies)
         {
             EXPECT_EQ (view().presetBar.preset.name, "** Imported **");

@@ -35,7 +35,7 @@ juce::StringArray namesOf (const PresetCategory& category)
 juce::StringArray categoryNames (const PresetStore& store)
 {
     juce::StringArray names;
-    for (const auto& category : store.categories)
+    for (const auto& category : store.getCategories())
         names.add (category.name);
     return names;
 }
@@ -231,17 +231,17 @@ TEST_F (PresetStoreListing, FactoryThenUserSubFoldersThenUserPresetsLast)
     auto store = makeStore (temp);
     EXPECT_EQ (categoryNames (*store), juce::StringArray ({ "Stereo Width", "Drums", "Mine", "User Presets" }));
 
-    const auto& first = store->categories.getReference (0);
+    const auto& first = store->getCategories().getReference (0);
     EXPECT_FALSE (first.isUser);
     EXPECT_EQ (first.relativePath, "01_Stereo Width");
     EXPECT_EQ (namesOf (first), juce::StringArray ({ "Init" }));
 
-    const auto& mine = store->categories.getReference (2);
+    const auto& mine = store->getCategories().getReference (2);
     EXPECT_TRUE (mine.isUser);
     EXPECT_EQ (mine.relativePath, "User Presets/01_Mine");
     EXPECT_EQ (mine.index, 2);
 
-    const auto& user = store->categories.getLast();
+    const auto& user = store->getCategories().getLast();
     EXPECT_TRUE (user.isUser);
     EXPECT_EQ (user.relativePath, "User Presets");
     ASSERT_EQ (user.presets.size(), 1);
@@ -260,7 +260,7 @@ TEST_F (PresetStoreListing, SubFolderPresetsLoseOnlyANumericPrefix)
     writePreset (temp.userPresets().getChildFile ("Sub/02_Lead.brumepreset"));
     writePreset (temp.userPresets().getChildFile ("Sub/Pad.brumepreset"));
     auto store = makeStore (temp);
-    EXPECT_EQ (namesOf (store->categories.getReference (0)), juce::StringArray ({ "Lead", "My_Mix", "Pad" }));
+    EXPECT_EQ (namesOf (store->getCategories().getReference (0)), juce::StringArray ({ "Lead", "My_Mix", "Pad" }));
 }
 
 TEST_F (PresetStoreListing, NoTwoRowsOfAListShowTheSameName)
@@ -272,15 +272,15 @@ TEST_F (PresetStoreListing, NoTwoRowsOfAListShowTheSameName)
     writePreset (temp.userPresets().getChildFile ("Sub/Mix.brumepreset"));
     auto store = makeStore (temp);
 
-    for (const auto& category : store->categories)
+    for (const auto& category : store->getCategories())
     {
         auto names = namesOf (category);
         const auto count = names.size();
         names.removeDuplicates (false);
         EXPECT_EQ (names.size(), count) << category.name;
     }
-    EXPECT_EQ (namesOf (store->categories.getReference (0)), juce::StringArray ({ "Mix", "Mix (2)", "Mix (3)" }));
-    EXPECT_EQ (store->categories.getReference (0).presets.getReference (1).file.getFileName(), "02_Mix.brumepreset");
+    EXPECT_EQ (namesOf (store->getCategories().getReference (0)), juce::StringArray ({ "Mix", "Mix (2)", "Mix (3)" }));
+    EXPECT_EQ (store->getCategories().getReference (0).presets.getReference (1).file.getFileName(), "02_Mix.brumepreset");
 }
 
 TEST_F (PresetStoreListing, NoTwoCategoriesShowTheSameName)
@@ -291,7 +291,7 @@ TEST_F (PresetStoreListing, NoTwoCategoriesShowTheSameName)
     writePreset (temp.userPresets().getChildFile ("User Presets/01_D.brumepreset"));
     auto store = makeStore (temp);
     EXPECT_EQ (categoryNames (*store), juce::StringArray ({ "Vocals", "Vocals (2)", "User Presets (2)", "Vocals (3)", "User Presets" }));
-    EXPECT_EQ (store->categories.getLast().relativePath, "User Presets");
+    EXPECT_EQ (store->getCategories().getLast().relativePath, "User Presets");
 }
 
 TEST_F (PresetStoreListing, SortedCaseInsensitivelyByCodePointNotNumber)
@@ -304,7 +304,7 @@ TEST_F (PresetStoreListing, SortedCaseInsensitivelyByCodePointNotNumber)
     auto store = makeStore (temp);
     // "1" < "2" < letters (upper-cased) < "_"
     EXPECT_EQ (categoryNames (*store), juce::StringArray ({ "Cat", "Ten", "Two", "User Presets" }));
-    EXPECT_EQ (namesOf (store->categories.getReference (0)), juce::StringArray ({ "B", "A", "b_lower", "C_upper", "_under" }));
+    EXPECT_EQ (namesOf (store->getCategories().getReference (0)), juce::StringArray ({ "B", "A", "b_lower", "C_upper", "_under" }));
 }
 
 TEST_F (PresetStoreListing, LettersDifferingOnlyInCaseCompareEqual)
@@ -314,7 +314,7 @@ TEST_F (PresetStoreListing, LettersDifferingOnlyInCaseCompareEqual)
     writePreset (temp.userPresets().getChildFile ("B.brumepreset"));
     writePreset (temp.userPresets().getChildFile ("0.brumepreset"));
     auto store = makeStore (temp);
-    const auto names = namesOf (store->categories.getLast());
+    const auto names = namesOf (store->getCategories().getLast());
     ASSERT_EQ (names.size(), 4);
     EXPECT_EQ (names[0], "0");
     EXPECT_TRUE (names[1].equalsIgnoreCase ("a") && names[2].equalsIgnoreCase ("a"));
@@ -335,18 +335,18 @@ TEST_F (PresetStoreListing, FilesFailingTheHeaderRulesOrOtherExtensionsAreLeftOu
     auto store = makeStore (temp);
     // a sub-folder is a category even when empty; hidden files are listed (earlier versions saved them)
     EXPECT_EQ (categoryNames (*store), juce::StringArray ({ "folder.brumepreset", "User Presets" }));
-    EXPECT_EQ (namesOf (store->categories.getLast()), juce::StringArray ({ ".hidden", "raw" }));
+    EXPECT_EQ (namesOf (store->getCategories().getLast()), juce::StringArray ({ ".hidden", "raw" }));
 }
 
 TEST_F (PresetStoreListing, WithoutSharedFolderOnlyUserCategories)
 {
     temp.roots.shared.deleteRecursively();
     auto store = makeStore (temp);
-    EXPECT_EQ (store->folders.sharedFolder, temp.roots.shared.getChildFile ("Zuvotone/Brume 2"));
+    EXPECT_EQ (store->getFolders().sharedFolder, temp.roots.shared.getChildFile ("Zuvotone/Brume 2"));
     EXPECT_EQ (categoryNames (*store), juce::StringArray ({ "User Presets" }));
-    EXPECT_TRUE (store->folders.userFolder.isDirectory());   // created on construction
-    EXPECT_FALSE (store->current.isValid);
-    EXPECT_EQ (store->current.name, "missing preset");
+    EXPECT_TRUE (store->getFolders().userFolder.isDirectory());   // created on construction
+    EXPECT_FALSE (store->getCurrent().isValid);
+    EXPECT_EQ (store->getCurrent().name, "missing preset");
 }
 
 TEST_F (PresetStoreListing, RescanForgetsCurrentAndSelectByNameFindsExactMatchesOnly)
@@ -357,19 +357,19 @@ TEST_F (PresetStoreListing, RescanForgetsCurrentAndSelectByNameFindsExactMatches
     auto store = makeStore (temp);
 
     EXPECT_FALSE (store->selectByName ("stereo width", "Init"));
-    EXPECT_FALSE (store->current.isValid);
-    EXPECT_EQ (store->current.name, "Init");
+    EXPECT_FALSE (store->getCurrent().isValid);
+    EXPECT_EQ (store->getCurrent().name, "Init");
 
     // The second folder of the same name is listed as "Stereo Width (2)".
     EXPECT_FALSE (store->selectByName ("Stereo Width", "Other"));
     ASSERT_TRUE (store->selectByName ("Stereo Width (2)", "Other"));
-    EXPECT_EQ (store->current.categoryIndex, 1);
+    EXPECT_EQ (store->getCurrent().categoryIndex, 1);
     ASSERT_TRUE (store->selectByName ("Stereo Width", "Init"));
-    EXPECT_EQ (store->current.categoryIndex, 0);
+    EXPECT_EQ (store->getCurrent().categoryIndex, 0);
 
     store->rescan();
-    EXPECT_FALSE (store->current.isValid);
-    EXPECT_EQ (store->current.name, "missing preset");
+    EXPECT_FALSE (store->getCurrent().isValid);
+    EXPECT_EQ (store->getCurrent().name, "missing preset");
 }
 
 TEST_F (PresetStoreListing, SetCurrentAndReadPresetFileCheckTheirIndices)
@@ -382,10 +382,10 @@ TEST_F (PresetStoreListing, SetCurrentAndReadPresetFileCheckTheirIndices)
         EXPECT_FALSE (store->setCurrent (c, i)) << c << "," << i;
         EXPECT_EQ (store->readPresetFile (c, i), nullptr) << c << "," << i;
     }
-    EXPECT_FALSE (store->current.isValid);
+    EXPECT_FALSE (store->getCurrent().isValid);
 
     ASSERT_TRUE (store->setCurrent (0, 0));
-    EXPECT_EQ (store->current.name, "One");
+    EXPECT_EQ (store->getCurrent().name, "One");
     auto bytes = store->readPresetFile (0, 0);
     ASSERT_NE (bytes, nullptr);
     EXPECT_EQ (*bytes, withHeader (body ({ 0.25f })));
@@ -402,15 +402,15 @@ TEST_F (PresetStoreListing, RescanCategoryRefreshesTheCurrentIndexAndKeepsListsO
 
     writePreset (temp.userPresets().getChildFile ("A.brumepreset"));
     ASSERT_TRUE (store->rescanCategory (0));
-    EXPECT_EQ (namesOf (store->categories.getReference (0)), juce::StringArray ({ "A", "M" }));
-    EXPECT_EQ (store->current.name, "M");
-    EXPECT_EQ (store->current.index, 1);
+    EXPECT_EQ (namesOf (store->getCategories().getReference (0)), juce::StringArray ({ "A", "M" }));
+    EXPECT_EQ (store->getCurrent().name, "M");
+    EXPECT_EQ (store->getCurrent().index, 1);
 
     EXPECT_FALSE (store->rescanCategory (1));
     EXPECT_FALSE (store->rescanCategory (-1));
     temp.userPresets().deleteRecursively();
     EXPECT_FALSE (store->rescanCategory (0));
-    EXPECT_EQ (store->categories.getReference (0).presets.size(), 2);
+    EXPECT_EQ (store->getCategories().getReference (0).presets.size(), 2);
 }
 
 // ---- hasNext ------------------------------------------------------------------------------
@@ -425,7 +425,7 @@ TEST_F (PresetStoreListing, RescanCategoryRefreshesTheCurrentIndexAndKeepsListsO
 juce::StringArray listingOf (const PresetStore& store)
 {
     juce::StringArray rows;
-    for (const auto& category : store.categories)
+    for (const auto& category : store.getCategories())
         rows.add (category.name + ": " + namesOf (category).joinIntoString (", "));
     return rows;
 }
@@ -480,9 +480,9 @@ TEST (PresetStoreSharedScan, LaterStoresListFromOneScanUntilAFolderChanges)
         const auto second = makeStore (temp);
         EXPECT_EQ (PresetScanCache::scansStored(), before + 1) << "the second store read the folders";
         EXPECT_EQ (listingOf (*second), juce::StringArray ({ "Mix: A", "Sub: B", "User Presets: Mine" }));
-        EXPECT_EQ (second->categories.getReference (1).presets.getReference (0).file,
+        EXPECT_EQ (second->getCategories().getReference (1).presets.getReference (0).file,
                    temp.userPresets().getChildFile ("Sub/B.brumepreset"));
-        EXPECT_FALSE (second->current.isValid);
+        EXPECT_FALSE (second->getCurrent().isValid);
 
         c.change (temp);
         const auto third = makeStore (temp);
@@ -555,7 +555,7 @@ protected:
         ASSERT_TRUE (store->selectByName ("Stereo Width", "Init"));
     }
 
-    int userCategory() const { return store->categories.size() - 1; }
+    int userCategory() const { return store->getCategories().size() - 1; }
 
     PresetTestFolders temp;
     std::unique_ptr<PresetStore> store;
@@ -571,10 +571,10 @@ TEST_F (PresetStoreSaving, WritesAHeaderedFileAndMakesItCurrent)
     EXPECT_EQ (bytes, withHeader (body ({ 0.1f, 0.2f })));
     EXPECT_EQ (bytes.getSize(), 276u);
 
-    EXPECT_TRUE (store->current.isValid);
-    EXPECT_EQ (store->current.name, "Mix");
-    EXPECT_EQ (store->current.categoryIndex, userCategory());
-    EXPECT_TRUE (store->current.isUser);
+    EXPECT_TRUE (store->getCurrent().isValid);
+    EXPECT_EQ (store->getCurrent().name, "Mix");
+    EXPECT_EQ (store->getCurrent().categoryIndex, userCategory());
+    EXPECT_TRUE (store->getCurrent().isUser);
     // only the preset itself is left in the folder: no temporary file
     EXPECT_EQ (temp.userPresets().findChildFiles (juce::File::findFiles, false, "*").size(), 1);
 }
@@ -584,8 +584,8 @@ TEST_F (PresetStoreSaving, SavingTwiceOverwritesAndLeavesOneEntry)
     ASSERT_TRUE (store->savePreset (body ({ 0.1f }), "Mix", userCategory()));
     ASSERT_TRUE (store->savePreset (body ({ 0.9f }), "Mix", userCategory()));
 
-    EXPECT_EQ (namesOf (store->categories.getLast()), juce::StringArray ({ "Mix" }));
-    EXPECT_EQ (store->current.name, "Mix");
+    EXPECT_EQ (namesOf (store->getCategories().getLast()), juce::StringArray ({ "Mix" }));
+    EXPECT_EQ (store->getCurrent().name, "Mix");
     auto bytes = store->readPresetFile (userCategory(), 0);
     ASSERT_NE (bytes, nullptr);
     EXPECT_EQ (*bytes, withHeader (body ({ 0.9f })));
@@ -594,16 +594,16 @@ TEST_F (PresetStoreSaving, SavingTwiceOverwritesAndLeavesOneEntry)
 
 TEST_F (PresetStoreSaving, InAUserSubFolderCategoryItLandsThereAndBecomesCurrent)
 {
-    ASSERT_EQ (store->categories.getReference (1).name, "Sub");
+    ASSERT_EQ (store->getCategories().getReference (1).name, "Sub");
     ASSERT_TRUE (store->savePreset (body ({ 0.3f }), "Mix", 1));
 
     const auto file = temp.userPresets().getChildFile ("Sub/Mix.brumepreset");
     EXPECT_TRUE (file.existsAsFile());
     EXPECT_FALSE (temp.userPresets().getChildFile ("Mix.brumepreset").exists());
-    EXPECT_TRUE (store->current.isValid);
-    EXPECT_EQ (store->current.file, file);
-    EXPECT_EQ (store->current.categoryIndex, 1);
-    EXPECT_EQ (namesOf (store->categories.getReference (1)), juce::StringArray ({ "Mix" }));
+    EXPECT_TRUE (store->getCurrent().isValid);
+    EXPECT_EQ (store->getCurrent().file, file);
+    EXPECT_EQ (store->getCurrent().categoryIndex, 1);
+    EXPECT_EQ (namesOf (store->getCategories().getReference (1)), juce::StringArray ({ "Mix" }));
 }
 
 TEST_F (PresetStoreSaving, FactoryAndUnknownCategoriesAreRefused)
@@ -611,7 +611,7 @@ TEST_F (PresetStoreSaving, FactoryAndUnknownCategoriesAreRefused)
     for (int c : { 0, -1, 99 })
         EXPECT_FALSE (store->savePreset (body ({}), "Mix", c)) << c;
     EXPECT_EQ (countFilesBelow (temp.roots.user), 0);
-    EXPECT_EQ (store->current.name, "Init");
+    EXPECT_EQ (store->getCurrent().name, "Init");
 }
 
 TEST_F (PresetStoreSaving, UnsafeNamesWriteNothingAndKeepCurrent)
@@ -621,8 +621,8 @@ TEST_F (PresetStoreSaving, UnsafeNamesWriteNothingAndKeepCurrent)
     for (auto* name : unsafe)
     {
         EXPECT_FALSE (store->savePreset (body ({}), juce::String::fromUTF8 (name), userCategory())) << name;
-        EXPECT_EQ (store->current.name, "Init") << name;
-        EXPECT_TRUE (store->current.isValid) << name;
+        EXPECT_EQ (store->getCurrent().name, "Init") << name;
+        EXPECT_TRUE (store->getCurrent().isValid) << name;
     }
     EXPECT_FALSE (store->savePreset (body ({}), juce::String::repeatedString ("a", PresetStore::maxNameBytes + 1), userCategory()));
     EXPECT_EQ (countFilesBelow (temp.base), 1);   // the factory Init only
@@ -638,11 +638,11 @@ TEST_F (PresetStoreSaving, EveryAcceptedNameIsListedExactlyAsTypedAndBecomesCurr
     {
         ASSERT_TRUE (store->savePreset (body ({}), typed, userCategory())) << typed;
         EXPECT_TRUE (temp.userPresets().getChildFile (typed + ".brumepreset").existsAsFile()) << typed;
-        EXPECT_TRUE (store->current.isValid) << typed;
-        EXPECT_EQ (store->current.name, typed);
-        EXPECT_EQ (store->current.file, temp.userPresets().getChildFile (typed + ".brumepreset"));
+        EXPECT_TRUE (store->getCurrent().isValid) << typed;
+        EXPECT_EQ (store->getCurrent().name, typed);
+        EXPECT_EQ (store->getCurrent().file, temp.userPresets().getChildFile (typed + ".brumepreset"));
     }
-    EXPECT_EQ (store->categories.getLast().presets.size(), (int) std::size (names));
+    EXPECT_EQ (store->getCategories().getLast().presets.size(), (int) std::size (names));
 }
 
 TEST_F (PresetStoreSaving, ANameDifferingOnlyInCaseOverwritesThatPreset)
@@ -657,8 +657,8 @@ TEST_F (PresetStoreSaving, ANameDifferingOnlyInCaseOverwritesThatPreset)
     juce::MemoryBlock bytes;
     ASSERT_TRUE (files[0].loadFileAsData (bytes));
     EXPECT_EQ (bytes, withHeader (body ({ 0.7f })));
-    EXPECT_EQ (store->current.file, files[0]);
-    EXPECT_EQ (store->current.name, "My Smile");
+    EXPECT_EQ (store->getCurrent().file, files[0]);
+    EXPECT_EQ (store->getCurrent().name, "My Smile");
 }
 
 TEST_F (PresetStoreSaving, TheCurrentPresetIsTheFileWrittenEvenWhenNamesDifferOnlyInCase)
@@ -670,8 +670,8 @@ TEST_F (PresetStoreSaving, TheCurrentPresetIsTheFileWrittenEvenWhenNamesDifferOn
     store->rescan();
 
     ASSERT_TRUE (store->savePreset (body ({ 0.9f }), "my smile", userCategory()));
-    EXPECT_EQ (store->current.file.getFileName(), "my smile.brumepreset");
-    EXPECT_EQ (store->current.name, "my smile");
+    EXPECT_EQ (store->getCurrent().file.getFileName(), "my smile.brumepreset");
+    EXPECT_EQ (store->getCurrent().name, "my smile");
 
     juce::MemoryBlock upper;
     ASSERT_TRUE (temp.userPresets().getChildFile ("My Smile.brumepreset").loadFileAsData (upper));
@@ -683,11 +683,11 @@ TEST_F (PresetStoreSaving, RewriteWritesThePresetsOwnFileWhereverItLives)
     writePreset (temp.userPresets().getChildFile ("Sub/01_Lead.brumepreset"), { 0.1f });
     writePreset (temp.userPresets().getChildFile ("Sub/Lead.brumepreset"), { 0.2f });
     store->rescan();
-    const auto& sub = store->categories.getReference (1);
+    const auto& sub = store->getCategories().getReference (1);
     ASSERT_EQ (namesOf (sub), juce::StringArray ({ "Lead", "Lead (2)" }));
     ASSERT_TRUE (store->setCurrent (1, 1));
 
-    ASSERT_TRUE (store->rewritePreset (body ({ 0.8f }), store->current));
+    ASSERT_TRUE (store->rewritePreset (body ({ 0.8f }), store->getCurrent()));
     juce::MemoryBlock bytes;
     ASSERT_TRUE (temp.userPresets().getChildFile ("Sub/Lead.brumepreset").loadFileAsData (bytes));
     EXPECT_EQ (bytes, withHeader (body ({ 0.8f })));
@@ -695,13 +695,13 @@ TEST_F (PresetStoreSaving, RewriteWritesThePresetsOwnFileWhereverItLives)
     ASSERT_TRUE (temp.userPresets().getChildFile ("Sub/01_Lead.brumepreset").loadFileAsData (bytes));
     EXPECT_EQ (bytes, withHeader (body ({ 0.1f })));
     EXPECT_EQ (countFilesBelow (temp.userPresets()), 2);
-    EXPECT_EQ (store->current.file, temp.userPresets().getChildFile ("Sub/Lead.brumepreset"));
-    EXPECT_EQ (store->current.name, "Lead (2)");
+    EXPECT_EQ (store->getCurrent().file, temp.userPresets().getChildFile ("Sub/Lead.brumepreset"));
+    EXPECT_EQ (store->getCurrent().name, "Lead (2)");
 
     // Factory presets, presets no longer listed and invalid entries are never written.
     ASSERT_TRUE (store->setCurrent (0, 0));
-    EXPECT_FALSE (store->rewritePreset (body ({}), store->current));
-    PresetEntry stranger = store->categories.getReference (1).presets.getReference (0);
+    EXPECT_FALSE (store->rewritePreset (body ({}), store->getCurrent()));
+    PresetEntry stranger = store->getCategories().getReference (1).presets.getReference (0);
     stranger.file = temp.userPresets().getChildFile ("Sub/Stranger.brumepreset");
     EXPECT_FALSE (store->rewritePreset (body ({}), stranger));
     EXPECT_FALSE (stranger.file.exists());
@@ -716,39 +716,39 @@ TEST_F (PresetStoreSaving, RefreshFindsTheCurrentPresetAgainByItsFile)
 
     store->refresh();
     EXPECT_EQ (categoryNames (*store), juce::StringArray ({ "Stereo Width", "Added", "Sub", "User Presets" }));
-    EXPECT_TRUE (store->current.isValid);
-    EXPECT_EQ (store->current.categoryIndex, 3);
-    EXPECT_EQ (store->current.index, 1);
-    EXPECT_EQ (store->current.file, temp.userPresets().getChildFile ("Mine.brumepreset"));
+    EXPECT_TRUE (store->getCurrent().isValid);
+    EXPECT_EQ (store->getCurrent().categoryIndex, 3);
+    EXPECT_EQ (store->getCurrent().index, 1);
+    EXPECT_EQ (store->getCurrent().file, temp.userPresets().getChildFile ("Mine.brumepreset"));
 
     temp.userPresets().getChildFile ("Mine.brumepreset").deleteFile();
     store->refresh();
-    EXPECT_FALSE (store->current.isValid);
-    EXPECT_EQ (store->current.name, "Mine");
+    EXPECT_FALSE (store->getCurrent().isValid);
+    EXPECT_EQ (store->getCurrent().name, "Mine");
 
-    store->current.name = "** Imported **";
+    store->markUnsaved ("** Imported **");
     store->refresh();
-    EXPECT_FALSE (store->current.isValid);
-    EXPECT_EQ (store->current.name, "** Imported **");
+    EXPECT_FALSE (store->getCurrent().isValid);
+    EXPECT_EQ (store->getCurrent().name, "** Imported **");
 }
 
 TEST_F (PresetStoreSaving, AFailedWriteLeavesThePreviousFileWholeAndTheCurrentPresetAlone)
 {
     ASSERT_TRUE (store->savePreset (body ({ 0.1f }), "Mix", userCategory()));
     const auto before = filesBelow (temp.base);
-    const auto current = store->current;
+    const auto current = store->getCurrent();
 
     {
         ScopedFileSizeLimit fullDisk (100);   // the 276-byte file cannot be written whole
         EXPECT_FALSE (store->savePreset (body ({ 0.9f }), "Mix", userCategory()));
-        EXPECT_FALSE (store->rewritePreset (body ({ 0.9f }), store->current));
+        EXPECT_FALSE (store->rewritePreset (body ({ 0.9f }), store->getCurrent()));
         EXPECT_FALSE (store->savePreset (body ({ 0.9f }), "Other", userCategory()));
     }
 
     EXPECT_EQ (filesBelow (temp.base), before);   // same files, same bytes, no temporary file left
-    EXPECT_EQ (store->current.file, current.file);
-    EXPECT_TRUE (store->current.isValid);
-    EXPECT_EQ (namesOf (store->categories.getLast()), juce::StringArray ({ "Mix" }));
+    EXPECT_EQ (store->getCurrent().file, current.file);
+    EXPECT_TRUE (store->getCurrent().isValid);
+    EXPECT_EQ (namesOf (store->getCategories().getLast()), juce::StringArray ({ "Mix" }));
 }
 
 TEST_F (PresetStoreSaving, AFileWhereTheFolderShouldBeStopsTheSave)
@@ -756,7 +756,7 @@ TEST_F (PresetStoreSaving, AFileWhereTheFolderShouldBeStopsTheSave)
     temp.userPresets().deleteRecursively();
     write (temp.userPresets(), raw (3));
     EXPECT_FALSE (store->savePreset (body ({}), "Mix", userCategory()));
-    EXPECT_EQ (store->current.name, "Init");
+    EXPECT_EQ (store->getCurrent().name, "Init");
     EXPECT_EQ (temp.userPresets().getSize(), 3);
 }
 

@@ -7,6 +7,7 @@
 
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
+#include "support/EditorWidgets.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +134,7 @@ struct ScopeFixture : ::testing::Test
     struct Spread { int dots = 0; float widest = 0.0f, tallest = 0.0f; };
     Spread spread()
     {
-        auto& scope = editor->getScope();
+        auto& scope = EditorWidget::scope (*editor);
         const auto image = scope.createComponentSnapshot (scope.getLocalBounds());
         const auto plot = scope.plotBounds();
         Spread s;
@@ -152,8 +153,8 @@ struct ScopeFixture : ::testing::Test
 
     void openScope()
     {
-        editor->getMonitorPanel().getScopeButton().setToggleState (true, juce::sendNotificationSync);
-        ASSERT_TRUE (editor->getScope().isOpen());
+        EditorWidget::monitorPanel (*editor).getScopeButton().setToggleState (true, juce::sendNotificationSync);
+        ASSERT_TRUE (EditorWidget::scope (*editor).isOpen());
     }
 
     TemporaryRoots folders;
@@ -198,7 +199,7 @@ TEST_F (ScopeFixture, ShowsMonoUprightOppositePhaseFlatAndAWideImageSpreadForThe
         play (c.signal);
         const auto s = spread();
         ASSERT_GT (s.dots, 20);
-        const float radius = 0.5f * editor->getScope().plotBounds().getWidth();
+        const float radius = 0.5f * EditorWidget::scope (*editor).plotBounds().getWidth();
         EXPECT_EQ (s.widest < 2.5f, c.upright) << s.widest;
         EXPECT_EQ (s.tallest < 2.5f, c.flat) << s.tallest;
         // The automatic scale fills most of the plot with the figure.
@@ -209,8 +210,8 @@ TEST_F (ScopeFixture, ShowsMonoUprightOppositePhaseFlatAndAWideImageSpreadForThe
 
 TEST_F (ScopeFixture, ItsSwitchOpensItEscapeClosesItAndClosedItCostsTheAudioNothing)
 {
-    auto& scope = editor->getScope();
-    auto& scopeSwitch = editor->getMonitorPanel().getScopeButton();
+    auto& scope = EditorWidget::scope (*editor);
+    auto& scopeSwitch = EditorWidget::monitorPanel (*editor).getScopeButton();
     EXPECT_FALSE (scope.isOpen());
     EXPECT_EQ (scope.getTitle(), "Stereo field");
     EXPECT_TRUE (scope.getTooltip().isNotEmpty());
@@ -219,7 +220,7 @@ TEST_F (ScopeFixture, ItsSwitchOpensItEscapeClosesItAndClosedItCostsTheAudioNoth
 
     openScope();
     EXPECT_TRUE (processor.scopeTap.isOpen());
-    EXPECT_EQ (scope.getBounds(), editor->getBandMonitorOverlay().getBounds());   // over the bands
+    EXPECT_EQ (scope.getBounds(), EditorWidget::bandMonitor (*editor).getBounds());   // over the bands
 
     EXPECT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_FALSE (scope.isOpen());
@@ -236,7 +237,7 @@ TEST_F (ScopeFixture, ItsSwitchOpensItEscapeClosesItAndClosedItCostsTheAudioNoth
 
 TEST_F (ScopeFixture, TheScaleIsAutomaticOrFullScaleAndAClickOnItsLabelSwitches)
 {
-    auto& scope = editor->getScope();
+    auto& scope = EditorWidget::scope (*editor);
     openScope();
     EXPECT_TRUE (scope.isAutoScale());
     // A quiet mono sine, 40 dB below the test level: the automatic scale makes it fill the plot,

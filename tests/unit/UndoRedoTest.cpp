@@ -5,6 +5,7 @@
 #include "PresetUiTestSupport.h"
 
 #include "editor/PluginEditor.h"
+#include "support/EditorWidgets.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ protected:
     void load (int category, int preset)
     {
         ASSERT_TRUE (editor->getPresetController().loadPreset (category, preset));
-        view().showPreset (store().current);
+        view().showPreset (store().getCurrent());
     }
     PresetStore& store() { return processor->presetStore; }
     std::vector<float> values() { return parameterValues (*processor); }
@@ -95,8 +96,8 @@ protected:
 
     Sliders& page (int p)
     {
-        editortest::click (editor->getTabSelector().getTabButton (p), 10, 10);
-        return editor->getPage (p);
+        editortest::click (EditorWidget::tabs (*editor).getTabButton (p), 10, 10);
+        return EditorWidget::page (*editor, p);
     }
 
     float bandX (Sliders& s, int band) { return ((float) band + 0.5f) * (float) s.getWidth() / 16.0f; }
@@ -151,12 +152,12 @@ TEST_F (UndoRedo, EveryKindOfStepUndoesAndRedoesExactly)
         { "a drag", [&] { drag (page (0), 3, 100, 40); } },
         { "a draw stroke across bands", [&] {
               auto& s = page (1);
-              editortest::click (editor->getDrawSwitch(), 20, 20);
+              editortest::click (EditorWidget::pencil (*editor), 20, 20);
               s.mouseDown (mouseAt (s, bandX (s, 2), 30));
               for (int band = 3; band <= 9; band += 2)
                   s.mouseDrag (mouseAt (s, bandX (s, band), 30.0f + 10.0f * (float) band));
               s.mouseUp (mouseAt (s, bandX (s, 9), 120));
-              editortest::click (editor->getDrawSwitch(), 20, 20);
+              editortest::click (EditorWidget::pencil (*editor), 20, 20);
           } },
         { "a burst of wheel notches", [&] {
               auto& s = page (2);
@@ -175,7 +176,7 @@ TEST_F (UndoRedo, EveryKindOfStepUndoesAndRedoesExactly)
           } },
         { "a typed value", [&] {
               editor->showValueEntry (20);
-              editor->getValueEntry().setText ("30L", false);
+              EditorWidget::valueEntry (*editor).setText ("30L", false);
               editor->commitValueEntry();
           } },
         { "a menu reset of one band", [&] { runMenuItem (bandMenu (3, 2), "Reset band 3"); } },
@@ -194,12 +195,12 @@ TEST_F (UndoRedo, EveryKindOfStepUndoesAndRedoesExactly)
               mouse->click (view().presetBar);
               editor->getPresetController().importPreset();
           } },
-        { "an A/B switch", [&] { mouse->click (editor->getABSwitch()); } },
-        { "a copy A to B while B is live", [&] { editor->getABSwitch().copy (true); }, [&] {
-              editor->getABSwitch().switchSlots();
+        { "an A/B switch", [&] { mouse->click (EditorWidget::ab (*editor)); } },
+        { "a copy A to B while B is live", [&] { EditorWidget::ab (*editor).copy (true); }, [&] {
+              EditorWidget::ab (*editor).switchSlots();
               drag (page (0), 8, 120, 20);
           } },
-        { "a copy B to A while A is live", [&] { editor->getABSwitch().copy (false); } },
+        { "a copy B to A while A is live", [&] { EditorWidget::ab (*editor).copy (false); } },
     };
 
     for (const auto& c : cases)
@@ -207,7 +208,7 @@ TEST_F (UndoRedo, EveryKindOfStepUndoesAndRedoesExactly)
         SCOPED_TRACE (c.what);
         // Every case starts from the preset "Mine" with a few edits of its own and no history.
         ASSERT_TRUE (editor->getPresetController().loadPreset (1, 0));
-        view().showPreset (store().current);
+        view().showPreset (store().getCurrent());
         processor->getParameterByIndex (6).setValueNotifyingHost (0.7f);
         processor->getParameterByIndex (40).setValueNotifyingHost (0.3f);
         c.prepare();
@@ -252,7 +253,7 @@ TEST_F (UndoRedo, UndoAfterAPresetArrowBringsBackTheEditedValues)
 {
     view().selectCategory (0);
     ASSERT_TRUE (editor->getPresetController().loadPreset (0, 0));   // A1
-    view().showPreset (store().current);
+    view().showPreset (store().getCurrent());
     processor->history.clear();
 
     drag (page (0), 4, 100, 30);
@@ -453,7 +454,7 @@ TEST_F (UndoRedo, KeepsAtLeastAHundredStepsInBoundedMemory)
     for (int i = 1; i <= 3000; ++i)
     {
         editor->showValueEntry (0);
-        editor->getValueEntry().setText (juce::String ((double) i / 100.0, 2) + "ms", false);
+        EditorWidget::valueEntry (*editor).setText (juce::String ((double) i / 100.0, 2) + "ms", false);
         ASSERT_TRUE (editor->commitValueEntry());
         typed.push_back (value (0));
     }
@@ -471,11 +472,11 @@ TEST_F (UndoRedo, NothingOfItReachesTheHostStateOrPresets)
     processor->writeState (presetBefore, StateScope::Preset);
 
     // Switch to B, edit B, undo and redo, switch back to A: A's values are live again.
-    mouse->click (editor->getABSwitch());
+    mouse->click (EditorWidget::ab (*editor));
     drag (page (0), 2, 100, 40);
     editor->keyPressed (kUndo);
     editor->keyPressed (kRedo);
-    mouse->click (editor->getABSwitch());
+    mouse->click (EditorWidget::ab (*editor));
     EXPECT_FALSE (processor->compare.isBLive());
 
     juce::MemoryBlock stateAfter, presetAfter;
@@ -487,13 +488,13 @@ TEST_F (UndoRedo, NothingOfItReachesTheHostStateOrPresets)
 
 TEST_F (UndoRedo, ABComparesTwoSettingsOfTheBands)
 {
-    auto& ab = editor->getABSwitch();
+    auto& ab = EditorWidget::ab (*editor);
     EXPECT_EQ (ab.getTitle(), "A/B compare");
     EXPECT_TRUE (ab.getTooltip().isNotEmpty());
     // In the top bar, clear of the preset bar, the logo and the bypass switch.
     EXPECT_TRUE (editor->getLocalBounds().contains (ab.getBounds()));
     EXPECT_FALSE (ab.getBounds().intersects (view().presetBar.getBounds()));
-    EXPECT_FALSE (ab.getBounds().intersects (editor->getBypassSwitch().getBounds()));
+    EXPECT_FALSE (ab.getBounds().intersects (EditorWidget::bypass (*editor).getBounds()));
     EXPECT_FALSE (ab.getBounds().intersects (juce::Rectangle<int> (553, 9, 90, 18)));   // the logo
     EXPECT_LE (ab.getBottom(), 37);
 
@@ -571,7 +572,7 @@ TEST_F (UndoRedo, RevertReloadsThePresetFileAsAStep)
 
 TEST_F (UndoRedo, EachABSlotKeepsItsOwnPresetAndEditedMark)
 {
-    auto& ab = editor->getABSwitch();
+    auto& ab = EditorWidget::ab (*editor);
     const PresetShown mineEdited { "Mine", true, true }, a1 { "A1", true, false }, a1Edited { "A1", true, true };
 
     // Each step is done in order; the bar shows the live slot's preset afterwards.
@@ -611,7 +612,7 @@ TEST_F (UndoRedo, EachABSlotKeepsItsOwnPresetAndEditedMark)
 
 TEST_F (UndoRedo, TheHostStateNamesTheLiveSlotsPreset)
 {
-    auto& ab = editor->getABSwitch();
+    auto& ab = EditorWidget::ab (*editor);
     drag (page (0), 3, 100, 40);                                        // A: Mine, edited
     mouse->click (ab);
     load (0, 1);                                                         // B: A2
@@ -630,9 +631,9 @@ TEST_F (UndoRedo, TheHostStateNamesTheLiveSlotsPreset)
         processor->getStateInformation (state);
         Brume2AudioProcessor reopened (library.roots.roots());
         reopened.setStateInformation (state.getData(), (int) state.getSize());
-        EXPECT_TRUE (reopened.presetStore.current.isValid);
-        EXPECT_EQ (reopened.presetStore.current.name, c.name);
-        EXPECT_EQ (reopened.presetStore.categories[reopened.presetStore.current.categoryIndex].name, c.category);
+        EXPECT_TRUE (reopened.presetStore.getCurrent().isValid);
+        EXPECT_EQ (reopened.presetStore.getCurrent().name, c.name);
+        EXPECT_EQ (reopened.presetStore.getCategories()[reopened.presetStore.getCurrent().categoryIndex].name, c.category);
         for (int i = 0; i < 64; ++i)
             EXPECT_EQ (reopened.getParameterByIndex (i).getValue(), value (i)) << i;
     }
@@ -640,15 +641,15 @@ TEST_F (UndoRedo, TheHostStateNamesTheLiveSlotsPreset)
 
 TEST_F (UndoRedo, TheTopBarsUndoAndRedoNameTheirStepsAndKeysAndGreyWhenIdle)
 {
-    auto& undo = editor->getUndoButton();
-    auto& redo = editor->getRedoButton();
+    auto& undo = EditorWidget::undo (*editor);
+    auto& redo = EditorWidget::redo (*editor);
     EXPECT_EQ (undo.getTitle(), "Undo");
     EXPECT_EQ (redo.getTitle(), "Redo");
     // In the top bar, clear of each other, the pencil and the preset bar.
     for (auto* b : { &undo, &redo })
     {
         EXPECT_LE (b->getBottom(), 37);
-        EXPECT_FALSE (b->getBounds().intersects (editor->getDrawSwitch().getBounds()));
+        EXPECT_FALSE (b->getBounds().intersects (EditorWidget::pencil (*editor).getBounds()));
         EXPECT_FALSE (b->getBounds().intersects (view().presetBar.getBounds()));
     }
     EXPECT_FALSE (undo.getBounds().intersects (redo.getBounds()));

@@ -1,7 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "editor/PluginEditor.h"
-#include "editor/ZTGlobalSettings.h"
+#include "processor/ZTGlobalSettings.h"
 #include "editor/ZTWindowZoom.h"
 #include "processor/PluginProcessor.h"
 

@@ -19,11 +19,12 @@
 // Monitoring: --solo and --mute (bands 1-16) and --mono set the monitoring switches before the
 // signal plays; --hover rests the mouse on a band of the page, so the readout shows its value.
 
-#include "editor/ImageResources.h"
+#include "look/ImageResources.h"
 #include "editor/PluginEditor.h"
 #include "rules/ParameterText.h"
 #include "rules/PresetFileFormat.h"
 #include "processor/PluginProcessor.h"
+#include "support/EditorWidgets.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -193,9 +194,9 @@ bool selectPreset (Brume2AudioProcessorEditor& editor, Brume2AudioProcessor& pro
     auto& store = processor.presetStore;
     const auto category = path.upToLastOccurrenceOf ("/", false, false);
     const auto name = path.fromLastOccurrenceOf ("/", false, false);
-    for (int c = 0; c < store.categories.size(); ++c)
-        for (int i = 0; i < store.categories[c].presets.size(); ++i)
-            if (store.categories[c].name == category && store.categories[c].presets[i].name == name)
+    for (int c = 0; c < store.getCategories().size(); ++c)
+        for (int i = 0; i < store.getCategories()[c].presets.size(); ++i)
+            if (store.getCategories()[c].name == category && store.getCategories()[c].presets[i].name == name)
             {
                 auto& view = editor.getPresetController().view;
                 view.selectCategory (c);
@@ -220,7 +221,7 @@ void showBrowser (const Options& o, Brume2AudioProcessorEditor& editor)
     }
     else if (o.deleteDialogue)
     {
-        const int user = view.store.categories.size() - 1;
+        const int user = view.store.getCategories().size() - 1;
         view.selectCategory (user);
         view.listItemDeleteClicked (1, 0);
     }
@@ -291,7 +292,7 @@ int renderAt (const Options& o, double resolution, const juce::File& roots, cons
     if (o.hoverBand > 0)
     {
         // What resting the mouse on the band shows, faded in as the timer would.
-        auto& page = editor->getPage (o.page);
+        auto& page = EditorWidget::page (*editor, o.page);
         editor->mouseEntered (&page, page.getFirstParameterIndex() + o.hoverBand - 1);
         for (int tick = 0; tick < 20; ++tick)
             editor->timerCallback();

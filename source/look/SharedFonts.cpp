@@ -1,6 +1,6 @@
-#include "editor/SharedFonts.h"
+#include "look/SharedFonts.h"
 
-#include "editor/ImageResources.h"
+#include "look/ImageResources.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-#include "editor/ZTLookAndFeel.h"
+#include "look/ZTLookAndFeel.h"
 
-#include "editor/Palette.h"
-#include "editor/SharedFonts.h"
+#include "look/Palette.h"
+#include "look/SharedFonts.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "editor/ZTGlobalSettings.h"
+#include "processor/ZTGlobalSettings.h"
 
 ZTGlobalSettings::ZTGlobalSettings (const PluginFolders::Roots& roots)
     : folders ("Zuvotone", "Brume 2", roots),

@@ -1,4 +1,4 @@
-#include "editor/ImageResources.h"
+#include "look/ImageResources.h"
 
 #include <BinaryData.h>
 
