@@ -54,21 +54,13 @@ int snd_seq_set_client_name (snd_seq_t* seq, const char* name)
     return 0;
 }
 
-int snd_seq_create_simple_port (snd_seq_t* seq, const char* name, unsigned int caps, unsigned int type)
-{
-    (void) name; (void) caps; (void) type;
-    return STANDIN (seq)->nextPort++;
-}
+int snd_seq_create_simple_port (snd_seq_t* seq, const char* name, unsigned int caps, unsigned int type) { (void) name; (void) caps; (void) type; return STANDIN (seq)->nextPort++; }
 
 int snd_seq_delete_simple_port (snd_seq_t* seq, int port) { (void) seq; (void) port; return 0; }
 int snd_seq_alloc_queue (snd_seq_t* seq) { return STANDIN (seq)->nextQueue++; }
 int snd_seq_free_queue (snd_seq_t* seq, int q) { (void) seq; (void) q; return 0; }
 
-int snd_seq_control_queue (snd_seq_t* seq, int q, int type, int value, snd_seq_event_t* ev)
-{
-    (void) seq; (void) q; (void) type; (void) value; (void) ev;
-    return 0;
-}
+int snd_seq_control_queue (snd_seq_t* seq, int q, int type, int value, snd_seq_event_t* ev) { (void) seq; (void) q; (void) type; (void) value; (void) ev; return 0; }
 
 int snd_seq_drain_output (snd_seq_t* seq) { (void) seq; return 0; }
 int snd_seq_drop_input (snd_seq_t* seq) { (void) seq; return 0; }
@@ -86,47 +78,19 @@ int snd_seq_event_output (snd_seq_t* seq, snd_seq_event_t* ev) { (void) seq; (vo
 int snd_seq_event_output_direct (snd_seq_t* seq, snd_seq_event_t* ev) { (void) seq; (void) ev; return 0; }
 
 /* The stand-in is the only client, and it lists none of its ports. */
-int snd_seq_get_any_client_info (snd_seq_t* seq, int client, snd_seq_client_info_t* info)
-{
-    (void) seq; (void) client; (void) info;
-    return -ENOENT;
-}
+int snd_seq_get_any_client_info (snd_seq_t* seq, int client, snd_seq_client_info_t* info) { (void) seq; (void) client; (void) info; return -ENOENT; }
 
-int snd_seq_get_any_port_info (snd_seq_t* seq, int client, int port, snd_seq_port_info_t* info)
-{
-    (void) seq; (void) client; (void) port; (void) info;
-    return -ENOENT;
-}
+int snd_seq_get_any_port_info (snd_seq_t* seq, int client, int port, snd_seq_port_info_t* info) { (void) seq; (void) client; (void) port; (void) info; return -ENOENT; }
 
-int snd_seq_get_port_info (snd_seq_t* seq, int port, snd_seq_port_info_t* info)
-{
-    (void) seq; (void) port; (void) info;
-    return 0;
-}
+int snd_seq_get_port_info (snd_seq_t* seq, int port, snd_seq_port_info_t* info) { (void) seq; (void) port; (void) info; return 0; }
 
-int snd_seq_set_port_info (snd_seq_t* seq, int port, snd_seq_port_info_t* info)
-{
-    (void) seq; (void) port; (void) info;
-    return 0;
-}
+int snd_seq_set_port_info (snd_seq_t* seq, int port, snd_seq_port_info_t* info) { (void) seq; (void) port; (void) info; return 0; }
 
-int snd_seq_query_next_client (snd_seq_t* seq, snd_seq_client_info_t* info)
-{
-    (void) seq; (void) info;
-    return -ENOENT;
-}
+int snd_seq_query_next_client (snd_seq_t* seq, snd_seq_client_info_t* info) { (void) seq; (void) info; return -ENOENT; }
 
-int snd_seq_query_next_port (snd_seq_t* seq, snd_seq_port_info_t* info)
-{
-    (void) seq; (void) info;
-    return -ENOENT;
-}
+int snd_seq_query_next_port (snd_seq_t* seq, snd_seq_port_info_t* info) { (void) seq; (void) info; return -ENOENT; }
 
-int snd_seq_query_port_subscribers (snd_seq_t* seq, snd_seq_query_subscribe_t* subs)
-{
-    (void) seq; (void) subs;
-    return -ENOENT;
-}
+int snd_seq_query_port_subscribers (snd_seq_t* seq, snd_seq_query_subscribe_t* subs) { (void) seq; (void) subs; return -ENOENT; }
 
 int snd_seq_get_queue_status (snd_seq_t* seq, int q, snd_seq_queue_status_t* status)
 {
@@ -142,17 +106,9 @@ int snd_seq_get_queue_tempo (snd_seq_t* seq, int q, snd_seq_queue_tempo_t* tempo
     return 0;
 }
 
-int snd_seq_set_queue_tempo (snd_seq_t* seq, int q, snd_seq_queue_tempo_t* tempo)
-{
-    (void) seq; (void) q; (void) tempo;
-    return 0;
-}
+int snd_seq_set_queue_tempo (snd_seq_t* seq, int q, snd_seq_queue_tempo_t* tempo) { (void) seq; (void) q; (void) tempo; return 0; }
 
-int snd_seq_set_queue_timer (snd_seq_t* seq, int q, snd_seq_queue_timer_t* timer)
-{
-    (void) seq; (void) q; (void) timer;
-    return 0;
-}
+int snd_seq_set_queue_timer (snd_seq_t* seq, int q, snd_seq_queue_timer_t* timer) { (void) seq; (void) q; (void) timer; return 0; }
 
 int snd_seq_remove_events (snd_seq_t* seq, snd_seq_remove_events_t* rmp) { (void) seq; (void) rmp; return 0; }
 int snd_seq_subscribe_port (snd_seq_t* seq, snd_seq_port_subscribe_t* sub) { (void) seq; (void) sub; return 0; }
