@@ -33,6 +33,12 @@ if installed; then
     exit 1
 fi
 
+# Every file the checks write goes in here (lintian's own temporary files too), and nothing
+# stays behind; from the installation on, the cleanup below also removes the package.
+scratch=$(mktemp -d)
+export TMPDIR="$scratch"
+trap 'rm -rf "$scratch"' EXIT
+
 # The system-wide layout under /usr; only what the package holds is built, with Debian's
 # hardening (stack protector, fortified functions, read-only relocations, immediate binding) as
 # dpkg-buildflags gives it. Passed explicitly: CMake reads CFLAGS and the like only on a first
@@ -82,11 +88,11 @@ check "the copyright file is machine-readable and names every licence" \
              for l in GPL-3 ISC BSD-3-clause OFL-1.1 Apache-2.0 Expat; do grep -q "^License: $l" <<<"$f" || exit 1; done' _ "$deb"
 check "the desktop entry is valid" \
     bash -c 'dpkg-deb --fsys-tarfile "$1" | tar -xO ./usr/share/applications/brume2.desktop > "$2" && desktop-file-validate "$2"' \
-    _ "$deb" "$(mktemp --suffix=.desktop)"
+    _ "$deb" "$scratch/brume2.desktop"
 # Lintian: no errors. The warnings left are listed in docs/install.md.
 # A missing lintian fails these checks rather than passing them unseen.
 check "lintian is installed" command -v lintian
-lintian_log=$(mktemp)
+lintian_log="$scratch/lintian.log"
 lintian --no-tag-display-limit "$deb" > "$lintian_log" 2>&1 || true
 cat "$lintian_log"
 check "lintian reports no errors" bash -c 'command -v lintian >/dev/null && ! grep -q "^E: " "$1"' _ "$lintian_log"
@@ -95,7 +101,7 @@ check "lintian finds every binary hardened" bash -c 'command -v lintian >/dev/nu
 for binary in "usr/lib/vst3/Brume 2.vst3/Contents/x86_64-linux/Brume 2.so" "usr/lib/lv2/Brume 2.lv2/libBrume 2.so" \
               "usr/lib/clap/Brume 2.clap" "usr/bin/brume2" "usr/bin/brume2-render"; do
     check "$binary is stripped" bash -c 'dpkg-deb --fsys-tarfile "$1" | tar -xO "./$2" > "$3" && ! file "$3" | grep -q "not stripped"' \
-        _ "$deb" "$binary" "$(mktemp)"
+        _ "$deb" "$binary" "$scratch/binary"
 done
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "package: Depends: $depends"
@@ -104,7 +110,6 @@ for library in libc6 libstdc++6 libfreetype6 liblilv libflac libebur128 libx11-6
 done
 
 # Install as a user does; from here on, remove it again whatever happens.
-scratch=$(mktemp -d)
 cleanup() {
     if installed; then $SUDO apt-get purge -y -qq brume2 >/dev/null || true; fi
     rm -rf "$scratch"
