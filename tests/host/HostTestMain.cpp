@@ -12,7 +12,8 @@ namespace
 {
     std::string testHome;
 
-    // Also at exit: a plug-in instance the host keeps until then makes its data folder again.
+    // At exit, not at the end of main: a plug-in instance the host keeps until then makes its
+    // data folder again after the tests are done.
     void removeTestHome()
     {
         if (! testHome.empty())
@@ -42,6 +43,5 @@ int main (int argc, char** argv)
         juce::ScopedJuceInitialiser_GUI juce;
         result = RUN_ALL_TESTS();
     }
-    juce::File (home).deleteRecursively();
     return result;
 }
