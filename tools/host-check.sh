@@ -7,7 +7,8 @@
 #                           65 controls with their values in units, a value given at start among them;
 #   Ardour    (ardour)      its Lua session tool loads the LV2 and the VST3 on a track: every
 #                           control's value before anything plays, two moved, the session saved and
-#                           opened again, every value back.
+#                           opened again, every value back; and a take recorded in Ardour, exported
+#                           through each by ardour7-export, equal to brume2-render's sample for sample.
 # The GUI hosts (Qtractor, Audacity, MusE, jalv.gtk3) are checked by hand: docs/hosts.md.
 #
 #   tools/host-check.sh              the installed plug-in (/usr/lib/lv2, /usr/lib/vst3, brume2-render)
@@ -67,6 +68,36 @@ PY
 }
 
 same_samples() { cmp -s <(wav_data "$1") <(wav_data "$2"); }
+
+# Joins Ardour's two mono takes (32-bit float WAV, left then right) into one stereo float WAV.
+# Fails unless both hold the same number of frames, at least one second at 48 kHz, and not silence.
+stereo_take() {   # output, left take, right take
+    [ $# -eq 3 ] && [ -f "$2" ] && [ -f "$3" ] || return 1
+    python3 - "$@" <<'PY'
+import struct, sys
+def samples(path):
+    data = open(path, 'rb').read()
+    at, fmt, body = 12, None, b''
+    while at + 8 <= len(data):
+        chunk, size = data[at:at + 4], struct.unpack('<I', data[at + 4:at + 8])[0]
+        if chunk == b'fmt ':
+            fmt = struct.unpack('<HHIIHH', data[at + 8:at + 24])
+        elif chunk == b'data':
+            body = data[at + 8:at + 8 + size]
+        at += 8 + size + (size & 1)
+    tag, channels, rate, _, _, bits = fmt
+    assert tag in (3, 0xFFFE) and channels == 1 and bits == 32, path
+    return rate, struct.unpack('<%df' % (len(body) // 4), body)
+rate, left = samples(sys.argv[2])
+_, right = samples(sys.argv[3])
+assert len(left) == len(right) >= rate and any(left) and any(right)
+frames = struct.pack('<%df' % (2 * len(left)), *(v for pair in zip(left, right) for v in pair))
+fmt = struct.pack('<HHIIHH', 3, 2, rate, rate * 8, 8, 32)
+with open(sys.argv[1], 'wb') as out:
+    out.write(b'RIFF' + struct.pack('<I', 4 + 8 + len(fmt) + 8 + len(frames)) + b'WAVE')
+    out.write(b'fmt ' + struct.pack('<I', len(fmt)) + fmt + b'data' + struct.pack('<I', len(frames)) + frames)
+PY
+}
 
 # The settings every host is given: as text for brume2-render, in units on the LV2's controls.
 texts=(--set "Haas Band 3=12 ms L" --set "Pan Band 5=30% R" --set "Width Band 1=0%" --set "Gain Band 7=-6 dB")
@@ -199,9 +230,62 @@ LUA
         test -n "$saved" -a "$saved" = "$reopened"
 }
 
+# A take recorded in Ardour, played through the plug-in and exported with ardour7-export, against
+# brume2-render on the same take. The take is two seconds of the dummy backend's pink noise. The
+# track then monitors its disk, so the plug-in hears nothing before the export starts: audio heard
+# earlier would leave the crossover filters in another state, and their rounding carries such a
+# history on at about -70 dB, so the export would no longer be equal sample for sample.
+ardour_audio_check() {   # format, plug-in id, Lua lines that set the controls, brume2-render's settings...
+    local format=$1 id=$2 lua_settings=$3; shift 3
+    local session="$scratch/ardour-audio-$format"
+    cat >"$session-record.lua" <<LUA
+AudioEngine:set_backend ("None (Dummy)", "", "")
+assert (AudioEngine:set_device_name ("Pink Noise") == 0)
+assert (AudioEngine:start (false) == 0)
+local s = create_session ("$session", "session", 48000)
+s:cfg ():set_use_region_fades (false)
+local track = s:new_audio_track (2, 2, nil, 1, "Track", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true):front ()
+track:rec_enable_control ():set_value (1, PBD.GroupControlDisposition.NoGroup)
+s:maybe_enable_record (false)
+s:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
+ARDOUR.LuaAPI.usleep (2000000)
+s:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
+ARDOUR.LuaAPI.usleep (1000000)
+s:save_state ("", false, false, false, false, false)
+LUA
+    cat >"$session-play.lua" <<LUA
+$ardour_lua_listing
+AudioEngine:set_backend ("None (Dummy)", "", "")
+assert (AudioEngine:start (false) == 0)
+local s = load_session ("$session", "session")
+assert (s)
+local track = s:route_by_name ("Track")
+local proc = ARDOUR.LuaAPI.new_plugin (s, "$id", ARDOUR.PluginType.$format, "")
+assert (not proc:isnil (), "Ardour does not find the $format")
+track:add_processor_by_index (proc, 0, nil, true)
+track:monitoring_control ():set_value (ARDOUR.MonitorChoice.MonitorDisk, PBD.GroupControlDisposition.NoGroup)
+$lua_settings
+ARDOUR.LuaAPI.usleep (300000)
+s:save_state ("", false, false, false, false, false)
+LUA
+    timeout 120 ardour7-lua "$session-record.lua" >"$session-record.txt" 2>&1
+    timeout 120 ardour7-lua "$session-play.lua" >"$session-play.txt" 2>&1
+    timeout 300 ardour7-export -b float -o "$session-export.wav" "$session" session >"$session-export.txt" 2>&1
+    local takes=("$session"/interchange/*/audiofiles/*%[LR].wav)
+    expect "Ardour ($format) records a stereo take of at least one second" \
+        stereo_take "$session-take.wav" "${takes[@]}"
+    "$render" --plugin "$vst3_bundle" --no-progress --float --tail 0 "$@" \
+        "$session-take.wav" "$session-render.wav" >/dev/null
+    expect "Ardour ($format) exports the take through the plug-in as brume2-render renders it, sample for sample" \
+        same_samples "$session-render.wav" "$session-export.wav"
+}
+
 if command -v ardour7-lua >/dev/null; then
     ran=1
     ardour_check LV2 "$uri" "Haas Band 3" -12 "Gain Band 7" -6
+    ardour_audio_check LV2 "$uri" \
+        'set (proc, "Haas Band 3", -12) set (proc, "Pan Band 5", 30) set (proc, "Width Band 1", 0) set (proc, "Gain Band 7", -6)' \
+        "${texts[@]}"
     lv2_before=$(cat "$scratch/ardour-LV2-before.txt")
     expect "Ardour (LV2) shows the values in units: 0.000 ms, 0.00%, 100.00%, 0.00 dB at the start" \
         bash -c 'grep -qP "^control\tHaas Band 1\t0\.000000\t0\.000 ms$" <<<"$1" &&
@@ -213,6 +297,10 @@ if command -v ardour7-lua >/dev/null; then
         LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -q -f "$vst3_bundle" >/dev/null 2>&1
         export VST3_PATH=$(dirname "$vst3_bundle")
         ardour_check VST3 "Brume 2" "Haas Band 3" 0.3 "Gain Band 7" 0.25
+        # A VST3 host sets normalised values; brume2-render takes the same numbers.
+        ardour_audio_check VST3 "Brume 2" \
+            'set (proc, "Haas Band 3", 0.3) set (proc, "Pan Band 5", 0.65) set (proc, "Width Band 1", 0) set (proc, "Gain Band 7", 0.25)' \
+            --set "Haas Band 3=0.3" --set "Pan Band 5=0.65" --set "Width Band 1=0" --set "Gain Band 7=0.25"
         vst3_before=$(cat "$scratch/ardour-VST3-before.txt")
         expect "Ardour (VST3) lists our Bypass once and JUCE's as \"Host Bypass\"" \
             bash -c '[ "$(grep -cP "^control\tBypass\t" <<<"$1")" -eq 1 ] && [ "$(grep -cP "^control\tHost Bypass\t" <<<"$1")" -le 1 ]' _ "$vst3_before"
