@@ -233,8 +233,8 @@ LUA
 # A take recorded in Ardour, played through the plug-in and exported with ardour7-export, against
 # brume2-render on the same take. The take is two seconds of the dummy backend's pink noise. The
 # track then monitors its disk, so the plug-in hears nothing before the export starts: audio heard
-# earlier would leave the crossover filters in another state, and their rounding carries such a
-# history on at about -70 dB, so the export would no longer be equal sample for sample.
+# earlier would leave the crossover filters in another state, their rounding would differ from then
+# on (about 60 dB below the signal), and the export would no longer be equal sample for sample.
 ardour_audio_check() {   # format, plug-in id, Lua lines that set the controls, brume2-render's settings...
     local format=$1 id=$2 lua_settings=$3; shift 3
     local session="$scratch/ardour-audio-$format"
