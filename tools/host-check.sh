@@ -145,8 +145,34 @@ else
 fi
 
 # ---- Ardour's Lua session tool -----------------------------------------------------------------
-# Prints "name<TAB>value<TAB>value in units" for every control of the plug-in on the track.
-ardour_lua_listing='
+# The Lua every script below starts with: the dummy backend, a session with one stereo track, the
+# plug-in inserted on it, saving; list prints "name<TAB>value<TAB>value in units" for every control
+# of the plug-in, set moves one by its label. The names must not shadow ardour7-lua's own functions
+# (its create_session calls a global new_session).
+ardour_lua_library='
+function dummy_engine (device)
+  AudioEngine:set_backend ("None (Dummy)", "", "")
+  if device then assert (AudioEngine:set_device_name (device) == 0) end
+  assert (AudioEngine:start (false) == 0)
+end
+function fresh_session (path)
+  local s = create_session (path, "session", 48000)
+  return s, s:new_audio_track (2, 2, nil, 1, "Track", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true):front ()
+end
+function saved_session (path)
+  local s = load_session (path, "session")
+  assert (s)
+  return s, s:route_by_name ("Track")
+end
+function insert_plugin (s, track, id, kind)
+  local proc = ARDOUR.LuaAPI.new_plugin (s, id, kind, "")
+  assert (not proc:isnil (), "Ardour does not find the plug-in")
+  track:add_processor_by_index (proc, 0, nil, true)
+  return proc
+end
+function save_session (s)
+  s:save_state ("", false, false, false, false, false)
+end
 function list (proc)
   local plug = proc:to_insert ():plugin (0)
   local n = 0
@@ -183,14 +209,10 @@ ardour_check() {   # format (LV2 or VST3), plug-in id, "name value" pairs to mov
     local format=$1 id=$2 first=$3 first_value=$4 second=$5 second_value=$6
     local session="$scratch/ardour-$format"
     cat >"$session-create.lua" <<LUA
-$ardour_lua_listing
-AudioEngine:set_backend ("None (Dummy)", "", "")
-assert (AudioEngine:start (false) == 0)
-local s = create_session ("$session", "session", 48000)
-local track = s:new_audio_track (2, 2, nil, 1, "Track", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true):front ()
-local proc = ARDOUR.LuaAPI.new_plugin (s, "$id", ARDOUR.PluginType.$format, "")
-assert (not proc:isnil (), "Ardour does not find the $format")
-track:add_processor_by_index (proc, 0, nil, true)
+$ardour_lua_library
+dummy_engine ()
+local s, track = fresh_session ("$session")
+local proc = insert_plugin (s, track, "$id", ARDOUR.PluginType.$format)
 print ("before")
 list (proc)
 set (proc, "$first", $first_value)
@@ -198,14 +220,12 @@ set (proc, "$second", $second_value)
 ARDOUR.LuaAPI.usleep (300000)
 print ("saved")
 list (proc)
-s:save_state ("", false, false, false, false, false)
+save_session (s)
 LUA
     cat >"$session-reopen.lua" <<LUA
-$ardour_lua_listing
-AudioEngine:set_backend ("None (Dummy)", "", "")
-assert (AudioEngine:start (false) == 0)
-local s = load_session ("$session", "session")
-assert (s)
+$ardour_lua_library
+dummy_engine ()
+local s = saved_session ("$session")
 for r in s:get_routes ():iter () do
   local proc = r:nth_plugin (0)
   if not proc:isnil () then print ("reopened"); list (proc) end
@@ -239,34 +259,27 @@ ardour_audio_check() {   # format, plug-in id, Lua lines that set the controls, 
     local format=$1 id=$2 lua_settings=$3; shift 3
     local session="$scratch/ardour-audio-$format"
     cat >"$session-record.lua" <<LUA
-AudioEngine:set_backend ("None (Dummy)", "", "")
-assert (AudioEngine:set_device_name ("Pink Noise") == 0)
-assert (AudioEngine:start (false) == 0)
-local s = create_session ("$session", "session", 48000)
+$ardour_lua_library
+dummy_engine ("Pink Noise")
+local s, track = fresh_session ("$session")
 s:cfg ():set_use_region_fades (false)
-local track = s:new_audio_track (2, 2, nil, 1, "Track", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true):front ()
 track:rec_enable_control ():set_value (1, PBD.GroupControlDisposition.NoGroup)
 s:maybe_enable_record (false)
 s:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
 ARDOUR.LuaAPI.usleep (2000000)
 s:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
 ARDOUR.LuaAPI.usleep (1000000)
-s:save_state ("", false, false, false, false, false)
+save_session (s)
 LUA
     cat >"$session-play.lua" <<LUA
-$ardour_lua_listing
-AudioEngine:set_backend ("None (Dummy)", "", "")
-assert (AudioEngine:start (false) == 0)
-local s = load_session ("$session", "session")
-assert (s)
-local track = s:route_by_name ("Track")
-local proc = ARDOUR.LuaAPI.new_plugin (s, "$id", ARDOUR.PluginType.$format, "")
-assert (not proc:isnil (), "Ardour does not find the $format")
-track:add_processor_by_index (proc, 0, nil, true)
+$ardour_lua_library
+dummy_engine ()
+local s, track = saved_session ("$session")
+local proc = insert_plugin (s, track, "$id", ARDOUR.PluginType.$format)
 track:monitoring_control ():set_value (ARDOUR.MonitorChoice.MonitorDisk, PBD.GroupControlDisposition.NoGroup)
 $lua_settings
 ARDOUR.LuaAPI.usleep (300000)
-s:save_state ("", false, false, false, false, false)
+save_session (s)
 LUA
     timeout 120 ardour7-lua "$session-record.lua" >"$session-record.txt" 2>&1
     timeout 120 ardour7-lua "$session-play.lua" >"$session-play.txt" 2>&1
