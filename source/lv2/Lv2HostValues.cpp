@@ -76,3 +76,10 @@ void Lv2HostValues::noteSent (int index, float portValue) noexcept
     slot.sent[(size_t) at].store (portValue, std::memory_order_relaxed);
     slot.nextSent.store ((at + 1) % kEchoes, std::memory_order_relaxed);
 }
+
+float Lv2HostValues::valueToSend (int index, float normalised, float hostHolds) noexcept
+{
+    if (! std::isnan (hostHolds) && ParameterPorts::toNormalised (index, hostHolds) == normalised)
+        return std::numeric_limits<float>::quiet_NaN();
+    return ParameterPorts::fromNormalised (index, normalised);
+}

@@ -31,6 +31,13 @@ public:
     // The window sends `portValue` to the host for this parameter.
     void noteSent (int index, float portValue) noexcept;
 
+    // The control value the window has to send for a parameter at `normalised`, or NaN where
+    // `hostHolds` (the port value the host last gave, NaN: none) already asks for that normalised
+    // value. A float cannot carry every control value back exactly (12 ms set by the host reads
+    // back as 12.000004 ms), so comparing in the control's unit would rewrite the host's numbers
+    // each time the window opens.
+    static float valueToSend (int index, float normalised, float hostHolds) noexcept;
+
 private:
     static constexpr int kEchoes = 8;
     static constexpr float kSameWithin = 1.0e-6f;   // of a control's range

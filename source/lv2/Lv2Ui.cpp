@@ -1,6 +1,6 @@
 #include "Lv2Ui.h"
 
-#include "rules/ParameterPorts.h"
+#include "lv2/Lv2Ports.h"
 
 #include <cmath>
 #include <limits>
@@ -80,8 +80,8 @@ void Lv2Ui::sendChangedValues()
         if (! changed[(size_t) index].exchange (false, std::memory_order_acq_rel))
             continue;
         const float normalised = processor.getParameterByIndex (index).getValue();
-        const float value = ParameterPorts::fromNormalised (index, normalised);
-        if (value == hostValues[(size_t) index])
+        const float value = Lv2HostValues::valueToSend (index, normalised, hostValues[(size_t) index]);
+        if (std::isnan (value))
             continue;
         hostValues[(size_t) index] = value;
         instance.getHostValues().noteSent (index, value);

@@ -1,12 +1,16 @@
 // Which control value an LV2 host holds the processor takes: a host's move, yes; the window's own
 // value coming back from the host, late or not, no (a drag must never jump back); a value within
-// a session's decimal rounding of a just-restored one, no (the state block keeps every bit).
+// a session's decimal rounding of a just-restored one, no (the state block keeps every bit). And
+// which value the window sends: none where the host's value already asks for the window's.
 
 #include "ProcessorRig.h"
 #include "lv2/Lv2HostValues.h"
 #include "rules/ParameterPorts.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -86,4 +90,33 @@ TEST (Lv2HostValues, AfterARestoreOnlyASessionsRoundingIsIgnored)
     rig.values.markRestored (kHaas3, std::numeric_limits<float>::quiet_NaN());
     EXPECT_TRUE (rig.values.take (kHaas3, -5.0f));
     EXPECT_TRUE (rig.values.take (kHaas3, -5.0f + 2.0e-6f));
+}
+
+TEST (Lv2HostValues, TheWindowSendsNothingTheHostAlreadyHolds)
+{
+    // Values a host's generic controls set, typed in their units, that a float reads back a step off.
+    struct Case { const char* what; int index; float hostValue; };
+    const Case cases[] = {
+        { "Haas Band 3 at 12 ms R", kHaas3, 12.0f },
+        { "Pan Band 5 at 30% R", kPan5, 30.0f },
+        { "Gain Band 7 at -6 dB", kGainFirstIndex + 6, -6.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        HostValuesRig rig;
+        ASSERT_TRUE (rig.values.take (c.index, c.hostValue));
+        const float held = rig.normalised (c.index);
+        ASSERT_NE (ParameterPorts::fromNormalised (c.index, held), c.hostValue) << "the case reads back exactly";
+        // Opening the window: the host already holds this value, so its number stays as typed.
+        EXPECT_TRUE (std::isnan (Lv2HostValues::valueToSend (c.index, held, c.hostValue)));
+
+        // The window moves the control: the host is told the new value.
+        rig.windowSets (c.index, 0.8f);
+        const float moved = rig.normalised (c.index);
+        EXPECT_EQ (Lv2HostValues::valueToSend (c.index, moved, c.hostValue), ParameterPorts::fromNormalised (c.index, moved));
+        // Before the host has given any value, the window's is sent.
+        EXPECT_EQ (Lv2HostValues::valueToSend (c.index, held, std::numeric_limits<float>::quiet_NaN()),
+                   ParameterPorts::fromNormalised (c.index, held));
+    }
 }
