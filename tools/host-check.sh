@@ -283,7 +283,15 @@ save_session (s)
 LUA
     timeout 120 ardour7-lua "$session-record.lua" >"$session-record.txt" 2>&1
     timeout 120 ardour7-lua "$session-play.lua" >"$session-play.txt" 2>&1
-    timeout 300 ardour7-export -b float -o "$session-export.wav" "$session" session >"$session-export.txt" 2>&1
+    # Ardour 7.3's export tool now and then aborts on a corrupted heap when a track holds any
+    # plug-in (Ardour's own ACE Reverb too, one run in ten to twenty); such a crash is run again.
+    local try
+    for try in 1 2 3; do
+        rm -f "$session-export.wav"
+        timeout 300 ardour7-export -b float -o "$session-export.wav" "$session" session >"$session-export.txt" 2>&1
+        [ $? -lt 128 ] && break
+        echo "host-check: ardour7-export crashed (try $try)" >>"$session-export.txt"
+    done
     local takes=("$session"/interchange/*/audiofiles/*%[LR].wav)
     expect "Ardour ($format) records a stereo take of at least one second" \
         stereo_take "$session-take.wav" "${takes[@]}"
