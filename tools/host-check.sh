@@ -52,19 +52,22 @@ expect() {   # description, then a command that must succeed
 }
 skip() { echo "host-check: skipped: $1"; }
 
+# The chunks of a WAV file, as (id, body) pairs, for the helpers below (Python, quoted by them).
+wav_chunks_py='
+import struct, sys
+def chunks(path):
+    data = open(path, "rb").read()
+    at = 12
+    while at + 8 <= len(data):
+        chunk, size = data[at:at + 4], struct.unpack("<I", data[at + 4:at + 8])[0]
+        yield chunk, data[at + 8:at + 8 + size]
+        at += 8 + size + (size & 1)
+'
+
 # The data chunk of a WAV file, byte for byte, whatever header the writer chose.
 wav_data() {
-    python3 - "$1" <<'PY'
-import struct, sys
-data = open(sys.argv[1], 'rb').read()
-at = 12
-while at + 8 <= len(data):
-    chunk, size = data[at:at + 4], struct.unpack('<I', data[at + 4:at + 8])[0]
-    if chunk == b'data':
-        sys.stdout.buffer.write(data[at + 8:at + 8 + size])
-        break
-    at += 8 + size + (size & 1)
-PY
+    python3 -c "$wav_chunks_py
+sys.stdout.buffer.write(dict(chunks(sys.argv[1])).get(b'data', b''))" "$1"
 }
 
 same_samples() { cmp -s <(wav_data "$1") <(wav_data "$2"); }
@@ -73,20 +76,12 @@ same_samples() { cmp -s <(wav_data "$1") <(wav_data "$2"); }
 # Fails unless both hold the same number of frames, at least one second at 48 kHz, and not silence.
 stereo_take() {   # output, left take, right take
     [ $# -eq 3 ] && [ -f "$2" ] && [ -f "$3" ] || return 1
-    python3 - "$@" <<'PY'
-import struct, sys
+    python3 -c "$wav_chunks_py
 def samples(path):
-    data = open(path, 'rb').read()
-    at, fmt, body = 12, None, b''
-    while at + 8 <= len(data):
-        chunk, size = data[at:at + 4], struct.unpack('<I', data[at + 4:at + 8])[0]
-        if chunk == b'fmt ':
-            fmt = struct.unpack('<HHIIHH', data[at + 8:at + 24])
-        elif chunk == b'data':
-            body = data[at + 8:at + 8 + size]
-        at += 8 + size + (size & 1)
-    tag, channels, rate, _, _, bits = fmt
+    parts = dict(chunks(path))
+    tag, channels, rate, _, _, bits = struct.unpack('<HHIIHH', parts[b'fmt '][:16])
     assert tag in (3, 0xFFFE) and channels == 1 and bits == 32, path
+    body = parts.get(b'data', b'')
     return rate, struct.unpack('<%df' % (len(body) // 4), body)
 rate, left = samples(sys.argv[2])
 _, right = samples(sys.argv[3])
@@ -96,7 +91,7 @@ fmt = struct.pack('<HHIIHH', 3, 2, rate, rate * 8, 8, 32)
 with open(sys.argv[1], 'wb') as out:
     out.write(b'RIFF' + struct.pack('<I', 4 + 8 + len(fmt) + 8 + len(frames)) + b'WAVE')
     out.write(b'fmt ' + struct.pack('<I', len(fmt)) + fmt + b'data' + struct.pack('<I', len(frames)) + frames)
-PY
+" "$@"
 }
 
 # The settings every host is given: as text for brume2-render, in units on the LV2's controls.

@@ -1,5 +1,6 @@
 #include "Lv2Ui.h"
 
+#include "lv2/Lv2HostValues.h"
 #include "lv2/Lv2Ports.h"
 
 #include <cmath>
